@@ -1,0 +1,31 @@
+// The game's art and sound, made in code at start-up and registered by name in Assets.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "runtime/assets.h"
+
+namespace korv::art {
+
+// Rasterizes a TrueType face at `pt` points into a Font named `name` (platform/ provides it).
+using FontRasterizer =
+    std::function<Font(const std::uint8_t* data, std::size_t size, int pt, const std::string& name)>;
+
+// Everything at once, in this order.
+void build_all(Assets& a, const FontRasterizer& raster);
+
+void build_fonts(Assets& a, const FontRasterizer& raster);  // fonts.cpp
+void synth_sounds(Assets& a);                                // sounds.cpp, tunes.cpp
+
+// Sprites, one painter per subsystem, each in its own file.
+void paint_common_sprites(Assets& a);    // sprites_common.cpp: placeholder, shared UI
+void paint_battle_sprites(Assets& a);    // sprites_battle.cpp: tanks, shells, explosions, HUD
+void paint_terrain_sprites(Assets& a);   // sprites_terrain.cpp
+void paint_controls_sprites(Assets& a);  // sprites_controls.cpp: control bar, selector, weapon icons, pause
+void paint_arsenal_sprites(Assets& a);   // sprites_arsenal*.cpp: weapon bodies and their effects
+void paint_between_sprites(Assets& a);   // sprites_between.cpp: results and store
+void paint_frontend_sprites(Assets& a);  // sprites_frontend.cpp: menus, setup, keyboard, title, credits
+
+}  // namespace korv::art

@@ -1,0 +1,47 @@
+#include "runtime/audio.h"
+
+#include <algorithm>
+
+#include "runtime/assets.h"
+
+namespace korv {
+
+void RecordingAudio::play(const std::string& name) {
+  calls_.push_back({frame_, "play", name});
+  int len = assets_ ? assets_->sound(name)->frames() : 30;
+  playing_[name].push_back(frame_ + len);
+}
+void RecordingAudio::loop(const std::string& name) {
+  calls_.push_back({frame_, "loop", name});
+  playing_[name].push_back(-1);
+}
+void RecordingAudio::stop(const std::string& name) {
+  calls_.push_back({frame_, "stop", name});
+  playing_.erase(name);
+}
+void RecordingAudio::stop_all() {
+  calls_.push_back({frame_, "stop_all", ""});
+  playing_.clear();
+}
+bool RecordingAudio::is_playing(const std::string& name) const {
+  auto it = playing_.find(name);
+  return it != playing_.end() && !it->second.empty();
+}
+void RecordingAudio::set_master_volume(double v) {
+  volume_ = std::clamp(v, 0.0, 1.0);
+  calls_.push_back({frame_, "volume", std::to_string(volume_)});
+}
+void RecordingAudio::advance_frame() {
+  ++frame_;
+  for (auto it = playing_.begin(); it != playing_.end();) {
+    auto& ends = it->second;
+    ends.erase(std::remove_if(ends.begin(), ends.end(), [&](long e) { return e >= 0 && e <= frame_; }), ends.end());
+    it = ends.empty() ? playing_.erase(it) : std::next(it);
+  }
+}
+int RecordingAudio::count(const std::string& what, const std::string& name) const {
+  return static_cast<int>(std::count_if(calls_.begin(), calls_.end(),
+                                        [&](const Call& c) { return c.what == what && c.name == name; }));
+}
+
+}  // namespace korv

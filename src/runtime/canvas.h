@@ -1,0 +1,148 @@
+// The Canvas: every drawing primitive the game uses, turned into batches of coloured or
+// textured triangles for a RenderBackend. One Canvas per game; draw handlers reach it
+// through Instance::canvas(). Coordinates are the 800 x 480 logical screen.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/color.h"
+#include "runtime/image.h"
+
+namespace korv {
+
+enum class Blend {
+  Normal,    // src * srcAlpha + dst * (1 - srcAlpha)
+  Add,       // src * srcAlpha + dst
+  Brighten,  // src * srcAlpha + dst * (1 - srcColour); backends without it fall back to Add
+  Multiply,  // src * dst
+};
+enum class HAlign { Left, Center, Right };
+enum class VAlign { Top, Middle, Bottom };
+
+struct Vertex {
+  float x, y;
+  std::uint8_t r, g, b, a;
+  float u, v;  // texture coordinates in [0, 1]; ignored without a texture
+};
+
+// What a backend must do: clear the target, draw triangles (three vertices each) with an
+// optional texture and a blend mode, and finish the frame.
+class RenderBackend {
+ public:
+  virtual ~RenderBackend() = default;
+  virtual void begin_frame() {}
+  virtual void clear(Color c) = 0;
+  virtual void triangles(const Vertex* v, int count, const Image* texture, Blend blend) = 0;
+  virtual void end_frame() {}
+};
+
+// Draws nothing; for tests and simulation. Text metrics still work (they need only fonts).
+class NullBackend final : public RenderBackend {
+ public:
+  void clear(Color) override {}
+  void triangles(const Vertex*, int, const Image*, Blend) override {}
+};
+
+class Canvas {
+ public:
+  explicit Canvas(RenderBackend& backend) : backend_(&backend) {}
+
+  void begin_frame();  // resets the state below to its defaults
+  void end_frame();    // flushes the last batch
+
+  // --- state ---
+  void set_color(Color c) { color_ = c; }
+  Color color() const { return color_; }
+  void set_alpha(double a) { alpha_ = a < 0 ? 0 : (a > 1 ? 1 : a); }
+  double alpha() const { return alpha_; }
+  void set_blend(Blend b) { blend_ = b; }
+  Blend blend() const { return blend_; }
+  void set_font(const Font* f) { font_ = f; }
+  const Font* font() const { return font_; }
+  void set_halign(HAlign a) { halign_ = a; }
+  void set_valign(VAlign a) { valign_ = a; }
+  // The view: everything drawn is shifted by (-ox, -oy) and rolled by `roll_deg` degrees
+  // about the screen centre (the battle camera's shake and its 1 degree tilt).
+  void set_view(double ox, double oy, double roll_deg = 0);
+  double view_x() const { return view_x_; }
+  double view_y() const { return view_y_; }
+  double view_roll() const { return view_roll_; }
+
+  // --- shapes (colour and alpha from the state unless given) ---
+  void clear(Color c);
+  void rect(double x1, double y1, double x2, double y2, bool outline = false);
+  // A rectangle whose colour and opacity run from the top edge to the bottom edge.
+  void rect_gradient(double x1, double y1, double x2, double y2, Color top, Color bottom,
+                     double alpha_top = 1, double alpha_bottom = 1);
+  // A rectangle with one colour per corner: top-left, top-right, bottom-right, bottom-left.
+  void rect_corners(double x1, double y1, double x2, double y2, Color c1, Color c2, Color c3, Color c4,
+                    bool outline = false);
+  void triangle(double x1, double y1, double x2, double y2, double x3, double y3, bool outline = false);
+  void triangle_colored(double x1, double y1, double x2, double y2, double x3, double y3, Color c1, Color c2,
+                        Color c3, bool outline = false);
+  void line(double x1, double y1, double x2, double y2, double width = 1);
+  void line_colored(double x1, double y1, double x2, double y2, double width, Color c1, Color c2);
+  // A disc (or ring when outline) whose colour runs from `inner` at the centre to `outer` at the rim.
+  void circle(double x, double y, double r, bool outline = false);
+  void circle_colored(double x, double y, double r, Color inner, Color outer, bool outline = false);
+  void ellipse(double x1, double y1, double x2, double y2, bool outline = false);
+  void point(double x, double y);
+  // Raw triangles in logical coordinates (the view still applies); count is a multiple of 3.
+  void triangles(const Vertex* v, int count, const Image* texture = nullptr);
+
+  // --- sprites ---
+  // Frame `frame` (wrapped into range) of `spr` with its origin at (x, y).
+  void sprite(const Sprite* spr, double frame, double x, double y, double xscale = 1, double yscale = 1,
+              double angle = 0, Color blend = c_white, double alpha = 1);
+  // The frame stretched to the w x h box whose top-left is (x, y).
+  void sprite_stretched(const Sprite* spr, double frame, double x, double y, double w, double h,
+                        Color blend = c_white, double alpha = 1);
+  // The frame repeated to fill the whole screen, one copy's origin at (x, y).
+  void sprite_tiled(const Sprite* spr, double frame, double x, double y, Color blend = c_white, double alpha = 1);
+  // Part (left, top, w, h in frame pixels) of a frame, top-left at (x, y).
+  void sprite_part(const Sprite* spr, double frame, int left, int top, int w, int h, double x, double y,
+                   double xscale = 1, double yscale = 1, Color blend = c_white, double alpha = 1);
+  // A whole image (a cached layer) stretched to the box (x, y, w, h).
+  void image(const Image* img, double x, double y, double w, double h, Color blend = c_white, double alpha = 1);
+
+  // --- text (font, alignment, colour and alpha from the state) ---
+  // Lines break at '\n'. `sep` is the line spacing (-1: the font's), `wrap` the width at
+  // which words wrap (-1: never).
+  void text(double x, double y, const std::string& s, double sep = -1, double wrap = -1);
+  void text_transformed(double x, double y, const std::string& s, double xscale, double yscale, double angle,
+                        double sep = -1, double wrap = -1);
+  // Text with a colour per corner of its whole box: top-left, top-right, bottom-right,
+  // bottom-left (the game's gradient text), at the given opacity.
+  void text_colored(double x, double y, const std::string& s, Color c1, Color c2, Color c3, Color c4,
+                    double alpha, double xscale = 1, double yscale = 1, double angle = 0, double sep = -1,
+                    double wrap = -1);
+  double text_width(const std::string& s, double sep = -1, double wrap = -1) const;
+  double text_height(const std::string& s, double sep = -1, double wrap = -1) const;
+
+ private:
+  struct Pt { double x, y; };
+  Pt view(double x, double y) const;
+  Vertex vert(double x, double y, Color c, double a, float u = 0, float v = 0) const;
+  void push(const Vertex& a, const Vertex& b, const Vertex& c, const Image* tex);
+  void flush();
+  std::vector<std::string> wrap_lines(const std::string& s, double wrap) const;
+  double line_width(const std::string& s) const;
+  void text_impl(double x, double y, const std::string& s, const Color* corners, double alpha, double xscale,
+                 double yscale, double angle, double sep, double wrap);
+
+  RenderBackend* backend_;
+  Color color_ = c_white;
+  double alpha_ = 1;
+  Blend blend_ = Blend::Normal;
+  const Font* font_ = nullptr;
+  HAlign halign_ = HAlign::Left;
+  VAlign valign_ = VAlign::Top;
+  double view_x_ = 0, view_y_ = 0, view_roll_ = 0, roll_cos_ = 1, roll_sin_ = 0;
+
+  std::vector<Vertex> batch_;
+  const Image* batch_tex_ = nullptr;
+  Blend batch_blend_ = Blend::Normal;
+};
+
+}  // namespace korv

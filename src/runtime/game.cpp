@@ -1,0 +1,186 @@
+#include "runtime/game.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/assets.h"
+#include "runtime/math.h"
+
+namespace korv {
+
+Game::Game(const Backends& b, std::uint64_t seed)
+    : assets_(b.assets), canvas_(b.canvas), audio_(b.audio), input_source_(b.input), rng_(seed) {}
+
+Game::~Game() {
+  // Instances may look at the game while they go; free them before anything else.
+  instances_.clear();
+  owned_.clear();
+}
+
+void Game::adopt(std::unique_ptr<Instance> owned, double x, double y) {
+  Instance* p = owned.get();
+  p->game_ = this;
+  p->id_ = next_id_++;
+  p->x = p->xstart = p->xprevious = x;
+  p->y = p->ystart = p->yprevious = y;
+  instances_.push_back(p);
+  owned_.emplace(p->id_, std::move(owned));
+}
+
+Instance* Game::find(Handle h) const {
+  if (h == noone) return nullptr;
+  auto it = owned_.find(h);
+  return it != owned_.end() && usable(it->second.get()) ? it->second.get() : nullptr;
+}
+
+int Game::instance_count() const {
+  return static_cast<int>(std::count_if(instances_.begin(), instances_.end(), [](Instance* i) { return i->alive_; }));
+}
+
+void Game::frame() {
+  if (input_source_) input_source_->poll(input_, frame_);
+  if (!input_.typed.empty()) keyboard_string += input_.typed;
+  for (int i = 0; i < input_.backspaces; ++i) pop_utf8(keyboard_string);
+
+  // Only the instances that existed when the frame began are updated in it.
+  const std::size_t n = instances_.size();
+  for (std::size_t j = 0; j < n; ++j) {
+    Instance* in = instances_[j];
+    for (int a = 0; a < static_cast<int>(in->alarm.size()) && usable(in); ++a) {
+      if (in->alarm[a] > 0 && --in->alarm[a] == 0) {
+        in->alarm[a] = -1;
+        in->on_alarm(a);
+      }
+    }
+  }
+  for (std::size_t j = 0; j < n; ++j)
+    if (usable(instances_[j])) instances_[j]->on_step();
+  for (std::size_t j = 0; j < n; ++j) {
+    Instance* in = instances_[j];
+    if (!usable(in)) continue;
+    in->xprevious = in->x;
+    in->yprevious = in->y;
+    if (in->friction != 0 && in->speed_ != 0) {
+      double s = in->speed_;
+      double f = std::fabs(in->friction);
+      s = s > 0 ? std::max(0.0, s - f) : std::min(0.0, s + f);
+      in->speed_ = s;
+      in->recompute_cartesian();
+    }
+    if (in->gravity != 0) {
+      in->hspeed_ += lengthdir_x(in->gravity, in->gravity_direction);
+      in->vspeed_ += lengthdir_y(in->gravity, in->gravity_direction);
+      // Gravity leaves the velocity as a plain vector: speed >= 0 along its direction of travel.
+      in->recompute_polar();
+    }
+    in->x += in->hspeed_;
+    in->y += in->vspeed_;
+  }
+  for (std::size_t j = 0; j < n; ++j) {
+    Instance* in = instances_[j];
+    if (!usable(in) || !in->sprite) continue;
+    in->image_index += in->image_speed;
+    int frames = in->sprite->frames;
+    if (in->image_speed > 0 && in->image_index >= frames) {
+      in->image_index -= frames * std::floor(in->image_index / frames);
+      in->on_animation_end();
+    } else if (in->image_speed < 0 && in->image_index < 0) {
+      in->image_index += frames * std::ceil(-in->image_index / frames);
+      if (in->image_index >= frames) in->image_index = 0;
+      in->on_animation_end();
+    }
+  }
+  flush();
+  if (audio_) audio_->advance_frame();
+  ++frame_;
+}
+
+void Game::flush() {
+  if (screen_change_) {
+    screen_change_ = false;
+    for (Instance* in : instances_)
+      if (!in->persistent) in->alive_ = false;  // leaving the screen: no on_destroy
+  }
+  instances_.erase(std::remove_if(instances_.begin(), instances_.end(), [](Instance* i) { return !i->alive_; }),
+                   instances_.end());
+  for (auto it = owned_.begin(); it != owned_.end();) {
+    it = it->second->alive_ ? std::next(it) : owned_.erase(it);
+  }
+  if (!pending_screen_.empty()) {
+    std::string name = std::move(pending_screen_);
+    pending_screen_.clear();
+    enter_screen(name);
+  }
+}
+
+void Game::draw() {
+  draw_order_.clear();
+  for (Instance* in : instances_)
+    if (usable(in) && in->visible) draw_order_.push_back(in);
+  std::stable_sort(draw_order_.begin(), draw_order_.end(),
+                   [](const Instance* a, const Instance* b) { return a->depth > b->depth; });
+  canvas_->begin_frame();
+  for (Instance* in : draw_order_)
+    if (usable(in)) in->on_draw();
+  canvas_->end_frame();
+}
+
+void Game::deactivate_all_except(const Instance* keep) {
+  for (Instance* in : instances_)
+    if (in != keep) in->active_ = false;
+}
+void Game::activate_all() {
+  for (Instance* in : instances_) in->active_ = true;
+}
+
+void Game::add_screen(const std::string& name, ScreenFn fn) { screens_.emplace_back(name, std::move(fn)); }
+
+int Game::screen_index(const std::string& name) const {
+  for (std::size_t i = 0; i < screens_.size(); ++i)
+    if (screens_[i].first == name) return static_cast<int>(i);
+  return -1;
+}
+
+void Game::goto_screen(const std::string& name) {
+  if (screen_index(name) < 0) return;
+  pending_screen_ = name;
+  screen_change_ = true;
+}
+void Game::next_screen() {
+  int i = screen_index(current_screen_);
+  if (i >= 0 && i + 1 < static_cast<int>(screens_.size())) goto_screen(screens_[i + 1].first);
+}
+void Game::previous_screen() {
+  int i = screen_index(current_screen_);
+  if (i > 0) goto_screen(screens_[i - 1].first);
+}
+void Game::restart_screen() { goto_screen(current_screen_); }
+
+std::vector<std::string> Game::screen_names() const {
+  std::vector<std::string> v;
+  for (auto& s : screens_) v.push_back(s.first);
+  return v;
+}
+
+void Game::start(const std::string& name) {
+  if (screens_.empty()) return;
+  std::string first = name.empty() || screen_index(name) < 0 ? screens_.front().first : name;
+  enter_screen(first);
+}
+
+void Game::enter_screen(const std::string& name) {
+  int i = screen_index(name);
+  if (i < 0) return;
+  current_screen_ = name;
+  trace_.event(frame_, "screen", {{"name", name}});
+  // Instances the screen's own creation handlers make are part of the screen.
+  ScreenFn fn = screens_[static_cast<std::size_t>(i)].second;
+  fn(*this);
+  std::vector<Instance*> keep;
+  for (Instance* in : instances_)
+    if (in->alive_ && in->persistent) keep.push_back(in);
+  for (Instance* in : keep)
+    if (in->alive_) in->on_screen_start();
+}
+
+}  // namespace korv

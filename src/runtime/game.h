@@ -1,0 +1,192 @@
+// Game: one running game. It owns the instances, the screens, the random source, the
+// shared game state and the typed-text buffer, and it holds the Canvas, Audio and input
+// of its backends. Nothing is global: a process may run many Games at once.
+//
+// The frame, in order (frame()):
+//   1. input is polled; typed text and backspaces update keyboard_string
+//   2. timers, 3. on_step, 4. motion, 5. animation     (every active instance, each phase in turn)
+//   6. dead instances are freed; a pending screen change is applied
+//   7. draw(): visible active instances by depth, highest first
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "runtime/audio.h"
+#include "runtime/canvas.h"
+#include "runtime/input.h"
+#include "runtime/instance.h"
+#include "runtime/random.h"
+#include "runtime/trace.h"
+
+namespace korv {
+
+class Assets;
+
+struct Backends {
+  const Assets* assets = nullptr;
+  Canvas* canvas = nullptr;
+  Audio* audio = nullptr;
+  InputSource* input = nullptr;
+};
+
+class Game {
+ public:
+  using ScreenFn = std::function<void(Game&)>;
+
+  Game(const Backends& b, std::uint64_t seed);
+  ~Game();
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  // --- running ---
+  void frame();             // one update: input, timers, step, motion, animation, flush
+  void draw();              // one drawing pass onto the canvas
+  long frame_count() const { return frame_; }
+  bool finished() const { return finished_; }
+  void end_application() { finished_ = true; }
+  // The game's millisecond clock: frames at 60 Hz, so it runs the same in a window and headless.
+  double current_time() const { return frame_ * 1000.0 / 60.0; }
+
+  // --- services ---
+  Canvas& canvas() { return *canvas_; }
+  Audio& audio() { return *audio_; }
+  const Assets& assets() const { return *assets_; }
+  Random& rng() { return rng_; }
+  const InputState& input() const { return input_; }
+  Trace& trace() { return trace_; }
+  std::string keyboard_string;  // the typed-text buffer, shared by hardware and on-screen keys
+
+  // Shared game state by type, made on first use and owned by the game (the match Globals).
+  template <class T>
+  T& state() {
+    auto& slot = states_[std::type_index(typeid(T))];
+    if (!slot) slot = std::shared_ptr<void>(new T(), [](void* p) { delete static_cast<T*>(p); });
+    return *static_cast<T*>(slot.get());
+  }
+
+  // --- instances ---
+  template <class K, class... Args>
+  K* create(double x, double y, Args&&... args) {
+    auto owned = std::make_unique<K>(std::forward<Args>(args)...);
+    K* p = owned.get();
+    adopt(std::move(owned), x, y);
+    p->on_create();
+    return p;
+  }
+  Instance* find(Handle h) const;
+  template <class K>
+  K* find_as(Handle h) const { return dynamic_cast<K*>(find(h)); }
+
+  // Queries see live, active instances of K and of every kind derived from K.
+  template <class K>
+  bool exists() const { return first<K>() != nullptr; }
+  template <class K>
+  int count() const {
+    int n = 0;
+    for (auto* i : instances_) if (usable(i) && dynamic_cast<K*>(i)) ++n;
+    return n;
+  }
+  template <class K>
+  K* first() const {
+    for (auto* i : instances_) if (usable(i)) if (auto* k = dynamic_cast<K*>(i)) return k;
+    return nullptr;
+  }
+  // Calls fn(K&) for each, in creation order; instances created meanwhile are not visited.
+  template <class K, class Fn>
+  void each(Fn&& fn) {
+    std::size_t n = instances_.size();
+    for (std::size_t j = 0; j < n; ++j) {
+      Instance* i = instances_[j];
+      if (usable(i)) if (auto* k = dynamic_cast<K*>(i)) fn(*k);
+    }
+  }
+  template <class K>
+  std::vector<K*> all() const {
+    std::vector<K*> v;
+    for (auto* i : instances_) if (usable(i)) if (auto* k = dynamic_cast<K*>(i)) v.push_back(k);
+    return v;
+  }
+  template <class K>
+  K* nearest(double px, double py) const {
+    K* best = nullptr;
+    double bd = 0;
+    for (auto* i : instances_) {
+      if (!usable(i)) continue;
+      if (auto* k = dynamic_cast<K*>(i)) {
+        double d = (k->x - px) * (k->x - px) + (k->y - py) * (k->y - py);
+        if (!best || d < bd) { best = k; bd = d; }
+      }
+    }
+    return best;
+  }
+  // First K (not `self`) whose box contains the point / touches the box.
+  template <class K>
+  K* at_point(double px, double py, const Instance* self = nullptr) const {
+    for (auto* i : instances_)
+      if (usable(i) && i != self) if (auto* k = dynamic_cast<K*>(i)) if (k->point_in(px, py)) return k;
+    return nullptr;
+  }
+  template <class K>
+  K* in_box(const Box& b, const Instance* self = nullptr) const {
+    for (auto* i : instances_)
+      if (usable(i) && i != self) if (auto* k = dynamic_cast<K*>(i)) if (k->bbox().overlaps(b)) return k;
+    return nullptr;
+  }
+  // First K that `self` would touch if it stood at (px, py).
+  template <class K>
+  K* place_meeting(const Instance& self, double px, double py) const { return in_box<K>(self.bbox_at(px, py), &self); }
+  template <class K>
+  void destroy_all() { each<K>([](K& k) { k.destroy(); }); }
+  int instance_count() const;  // live instances, active or not
+
+  // --- pause ---
+  void deactivate_all_except(const Instance* keep);
+  void activate_all();
+
+  // --- screens ---
+  void add_screen(const std::string& name, ScreenFn fn);  // screens keep the order they are added in
+  void goto_screen(const std::string& name);              // at the end of this frame
+  void next_screen();
+  void previous_screen();
+  void restart_screen();
+  const std::string& screen() const { return current_screen_; }
+  const std::string& pending_screen() const { return pending_screen_; }
+  std::vector<std::string> screen_names() const;
+  // Starts the first screen, or the named one, now (before the first frame).
+  void start(const std::string& name = "");
+
+ private:
+  void adopt(std::unique_ptr<Instance> owned, double x, double y);
+  static bool usable(const Instance* i) { return i->alive_ && i->active_; }
+  void flush();
+  void enter_screen(const std::string& name);
+  int screen_index(const std::string& name) const;
+
+  const Assets* assets_;
+  Canvas* canvas_;
+  Audio* audio_;
+  InputSource* input_source_;
+  Random rng_;
+  Trace trace_;
+  InputState input_;
+  long frame_ = 0;
+  bool finished_ = false;
+  Handle next_id_ = 1;
+
+  std::vector<Instance*> instances_;  // creation order; owned through owned_
+  std::unordered_map<Handle, std::unique_ptr<Instance>> owned_;
+  std::vector<std::pair<std::string, ScreenFn>> screens_;
+  std::string current_screen_, pending_screen_;
+  bool screen_change_ = false;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> states_;
+  std::vector<Instance*> draw_order_;
+};
+
+}  // namespace korv

@@ -1,0 +1,78 @@
+// Input as the game sees it: one touch point (the left mouse button or the first finger),
+// a few keys, whether any key is held, and text typed this frame. A source fills an
+// InputState once per frame; the Game keeps the shared typed-text buffer.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace korv {
+
+enum class Key { Left, Right, Up, Down, T, Enter, Space, Escape, Backspace, Shift, Count };
+inline constexpr int kKeyCount = static_cast<int>(Key::Count);
+
+struct InputState {
+  double x = 0, y = 0;          // touch position on the 800 x 480 logical screen
+  bool pressed = false;         // the touch went down this frame
+  bool held = false;            // the touch is down now
+  bool released = false;        // the touch went up this frame
+  std::array<bool, kKeyCount> down{}, key_pressed{}, key_released{};
+  bool any_key = false;         // any key of the keyboard is held, listed above or not
+  std::string typed;            // text typed this frame (UTF-8)
+  int backspaces = 0;           // Backspace presses and repeats this frame, for the text buffer
+
+  bool key(Key k) const { return down[static_cast<int>(k)]; }
+  bool key_hit(Key k) const { return key_pressed[static_cast<int>(k)]; }
+  bool key_up(Key k) const { return key_released[static_cast<int>(k)]; }
+  void new_frame();  // clears the per-frame edges, keeps what is held
+};
+
+class InputSource {
+ public:
+  virtual ~InputSource() = default;
+  // Updates `state` for frame number `frame` (frames count from 0).
+  virtual void poll(InputState& state, long frame) = 0;
+  // The window was closed or the script ran out and asked to stop.
+  virtual bool quit_requested() const { return false; }
+};
+
+// Input that never comes: simulation and autoplay.
+class NoInput final : public InputSource {
+ public:
+  void poll(InputState& state, long) override { state.new_frame(); }
+};
+
+// Presses, drags and types at given frames, for tests.
+class ScriptedInput final : public InputSource {
+ public:
+  // A touch down at (x, y) on frame f, up on frame f + hold (hold 0: both in frame f).
+  ScriptedInput& tap(long f, double x, double y, long hold = 0);
+  // Down at (x1, y1) on frame f, moving evenly to (x2, y2) by frame f + frames, then up.
+  ScriptedInput& drag(long f, double x1, double y1, double x2, double y2, long frames);
+  ScriptedInput& touch_down(long f, double x, double y);
+  ScriptedInput& touch_move(long f, double x, double y);
+  ScriptedInput& touch_up(long f);
+  // Key down on frame f, up on frame f + hold (hold 0: pressed and released in frame f).
+  ScriptedInput& key(long f, Key k, long hold = 0);
+  ScriptedInput& type(long f, const std::string& text);
+  ScriptedInput& any_key(long f, long hold = 0);
+
+  void poll(InputState& state, long frame) override;
+
+ private:
+  enum class Op { Down, Move, Up, KeyDown, KeyUp, Type, AnyDown, AnyUp };
+  struct Event {
+    long frame;
+    Op op;
+    double x = 0, y = 0;
+    Key key = Key::Count;
+    std::string text;
+  };
+  ScriptedInput& add(Event e);
+  std::vector<Event> events_;
+  std::size_t next_ = 0;
+  bool any_ = false;
+};
+
+}  // namespace korv
