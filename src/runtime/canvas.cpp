@@ -1,45 +1,414 @@
 #include "runtime/canvas.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/math.h"
+
 namespace korv {
 
-// Interim: the primitives land with the renderer work; until then the Canvas only clears.
+namespace {
+
+std::uint8_t alpha8(double a) { return static_cast<std::uint8_t>(std::lround(clamp(a, 0, 1) * 255)); }
+
+// Segments of a circle of radius r: short enough chords that the rim looks round.
+int circle_segments(double r) { return std::clamp(static_cast<int>(std::ceil(r * 0.75)) + 8, 12, 64); }
+
+// Bilinear mix of the four corner colours (top-left, top-right, bottom-right, bottom-left).
+Color corner_mix(const Color* c, double tx, double ty) {
+  Color top = merge_color(c[0], c[1], clamp(tx, 0, 1));
+  Color bottom = merge_color(c[3], c[2], clamp(tx, 0, 1));
+  return merge_color(top, bottom, clamp(ty, 0, 1));
+}
+
+}  // namespace
+
+// --- frame and state ---
+
 void Canvas::begin_frame() {
   color_ = c_white;
   alpha_ = 1;
   blend_ = Blend::Normal;
   halign_ = HAlign::Left;
   valign_ = VAlign::Top;
+  batch_.clear();
   backend_->begin_frame();
 }
-void Canvas::end_frame() { backend_->end_frame(); }
+
+void Canvas::end_frame() {
+  flush();
+  backend_->end_frame();
+}
+
+void Canvas::set_backend(RenderBackend& backend) {
+  flush();
+  backend_ = &backend;
+}
+
 void Canvas::set_view(double ox, double oy, double roll_deg) {
   view_x_ = ox;
   view_y_ = oy;
   view_roll_ = roll_deg;
+  roll_cos_ = dcos(roll_deg);
+  roll_sin_ = dsin(roll_deg);
 }
-void Canvas::clear(Color c) { backend_->clear(c); }
-void Canvas::rect(double, double, double, double, bool) {}
-void Canvas::rect_gradient(double, double, double, double, Color, Color, double, double) {}
-void Canvas::rect_corners(double, double, double, double, Color, Color, Color, Color, bool) {}
-void Canvas::triangle(double, double, double, double, double, double, bool) {}
-void Canvas::triangle_colored(double, double, double, double, double, double, Color, Color, Color, bool) {}
-void Canvas::line(double, double, double, double, double) {}
-void Canvas::line_colored(double, double, double, double, double, Color, Color) {}
-void Canvas::circle(double, double, double, bool) {}
-void Canvas::circle_colored(double, double, double, Color, Color, bool) {}
-void Canvas::ellipse(double, double, double, double, bool) {}
-void Canvas::point(double, double) {}
-void Canvas::triangles(const Vertex*, int, const Image*) {}
-void Canvas::sprite(const Sprite*, double, double, double, double, double, double, Color, double) {}
-void Canvas::sprite_stretched(const Sprite*, double, double, double, double, double, Color, double) {}
-void Canvas::sprite_tiled(const Sprite*, double, double, double, Color, double) {}
-void Canvas::sprite_part(const Sprite*, double, int, int, int, int, double, double, double, double, Color, double) {}
-void Canvas::image(const Image*, double, double, double, double, Color, double) {}
-void Canvas::text(double, double, const std::string&, double, double) {}
-void Canvas::text_transformed(double, double, const std::string&, double, double, double, double, double) {}
-void Canvas::text_colored(double, double, const std::string&, Color, Color, Color, Color, double, double, double,
-                          double, double, double) {}
-double Canvas::text_width(const std::string&, double, double) const { return 0; }
-double Canvas::text_height(const std::string&, double, double) const { return 0; }
+
+Canvas::Pt Canvas::view(double x, double y) const {
+  x -= view_x_;
+  y -= view_y_;
+  if (view_roll_ == 0) return {x, y};
+  // Counter-clockwise on a screen whose y grows downward.
+  double cx = kScreenWidth / 2.0, cy = kScreenHeight / 2.0;
+  double dx = x - cx, dy = y - cy;
+  return {cx + dx * roll_cos_ + dy * roll_sin_, cy - dx * roll_sin_ + dy * roll_cos_};
+}
+
+Vertex Canvas::vert(double x, double y, Color c, double a, float u, float v) const {
+  Pt p = view(x, y);
+  return Vertex{static_cast<float>(p.x), static_cast<float>(p.y), c.r, c.g, c.b, alpha8(a), u, v};
+}
+
+void Canvas::push(const Vertex& a, const Vertex& b, const Vertex& c, const Image* tex) {
+  if (!batch_.empty() && (tex != batch_tex_ || blend_ != batch_blend_)) flush();
+  batch_tex_ = tex;
+  batch_blend_ = blend_;
+  batch_.push_back(a);
+  batch_.push_back(b);
+  batch_.push_back(c);
+}
+
+void Canvas::quad(const Vertex& p0, const Vertex& p1, const Vertex& p2, const Vertex& p3, const Image* tex) {
+  push(p0, p1, p2, tex);
+  push(p0, p2, p3, tex);
+}
+
+void Canvas::flush() {
+  if (batch_.empty()) return;
+  backend_->triangles(batch_.data(), static_cast<int>(batch_.size()), batch_tex_, batch_blend_);
+  batch_.clear();
+}
+
+// --- shapes ---
+
+void Canvas::clear(Color c) {
+  flush();
+  backend_->clear(c);
+}
+
+void Canvas::rect(double x1, double y1, double x2, double y2, bool outline) {
+  rect_corners(x1, y1, x2, y2, color_, color_, color_, color_, outline);
+}
+
+void Canvas::rect_gradient(double x1, double y1, double x2, double y2, Color top, Color bottom, double alpha_top,
+                           double alpha_bottom) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) { std::swap(y1, y2); std::swap(top, bottom); std::swap(alpha_top, alpha_bottom); }
+  double at = alpha_top * alpha_, ab = alpha_bottom * alpha_;
+  quad(vert(x1, y1, top, at), vert(x2, y1, top, at), vert(x2, y2, bottom, ab), vert(x1, y2, bottom, ab), nullptr);
+}
+
+void Canvas::rect_corners(double x1, double y1, double x2, double y2, Color c1, Color c2, Color c3, Color c4,
+                          bool outline) {
+  if (x1 > x2) { std::swap(x1, x2); std::swap(c1, c2); std::swap(c3, c4); }
+  if (y1 > y2) { std::swap(y1, y2); std::swap(c1, c4); std::swap(c2, c3); }
+  double a = alpha_;
+  if (!outline) {
+    quad(vert(x1, y1, c1, a), vert(x2, y1, c2, a), vert(x2, y2, c3, a), vert(x1, y2, c4, a), nullptr);
+    return;
+  }
+  // One-pixel edges inside the box, each running between its two corners' colours.
+  double w = std::min(1.0, x2 - x1), h = std::min(1.0, y2 - y1);
+  quad(vert(x1, y1, c1, a), vert(x2, y1, c2, a), vert(x2, y1 + h, c2, a), vert(x1, y1 + h, c1, a), nullptr);
+  quad(vert(x1, y2 - h, c4, a), vert(x2, y2 - h, c3, a), vert(x2, y2, c3, a), vert(x1, y2, c4, a), nullptr);
+  quad(vert(x1, y1 + h, c1, a), vert(x1 + w, y1 + h, c1, a), vert(x1 + w, y2 - h, c4, a), vert(x1, y2 - h, c4, a),
+       nullptr);
+  quad(vert(x2 - w, y1 + h, c2, a), vert(x2, y1 + h, c2, a), vert(x2, y2 - h, c3, a), vert(x2 - w, y2 - h, c3, a),
+       nullptr);
+}
+
+void Canvas::triangle(double x1, double y1, double x2, double y2, double x3, double y3, bool outline) {
+  triangle_colored(x1, y1, x2, y2, x3, y3, color_, color_, color_, outline);
+}
+
+void Canvas::triangle_colored(double x1, double y1, double x2, double y2, double x3, double y3, Color c1, Color c2,
+                              Color c3, bool outline) {
+  if (outline) {
+    line_colored(x1, y1, x2, y2, 1, c1, c2);
+    line_colored(x2, y2, x3, y3, 1, c2, c3);
+    line_colored(x3, y3, x1, y1, 1, c3, c1);
+    return;
+  }
+  push(vert(x1, y1, c1, alpha_), vert(x2, y2, c2, alpha_), vert(x3, y3, c3, alpha_), nullptr);
+}
+
+void Canvas::line(double x1, double y1, double x2, double y2, double width) {
+  line_colored(x1, y1, x2, y2, width, color_, color_);
+}
+
+void Canvas::line_colored(double x1, double y1, double x2, double y2, double width, Color c1, Color c2) {
+  // Centred on pixels, with half-pixel caps so a one-pixel line covers both end pixels.
+  x1 += 0.5; y1 += 0.5; x2 += 0.5; y2 += 0.5;
+  double dx = x2 - x1, dy = y2 - y1, len = std::hypot(dx, dy);
+  double ux = 1, uy = 0;
+  if (len > 1e-9) { ux = dx / len; uy = dy / len; }
+  double hw = std::max(width, 0.0) / 2;
+  double nx = -uy * hw, ny = ux * hw, cx = ux * 0.5, cy = uy * 0.5;
+  double a = alpha_;
+  quad(vert(x1 - cx + nx, y1 - cy + ny, c1, a), vert(x2 + cx + nx, y2 + cy + ny, c2, a),
+       vert(x2 + cx - nx, y2 + cy - ny, c2, a), vert(x1 - cx - nx, y1 - cy - ny, c1, a), nullptr);
+}
+
+void Canvas::circle(double x, double y, double r, bool outline) { circle_colored(x, y, r, color_, color_, outline); }
+
+void Canvas::circle_colored(double x, double y, double r, Color inner, Color outer, bool outline) {
+  ellipse_impl(x, y, r, r, inner, outer, outline);
+}
+
+void Canvas::ellipse(double x1, double y1, double x2, double y2, bool outline) {
+  ellipse_impl((x1 + x2) / 2, (y1 + y2) / 2, std::abs(x2 - x1) / 2, std::abs(y2 - y1) / 2, color_, color_, outline);
+}
+
+void Canvas::ellipse_impl(double cx, double cy, double rx, double ry, Color inner, Color outer, bool outline) {
+  if (!(rx > 0) || !(ry > 0)) return;
+  int n = circle_segments(std::max(rx, ry));
+  double a = alpha_, step = 2 * kPi / n;
+  double px = 1, py = 0;
+  for (int i = 1; i <= n; ++i) {
+    double qx = std::cos(i * step), qy = std::sin(i * step);
+    if (outline) {
+      // A one-pixel ring on the rim.
+      double ox = rx + 0.5, oy = ry + 0.5, ix = std::max(rx - 0.5, 0.0), iy = std::max(ry - 0.5, 0.0);
+      quad(vert(cx + px * ix, cy + py * iy, outer, a), vert(cx + px * ox, cy + py * oy, outer, a),
+           vert(cx + qx * ox, cy + qy * oy, outer, a), vert(cx + qx * ix, cy + qy * iy, outer, a), nullptr);
+    } else {
+      push(vert(cx, cy, inner, a), vert(cx + px * rx, cy + py * ry, outer, a),
+           vert(cx + qx * rx, cy + qy * ry, outer, a), nullptr);
+    }
+    px = qx;
+    py = qy;
+  }
+}
+
+void Canvas::point(double x, double y) {
+  quad(vert(x, y, color_, alpha_), vert(x + 1, y, color_, alpha_), vert(x + 1, y + 1, color_, alpha_),
+       vert(x, y + 1, color_, alpha_), nullptr);
+}
+
+void Canvas::triangles(const Vertex* v, int count, const Image* texture) {
+  for (int i = 0; i + 2 < count; i += 3) {
+    Vertex t[3] = {v[i], v[i + 1], v[i + 2]};
+    for (Vertex& q : t) {
+      Pt p = view(q.x, q.y);
+      q.x = static_cast<float>(p.x);
+      q.y = static_cast<float>(p.y);
+    }
+    push(t[0], t[1], t[2], texture);
+  }
+}
+
+// --- sprites ---
+
+namespace {
+
+// The frame index wrapped into [0, frames), whatever real the caller holds.
+int frame_of(const Sprite& spr, double frame) {
+  if (spr.frames <= 1 || !std::isfinite(frame)) return 0;
+  double f = std::fmod(std::floor(frame), spr.frames);
+  if (f < 0) f += spr.frames;
+  return std::clamp(static_cast<int>(f), 0, spr.frames - 1);
+}
+
+bool drawable(const Sprite* spr) { return spr && spr->w > 0 && spr->h > 0 && spr->sheet.w > 0 && spr->sheet.h > 0; }
+
+}  // namespace
+
+void Canvas::textured_quad(const Image& img, double sx, double sy, double sw, double sh, double ax, double ay,
+                           double lx1, double ly1, double lx2, double ly2, double angle, Color c, double alpha) {
+  float u1 = static_cast<float>(sx / img.w), v1 = static_cast<float>(sy / img.h);
+  float u2 = static_cast<float>((sx + sw) / img.w), v2 = static_cast<float>((sy + sh) / img.h);
+  double cs = 1, sn = 0;
+  if (angle != 0) { cs = dcos(angle); sn = dsin(angle); }
+  auto at = [&](double lx, double ly, float u, float v) {
+    return vert(ax + lx * cs + ly * sn, ay - lx * sn + ly * cs, c, alpha, u, v);
+  };
+  quad(at(lx1, ly1, u1, v1), at(lx2, ly1, u2, v1), at(lx2, ly2, u2, v2), at(lx1, ly2, u1, v2), &img);
+}
+
+void Canvas::sprite(const Sprite* spr, double frame, double x, double y, double xscale, double yscale, double angle,
+                    Color blend, double alpha) {
+  if (!drawable(spr)) return;
+  int f = frame_of(*spr, frame);
+  double l = -spr->xorig * xscale, t = -spr->yorig * yscale;
+  double r = (spr->w - spr->xorig) * xscale, b = (spr->h - spr->yorig) * yscale;
+  textured_quad(spr->sheet, f * spr->w, 0, spr->w, spr->h, x, y, l, t, r, b, angle, blend, alpha);
+}
+
+void Canvas::sprite_stretched(const Sprite* spr, double frame, double x, double y, double w, double h, Color blend,
+                              double alpha) {
+  if (!drawable(spr)) return;
+  int f = frame_of(*spr, frame);
+  textured_quad(spr->sheet, f * spr->w, 0, spr->w, spr->h, x, y, 0, 0, w, h, 0, blend, alpha);
+}
+
+void Canvas::sprite_tiled(const Sprite* spr, double frame, double x, double y, Color blend, double alpha) {
+  if (!drawable(spr)) return;
+  int f = frame_of(*spr, frame);
+  double w = spr->w, h = spr->h;
+  // The visible area, widened by a tile so a shaken or rolled view shows no gaps.
+  double left = view_x_ - w, top = view_y_ - h;
+  double right = view_x_ + kScreenWidth + w, bottom = view_y_ + kScreenHeight + h;
+  double x0 = x - spr->xorig, y0 = y - spr->yorig;
+  x0 -= std::ceil((x0 - left) / w) * w;
+  y0 -= std::ceil((y0 - top) / h) * h;
+  for (double ty = y0; ty < bottom; ty += h)
+    for (double tx = x0; tx < right; tx += w)
+      textured_quad(spr->sheet, f * spr->w, 0, w, h, tx, ty, 0, 0, w, h, 0, blend, alpha);
+}
+
+void Canvas::sprite_part(const Sprite* spr, double frame, int left, int top, int w, int h, double x, double y,
+                         double xscale, double yscale, Color blend, double alpha) {
+  if (!drawable(spr)) return;
+  // Clipped to the frame, keeping the clipped-off part's place on the screen.
+  int l = std::clamp(left, 0, spr->w), t = std::clamp(top, 0, spr->h);
+  int r = std::clamp(left + w, 0, spr->w), b = std::clamp(top + h, 0, spr->h);
+  if (r <= l || b <= t) return;
+  int f = frame_of(*spr, frame);
+  double dx = (l - left) * xscale, dy = (t - top) * yscale;
+  textured_quad(spr->sheet, f * spr->w + l, t, r - l, b - t, x, y, dx, dy, dx + (r - l) * xscale,
+                dy + (b - t) * yscale, 0, blend, alpha);
+}
+
+void Canvas::image(const Image* img, double x, double y, double w, double h, Color blend, double alpha) {
+  if (!img || img->w <= 0 || img->h <= 0) return;
+  textured_quad(*img, 0, 0, img->w, img->h, x, y, 0, 0, w, h, 0, blend, alpha);
+}
+
+// --- text ---
+
+double Canvas::advance(char32_t c) const {
+  const Glyph* g = font_->find(c);
+  return g ? g->advance : 0;
+}
+
+double Canvas::line_sep(double sep) const { return sep >= 0 ? sep : font_->line_height; }
+
+void Canvas::layout(const std::string& s, double wrap) const {
+  lines_.clear();
+  std::size_t i = 0, n = s.size();
+  double space = advance(U' ');
+  while (true) {
+    std::size_t end = s.find('\n', i);
+    if (end == std::string::npos) end = n;
+    std::size_t line_begin = i, line_end = i;
+    double line_w = 0;
+    bool empty = true;
+    // Words are the runs between single spaces; a line takes words while they fit.
+    std::size_t w = i;
+    while (true) {
+      std::size_t word_end = w;
+      double word_w = 0;
+      while (word_end < end && s[word_end] != ' ') {
+        char32_t c = next_utf8(s, word_end);
+        if (c != U'\r') word_w += advance(c);
+      }
+      if (word_end > end) word_end = end;
+      if (empty) {
+        line_w = word_w;
+        line_end = word_end;
+        empty = false;
+      } else if (wrap >= 0 && line_w + space + word_w > wrap) {
+        lines_.push_back({line_begin, line_end, line_w});
+        line_begin = w;
+        line_end = word_end;
+        line_w = word_w;
+      } else {
+        line_w += space + word_w;
+        line_end = word_end;
+      }
+      if (word_end >= end) break;
+      w = word_end + 1;
+    }
+    lines_.push_back({line_begin, line_end, line_w});
+    if (end >= n) break;
+    i = end + 1;
+  }
+}
+
+double Canvas::text_width(const std::string& s, double, double wrap) const {
+  if (!font_) return 0;
+  layout(s, wrap);
+  double w = 0;
+  for (const Line& l : lines_) w = std::max(w, l.width);
+  return w;
+}
+
+double Canvas::text_height(const std::string& s, double sep, double wrap) const {
+  if (!font_) return 0;
+  layout(s, wrap);
+  return static_cast<double>(lines_.size()) * line_sep(sep);
+}
+
+void Canvas::text(double x, double y, const std::string& s, double sep, double wrap) {
+  Color c[4] = {color_, color_, color_, color_};
+  text_impl(x, y, s, c, alpha_, 1, 1, 0, sep, wrap);
+}
+
+void Canvas::text_transformed(double x, double y, const std::string& s, double xscale, double yscale, double angle,
+                              double sep, double wrap) {
+  Color c[4] = {color_, color_, color_, color_};
+  text_impl(x, y, s, c, alpha_, xscale, yscale, angle, sep, wrap);
+}
+
+void Canvas::text_colored(double x, double y, const std::string& s, Color c1, Color c2, Color c3, Color c4,
+                          double alpha, double xscale, double yscale, double angle, double sep, double wrap) {
+  Color c[4] = {c1, c2, c3, c4};
+  text_impl(x, y, s, c, alpha, xscale, yscale, angle, sep, wrap);
+}
+
+void Canvas::text_impl(double x, double y, const std::string& s, const Color* corners, double alpha, double xscale,
+                       double yscale, double angle, double sep, double wrap) {
+  if (!font_ || font_->atlas.w <= 0 || font_->atlas.h <= 0) return;
+  layout(s, wrap);
+  double lh = line_sep(sep);
+  double block_w = 0;
+  for (const Line& l : lines_) block_w = std::max(block_w, l.width);
+  double block_h = static_cast<double>(lines_.size()) * lh;
+  double top = valign_ == VAlign::Top ? 0 : valign_ == VAlign::Middle ? -block_h / 2 : -block_h;
+  double box_left = halign_ == HAlign::Left ? 0 : halign_ == HAlign::Center ? -block_w / 2 : -block_w;
+  bool plain = xscale == 1 && yscale == 1 && angle == 0;
+  // Unscaled, unrotated text sits on whole pixels so the glyphs stay crisp.
+  if (plain) { x = std::round(x); y = std::round(y); }
+  bool one_colour = corners[0] == corners[1] && corners[1] == corners[2] && corners[2] == corners[3];
+  const Image& atlas = font_->atlas;
+  double cs = 1, sn = 0;
+  if (angle != 0) { cs = dcos(angle); sn = dsin(angle); }
+  auto at = [&](double lx, double ly, float u, float v) {
+    Color c = one_colour ? corners[0]
+                         : corner_mix(corners, block_w > 0 ? (lx - box_left) / block_w : 0,
+                                      block_h > 0 ? (ly - top) / block_h : 0);
+    double sx = lx * xscale, sy = ly * yscale;
+    return vert(x + sx * cs + sy * sn, y - sx * sn + sy * cs, c, alpha, u, v);
+  };
+  double pen_y = top;
+  for (const Line& l : lines_) {
+    double pen_x = halign_ == HAlign::Left ? 0 : halign_ == HAlign::Center ? -l.width / 2 : -l.width;
+    if (plain) pen_x = std::round(pen_x);
+    for (std::size_t i = l.begin; i < l.end;) {
+      char32_t c = next_utf8(s, i);
+      if (c == U'\r') continue;
+      const Glyph* g = font_->find(c);
+      if (!g) continue;
+      if (g->w > 0 && g->h > 0) {
+        double gx = pen_x + g->xoff, gy = pen_y + g->yoff;
+        float u1 = static_cast<float>(g->x) / atlas.w, v1 = static_cast<float>(g->y) / atlas.h;
+        float u2 = static_cast<float>(g->x + g->w) / atlas.w, v2 = static_cast<float>(g->y + g->h) / atlas.h;
+        quad(at(gx, gy, u1, v1), at(gx + g->w, gy, u2, v1), at(gx + g->w, gy + g->h, u2, v2), at(gx, gy + g->h, u1, v2),
+             &atlas);
+      }
+      pen_x += g->advance;
+    }
+    pen_y += lh;
+  }
+}
 
 }  // namespace korv

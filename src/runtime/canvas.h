@@ -2,6 +2,7 @@
 // textured triangles for a RenderBackend. One Canvas per game; draw handlers reach it
 // through Instance::canvas(). Coordinates are the 800 x 480 logical screen.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,12 +45,22 @@ class NullBackend final : public RenderBackend {
   void triangles(const Vertex*, int, const Image*, Blend) override {}
 };
 
+// The logical screen every coordinate refers to.
+inline constexpr int kScreenWidth = 800;
+inline constexpr int kScreenHeight = 480;
+
 class Canvas {
  public:
   explicit Canvas(RenderBackend& backend) : backend_(&backend) {}
 
-  void begin_frame();  // resets the state below to its defaults
-  void end_frame();    // flushes the last batch
+  // Colour, alpha, blend and alignment go back to their defaults; the font and the view
+  // stay as they were (the camera and the screens set them when they change).
+  void begin_frame();
+  void end_frame();  // flushes the last batch
+  // Draws through another backend from now on (the main loop renders a screenshot frame
+  // on the software renderer this way). Flushes what was batched for the old one.
+  void set_backend(RenderBackend& backend);
+  RenderBackend& backend() const { return *backend_; }
 
   // --- state ---
   void set_color(Color c) { color_ = c; }
@@ -63,13 +74,16 @@ class Canvas {
   void set_halign(HAlign a) { halign_ = a; }
   void set_valign(VAlign a) { valign_ = a; }
   // The view: everything drawn is shifted by (-ox, -oy) and rolled by `roll_deg` degrees
-  // about the screen centre (the battle camera's shake and its 1 degree tilt).
+  // (counter-clockwise as seen on the screen) about the screen centre: the battle camera's
+  // shake and its 1 degree tilt.
   void set_view(double ox, double oy, double roll_deg = 0);
   double view_x() const { return view_x_; }
   double view_y() const { return view_y_; }
   double view_roll() const { return view_roll_; }
 
-  // --- shapes (colour and alpha from the state unless given) ---
+  // --- shapes (colour and alpha from the state unless given; the state's alpha scales the
+  // given colours' opacity too). A filled rect covers x1..x2 by y1..y2; lines and points
+  // are centred on pixels, so line(0, 5, 9, 5) lights the pixels 0..9 of row 5. ---
   void clear(Color c);
   void rect(double x1, double y1, double x2, double y2, bool outline = false);
   // A rectangle whose colour and opacity run from the top edge to the bottom edge.
@@ -88,11 +102,13 @@ class Canvas {
   void circle_colored(double x, double y, double r, Color inner, Color outer, bool outline = false);
   void ellipse(double x1, double y1, double x2, double y2, bool outline = false);
   void point(double x, double y);
-  // Raw triangles in logical coordinates (the view still applies); count is a multiple of 3.
+  // Raw triangles in logical coordinates (the view still applies, the vertex colours are
+  // used as given); count is a multiple of 3.
   void triangles(const Vertex* v, int count, const Image* texture = nullptr);
 
-  // --- sprites ---
-  // Frame `frame` (wrapped into range) of `spr` with its origin at (x, y).
+  // --- sprites (their own blend colour and alpha; the state's alpha does not apply) ---
+  // Frame `frame` (wrapped into range) of `spr` with its origin at (x, y), scaled, then
+  // rotated by `angle` degrees counter-clockwise about the origin.
   void sprite(const Sprite* spr, double frame, double x, double y, double xscale = 1, double yscale = 1,
               double angle = 0, Color blend = c_white, double alpha = 1);
   // The frame stretched to the w x h box whose top-left is (x, y).
@@ -108,12 +124,15 @@ class Canvas {
 
   // --- text (font, alignment, colour and alpha from the state) ---
   // Lines break at '\n'. `sep` is the line spacing (-1: the font's), `wrap` the width at
-  // which words wrap (-1: never).
+  // which words wrap (-1: never; a word longer than the width keeps its own line).
+  // Each line is aligned on x by itself, the block of lines on y. Scale and rotation
+  // (degrees counter-clockwise) act about (x, y). Without a font nothing is drawn and the
+  // metrics are 0.
   void text(double x, double y, const std::string& s, double sep = -1, double wrap = -1);
   void text_transformed(double x, double y, const std::string& s, double xscale, double yscale, double angle,
                         double sep = -1, double wrap = -1);
   // Text with a colour per corner of its whole box: top-left, top-right, bottom-right,
-  // bottom-left (the game's gradient text), at the given opacity.
+  // bottom-left (the game's gradient text), at the given opacity (the state's alpha does not apply).
   void text_colored(double x, double y, const std::string& s, Color c1, Color c2, Color c3, Color c4,
                     double alpha, double xscale = 1, double yscale = 1, double angle = 0, double sep = -1,
                     double wrap = -1);
@@ -122,12 +141,24 @@ class Canvas {
 
  private:
   struct Pt { double x, y; };
+  // One laid-out line of text: bytes [begin, end) of the string and its width in pixels.
+  struct Line { std::size_t begin, end; double width; };
+
   Pt view(double x, double y) const;
   Vertex vert(double x, double y, Color c, double a, float u = 0, float v = 0) const;
   void push(const Vertex& a, const Vertex& b, const Vertex& c, const Image* tex);
+  // Two triangles p0 p1 p2, p0 p2 p3 (corners in drawing order).
+  void quad(const Vertex& p0, const Vertex& p1, const Vertex& p2, const Vertex& p3, const Image* tex);
   void flush();
-  std::vector<std::string> wrap_lines(const std::string& s, double wrap) const;
-  double line_width(const std::string& s) const;
+  void ellipse_impl(double cx, double cy, double rx, double ry, Color inner, Color outer, bool outline);
+  // A textured rectangle of `img` pixels (sx, sy, sw, sh) whose corners, relative to the
+  // anchor (ax, ay), are (lx1, ly1)..(lx2, ly2), rotated by `angle` about the anchor.
+  void textured_quad(const Image& img, double sx, double sy, double sw, double sh, double ax, double ay,
+                     double lx1, double ly1, double lx2, double ly2, double angle, Color c, double alpha);
+  // Fills lines_ with the lines of s: breaks at '\n' and, past `wrap`, between words.
+  void layout(const std::string& s, double wrap) const;
+  double advance(char32_t c) const;
+  double line_sep(double sep) const;
   void text_impl(double x, double y, const std::string& s, const Color* corners, double alpha, double xscale,
                  double yscale, double angle, double sep, double wrap);
 
@@ -140,6 +171,7 @@ class Canvas {
   VAlign valign_ = VAlign::Top;
   double view_x_ = 0, view_y_ = 0, view_roll_ = 0, roll_cos_ = 1, roll_sin_ = 0;
 
+  mutable std::vector<Line> lines_;  // scratch for layout(), kept to stay allocation-free
   std::vector<Vertex> batch_;
   const Image* batch_tex_ = nullptr;
   Blend batch_blend_ = Blend::Normal;
