@@ -1,0 +1,829 @@
+#include "art/painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "runtime/math.h"
+
+namespace korv::art {
+
+namespace {
+
+constexpr int kSubRows = 5;  // sub-scanlines per pixel row
+constexpr double kFlatTolerance = 0.05;  // largest gap between a curve and its polyline, px
+
+double clamp01(double v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+
+int segments_for(double r) {
+  r = std::abs(r);
+  if (r < 0.5) return 8;
+  double step = 2 * std::acos(std::max(-1.0, 1 - kFlatTolerance / r));
+  int n = static_cast<int>(std::ceil(2 * kPi / step));
+  // A multiple of 4 keeps circles symmetric about both axes.
+  return std::clamp((n + 3) / 4 * 4, 8, 720);
+}
+
+double signed_area(const std::vector<Vec>& pts) {
+  double a = 0;
+  for (std::size_t i = 0, n = pts.size(); i < n; ++i) {
+    const Vec& p = pts[i];
+    const Vec& q = pts[(i + 1) % n];
+    a += p.x * q.y - q.x * p.y;
+  }
+  return a / 2;
+}
+
+// Orients every contour the same way, so that a non-zero fill paints their union.
+void add_positive(Path& out, std::vector<Vec> pts) {
+  if (signed_area(pts) < 0) std::reverse(pts.begin(), pts.end());
+  out.contours.push_back({std::move(pts), true});
+}
+
+std::vector<Vec> circle_pts(double cx, double cy, double rx, double ry) {
+  int n = segments_for(std::max(rx, ry));
+  std::vector<Vec> v(n);
+  for (int i = 0; i < n; ++i) {
+    double a = 2 * kPi * i / n;
+    v[i] = {cx + rx * std::cos(a), cy - ry * std::sin(a)};
+  }
+  return v;
+}
+
+struct PxF {
+  float r, g, b, a;
+};
+
+PxF premul(Ink c, double alpha = 1) {
+  float a = static_cast<float>(c.a / 255.0 * alpha);
+  return {c.r / 255.0f * a, c.g / 255.0f * a, c.b / 255.0f * a, a};
+}
+
+PxF eval_fill(const Fill& f, double x, double y) {
+  if (f.kind == Fill::Kind::Solid || f.stops.size() == 1) return premul(f.stops[0].c);
+  double t;
+  if (f.kind == Fill::Kind::Linear) {
+    double dx = f.x1 - f.x0, dy = f.y1 - f.y0;
+    double len2 = dx * dx + dy * dy;
+    t = len2 > 0 ? ((x - f.x0) * dx + (y - f.y0) * dy) / len2 : 0;
+  } else {
+    t = f.r > 0 ? std::hypot(x - f.x0, y - f.y0) / f.r : 0;
+  }
+  t = clamp01(t);
+  const auto& s = f.stops;
+  if (t <= s.front().t) return premul(s.front().c);
+  if (t >= s.back().t) return premul(s.back().c);
+  std::size_t i = 1;
+  while (i < s.size() && s[i].t < t) ++i;
+  double span = s[i].t - s[i - 1].t;
+  float k = static_cast<float>(span > 0 ? (t - s[i - 1].t) / span : 0);
+  PxF a = premul(s[i - 1].c), b = premul(s[i].c);
+  return {a.r + (b.r - a.r) * k, a.g + (b.g - a.g) * k, a.b + (b.b - a.b) * k, a.a + (b.a - a.a) * k};
+}
+
+// Composites premultiplied source s onto pixel d (any struct of premultiplied r, g, b, a).
+template <class P>
+void blend_px(P& d, PxF s, Mode mode) {
+  switch (mode) {
+    case Mode::Over:
+      d = {s.r + d.r * (1 - s.a), s.g + d.g * (1 - s.a), s.b + d.b * (1 - s.a), s.a + d.a * (1 - s.a)};
+      break;
+    case Mode::Atop:
+      d = {s.r * d.a + d.r * (1 - s.a), s.g * d.a + d.g * (1 - s.a), s.b * d.a + d.b * (1 - s.a), d.a};
+      break;
+    case Mode::Behind:
+      d = {d.r + s.r * (1 - d.a), d.g + s.g * (1 - d.a), d.b + s.b * (1 - d.a), d.a + s.a * (1 - d.a)};
+      break;
+    case Mode::Erase:
+      d = {d.r * (1 - s.a), d.g * (1 - s.a), d.b * (1 - s.a), d.a * (1 - s.a)};
+      break;
+    case Mode::Add: {
+      float a = std::min(1.0f, d.a + s.a);
+      d = {std::min(a, d.r + s.r), std::min(a, d.g + s.g), std::min(a, d.b + s.b), a};
+      break;
+    }
+  }
+}
+
+Ink to_ink(PxF p) {
+  if (p.a <= 0) return kInkClear;
+  auto c8 = [](double v) { return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255)); };
+  return Ink{c8(p.r / p.a), c8(p.g / p.a), c8(p.b / p.a), c8(p.a)};
+}
+
+// Three box blurs approximate a Gaussian; `plane` is w x h with `stride` floats per pixel.
+void box_blur(std::vector<float>& data, int w, int h, int channels, int radius) {
+  if (radius < 1 || w <= 0 || h <= 0) return;
+  std::vector<float> line(static_cast<std::size_t>(std::max(w, h)) * channels);
+  std::vector<float> sum(channels);
+  float inv = 1.0f / (2 * radius + 1);
+  auto pass = [&](int count, int len, auto index) {
+    for (int i = 0; i < count; ++i) {
+      for (int k = 0; k < len; ++k)
+        for (int c = 0; c < channels; ++c) line[k * channels + c] = data[index(i, k) * channels + c];
+      std::fill(sum.begin(), sum.end(), 0.0f);
+      for (int k = 0; k <= std::min(radius, len - 1); ++k)
+        for (int c = 0; c < channels; ++c) sum[c] += line[k * channels + c];
+      for (int k = 0; k < len; ++k) {
+        for (int c = 0; c < channels; ++c) data[index(i, k) * channels + c] = sum[c] * inv;
+        int add = k + radius + 1, sub = k - radius;
+        if (add < len)
+          for (int c = 0; c < channels; ++c) sum[c] += line[add * channels + c];
+        if (sub >= 0)
+          for (int c = 0; c < channels; ++c) sum[c] -= line[sub * channels + c];
+      }
+    }
+  };
+  for (int it = 0; it < 3; ++it) {
+    pass(h, w, [w](int row, int k) { return static_cast<std::size_t>(row) * w + k; });
+    pass(w, h, [w](int col, int k) { return static_cast<std::size_t>(k) * w + col; });
+  }
+}
+
+std::uint32_t mix32(std::uint32_t h) {
+  h ^= h >> 16;
+  h *= 0x7feb352dU;
+  h ^= h >> 15;
+  h *= 0x846ca68bU;
+  h ^= h >> 16;
+  return h;
+}
+
+}  // namespace
+
+// --- inks ---------------------------------------------------------------------------------
+
+Ink ink(Color c, double alpha) { return ink(c.r, c.g, c.b, static_cast<int>(std::lround(clamp01(alpha) * 255))); }
+Ink with_alpha(Ink c, double alpha) {
+  c.a = static_cast<std::uint8_t>(std::lround(clamp01(alpha) * 255));
+  return c;
+}
+Ink mix(Ink a, Ink b, double t) {
+  t = clamp01(t);
+  auto m = [t](int x, int y) { return static_cast<int>(std::lround(x + (y - x) * t)); };
+  return ink(m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a));
+}
+Ink lighten(Ink c, double t) { return mix(c, ink(255, 255, 255, c.a), t); }
+Ink darken(Ink c, double t) { return mix(c, ink(0, 0, 0, c.a), t); }
+
+// --- fills --------------------------------------------------------------------------------
+
+Fill Fill::solid(Ink c) { return Fill(c); }
+
+Fill Fill::linear(double x0, double y0, double x1, double y1, Ink a, Ink b) {
+  return linear(x0, y0, x1, y1, {{0, a}, {1, b}});
+}
+Fill Fill::linear(double x0, double y0, double x1, double y1, std::vector<Stop> stops) {
+  Fill f;
+  f.kind = stops.empty() ? Kind::Solid : Kind::Linear;
+  if (!stops.empty()) f.stops = std::move(stops);
+  std::stable_sort(f.stops.begin(), f.stops.end(), [](const Stop& a, const Stop& b) { return a.t < b.t; });
+  f.x0 = x0, f.y0 = y0, f.x1 = x1, f.y1 = y1;
+  return f;
+}
+Fill Fill::vertical(double y0, double y1, Ink top, Ink bottom) { return linear(0, y0, 0, y1, top, bottom); }
+Fill Fill::shaded(double y0, double y1, Ink base, double amount) {
+  return vertical(y0, y1, lighten(base, amount), darken(base, amount));
+}
+Fill Fill::radial(double cx, double cy, double r, Ink centre, Ink edge) {
+  return radial(cx, cy, r, {{0, centre}, {1, edge}});
+}
+Fill Fill::radial(double cx, double cy, double r, std::vector<Stop> stops) {
+  Fill f = linear(cx, cy, cx, cy, std::move(stops));
+  if (f.kind == Kind::Linear) f.kind = Kind::Radial;
+  f.r = r;
+  return f;
+}
+Ink Fill::at(double x, double y) const { return to_ink(eval_fill(*this, x, y)); }
+
+// --- paths --------------------------------------------------------------------------------
+
+Path& Path::move_to(double x, double y) {
+  contours.push_back({{{x, y}}, false});
+  return *this;
+}
+Path& Path::line_to(double x, double y) {
+  if (contours.empty() || contours.back().closed) return move_to(x, y);
+  contours.back().pts.push_back({x, y});
+  return *this;
+}
+Path& Path::quad_to(double cx, double cy, double x, double y) {
+  if (contours.empty() || contours.back().closed) return move_to(x, y);
+  Vec p0 = contours.back().pts.back();
+  double len = std::hypot(cx - p0.x, cy - p0.y) + std::hypot(x - cx, y - cy);
+  int n = std::clamp(static_cast<int>(len / 2), 4, 64);
+  for (int i = 1; i <= n; ++i) {
+    double t = static_cast<double>(i) / n, u = 1 - t;
+    line_to(u * u * p0.x + 2 * u * t * cx + t * t * x, u * u * p0.y + 2 * u * t * cy + t * t * y);
+  }
+  return *this;
+}
+Path& Path::cubic_to(double c1x, double c1y, double c2x, double c2y, double x, double y) {
+  if (contours.empty() || contours.back().closed) return move_to(x, y);
+  Vec p0 = contours.back().pts.back();
+  double len = std::hypot(c1x - p0.x, c1y - p0.y) + std::hypot(c2x - c1x, c2y - c1y) + std::hypot(x - c2x, y - c2y);
+  int n = std::clamp(static_cast<int>(len / 2), 4, 96);
+  for (int i = 1; i <= n; ++i) {
+    double t = static_cast<double>(i) / n, u = 1 - t;
+    double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+    line_to(a * p0.x + b * c1x + c * c2x + d * x, a * p0.y + b * c1y + c * c2y + d * y);
+  }
+  return *this;
+}
+Path& Path::arc(double cx, double cy, double rx, double ry, double a0, double a1) {
+  int full = segments_for(std::max(rx, ry));
+  int n = std::max(2, static_cast<int>(std::ceil(std::abs(a1 - a0) / 360.0 * full)));
+  for (int i = 0; i <= n; ++i) {
+    double a = degtorad(a0 + (a1 - a0) * i / n);
+    line_to(cx + rx * std::cos(a), cy - ry * std::sin(a));
+  }
+  return *this;
+}
+Path& Path::close() {
+  if (!contours.empty()) contours.back().closed = true;
+  return *this;
+}
+Path& Path::add(const Path& other) {
+  contours.insert(contours.end(), other.contours.begin(), other.contours.end());
+  return *this;
+}
+
+Path Path::polygon(const std::vector<Vec>& pts) {
+  Path p;
+  p.contours.push_back({pts, true});
+  return p;
+}
+Path Path::polyline(const std::vector<Vec>& pts) {
+  Path p;
+  p.contours.push_back({pts, false});
+  return p;
+}
+Path Path::rect(double x, double y, double w, double h) {
+  return polygon({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}});
+}
+Path Path::round_rect(double x, double y, double w, double h, double radius) {
+  radius = std::clamp(radius, 0.0, std::min(w, h) / 2);
+  if (radius <= 0) return rect(x, y, w, h);
+  Path p;
+  double r = radius;
+  p.arc(x + w - r, y + r, r, r, 0, 90);
+  p.arc(x + r, y + r, r, r, 90, 180);
+  p.arc(x + r, y + h - r, r, r, 180, 270);
+  p.arc(x + w - r, y + h - r, r, r, 270, 360);
+  return p.close();
+}
+Path Path::circle(double cx, double cy, double r) { return ellipse(cx, cy, r, r); }
+Path Path::ellipse(double cx, double cy, double rx, double ry) { return polygon(circle_pts(cx, cy, rx, ry)); }
+Path Path::star(double cx, double cy, double r_out, double r_in, int n, double rot) {
+  std::vector<Vec> v;
+  n = std::max(n, 2);
+  for (int i = 0; i < 2 * n; ++i) {
+    double a = degtorad(rot + 180.0 * i / n);
+    double r = i % 2 ? r_in : r_out;
+    v.push_back({cx + r * std::cos(a), cy - r * std::sin(a)});
+  }
+  return polygon(v);
+}
+Path Path::pie(double cx, double cy, double r, double a0, double a1) {
+  Path p;
+  p.move_to(cx, cy);
+  p.arc(cx, cy, r, r, a0, a1);
+  return p.close();
+}
+
+// --- noise --------------------------------------------------------------------------------
+
+double hash01(int x, int y, std::uint32_t seed) {
+  std::uint32_t h = mix32(static_cast<std::uint32_t>(x) * 0x9E3779B1U ^ mix32(static_cast<std::uint32_t>(y) + seed * 0x85EBCA77U));
+  return (h >> 8) * (1.0 / 16777216.0);
+}
+
+double value_noise(double x, double y, std::uint32_t seed) {
+  double fx = std::floor(x), fy = std::floor(y);
+  int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+  double tx = x - fx, ty = y - fy;
+  tx = tx * tx * (3 - 2 * tx);
+  ty = ty * ty * (3 - 2 * ty);
+  double a = hash01(ix, iy, seed), b = hash01(ix + 1, iy, seed);
+  double c = hash01(ix, iy + 1, seed), d = hash01(ix + 1, iy + 1, seed);
+  return lerp(lerp(a, b, tx), lerp(c, d, tx), ty);
+}
+
+double fbm(double x, double y, int octaves, std::uint32_t seed) {
+  double sum = 0, amp = 1, total = 0;
+  for (int i = 0; i < std::max(1, octaves); ++i) {
+    sum += amp * value_noise(x, y, seed + 101u * i);
+    total += amp;
+    amp *= 0.5;
+    x *= 2.03;
+    y *= 2.03;
+  }
+  return sum / total;
+}
+
+// --- the painter --------------------------------------------------------------------------
+
+// Coverage of a shape over a box of the layer, 0..1 per pixel.
+struct Painter::Mask {
+  int x = 0, y = 0, w = 0, h = 0;
+  std::vector<float> cov;
+};
+
+Painter::Painter(Image& target, int x, int y, int w, int h) : target_(&target) {
+  x0_ = std::clamp(x, 0, target.w);
+  y0_ = std::clamp(y, 0, target.h);
+  w_ = std::clamp(x + w, 0, target.w) - x0_;
+  h_ = std::clamp(y + h, 0, target.h) - y0_;
+  layers_.emplace_back();
+  top().px.resize(static_cast<std::size_t>(w_) * h_);
+  for (int j = 0; j < h_; ++j)
+    for (int i = 0; i < w_; ++i) {
+      std::uint32_t p = target.at(x0_ + i, y0_ + j);
+      float a = px_a(p) / 255.0f;
+      top().px[static_cast<std::size_t>(j) * w_ + i] = {px_r(p) / 255.0f * a, px_g(p) / 255.0f * a,
+                                                         px_b(p) / 255.0f * a, a};
+    }
+  states_.emplace_back();
+}
+
+Painter::Painter(Image& target) : Painter(target, 0, 0, target.w, target.h) {}
+
+Painter::~Painter() { finish(); }
+
+void Painter::finish() {
+  if (finished_) return;
+  while (layers_.size() > 1) pop_layer();
+  for (int j = 0; j < h_; ++j)
+    for (int i = 0; i < w_; ++i) {
+      const Px& p = top().px[static_cast<std::size_t>(j) * w_ + i];
+      Ink c = to_ink({p.r, p.g, p.b, p.a});
+      target_->at(x0_ + i, y0_ + j) = rgba(c.r, c.g, c.b, c.a);
+    }
+  target_->touch();
+  finished_ = true;
+}
+
+void Painter::save() { states_.push_back(states_.back()); }
+void Painter::restore() {
+  if (states_.size() > 1) states_.pop_back();
+}
+void Painter::translate(double dx, double dy) {
+  double* m = states_.back().m;
+  m[4] += m[0] * dx + m[2] * dy;
+  m[5] += m[1] * dx + m[3] * dy;
+}
+void Painter::rotate(double degrees, double cx, double cy) {
+  translate(cx, cy);
+  double c = dcos(degrees), s = dsin(degrees);
+  double* m = states_.back().m;
+  double m0 = m[0] * c - m[2] * s, m2 = m[0] * s + m[2] * c;
+  double m1 = m[1] * c - m[3] * s, m3 = m[1] * s + m[3] * c;
+  m[0] = m0, m[1] = m1, m[2] = m2, m[3] = m3;
+  translate(-cx, -cy);
+}
+void Painter::scale(double sx, double sy) {
+  double* m = states_.back().m;
+  m[0] *= sx, m[1] *= sx, m[2] *= sy, m[3] *= sy;
+}
+void Painter::set_alpha(double a) { states_.back().alpha = clamp01(a); }
+void Painter::set_mode(Mode m) { states_.back().mode = m; }
+void Painter::set_fill_rule(FillRule r) { states_.back().rule = r; }
+
+double Painter::scale_factor() const {
+  const double* m = states_.back().m;
+  return std::sqrt(std::abs(m[0] * m[3] - m[1] * m[2]));
+}
+
+Vec Painter::apply(Vec v) const {
+  const double* m = states_.back().m;
+  return {m[0] * v.x + m[2] * v.y + m[4], m[1] * v.x + m[3] * v.y + m[5]};
+}
+
+void Painter::fill(const Path& path, const Fill& f) {
+  std::vector<std::vector<Vec>> dev;
+  for (const auto& c : path.contours) {
+    if (c.pts.size() < 3) continue;
+    std::vector<Vec> d;
+    d.reserve(c.pts.size());
+    for (Vec v : c.pts) d.push_back(apply(v));
+    dev.push_back(std::move(d));
+  }
+  fill_device(dev, states_.back().rule, f);
+}
+
+void Painter::fill_device(const std::vector<std::vector<Vec>>& contours, FillRule rule, const Fill& f) {
+  struct Edge {
+    double ymin, ymax, x_at_ymin, dxdy;
+    int dir;
+  };
+  std::vector<Edge> edges;
+  double bx0 = 1e30, by0 = 1e30, bx1 = -1e30, by1 = -1e30;
+  for (const auto& c : contours) {
+    for (std::size_t i = 0, n = c.size(); i < n; ++i) {
+      Vec a = c[i], b = c[(i + 1) % n];
+      if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) return;
+      bx0 = std::min(bx0, a.x), bx1 = std::max(bx1, a.x);
+      by0 = std::min(by0, a.y), by1 = std::max(by1, a.y);
+      if (a.y == b.y) continue;
+      int dir = a.y < b.y ? 1 : -1;
+      if (dir < 0) std::swap(a, b);
+      edges.push_back({a.y, b.y, a.x, (b.x - a.x) / (b.y - a.y), dir});
+    }
+  }
+  if (edges.empty()) return;
+  Mask m;
+  m.x = std::max(0, static_cast<int>(std::floor(bx0)));
+  m.y = std::max(0, static_cast<int>(std::floor(by0)));
+  int mx1 = std::min(w_, static_cast<int>(std::ceil(bx1)) + 1);
+  int my1 = std::min(h_, static_cast<int>(std::ceil(by1)) + 1);
+  if (mx1 <= m.x || my1 <= m.y) return;
+  m.w = mx1 - m.x;
+  m.h = my1 - m.y;
+  m.cov.assign(static_cast<std::size_t>(m.w) * m.h, 0.0f);
+
+  std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.ymin < b.ymin; });
+  std::vector<const Edge*> active;
+  std::vector<std::pair<double, int>> xs;
+  std::size_t next = 0;
+  const float wgt = 1.0f / kSubRows;
+  for (int row = 0; row < m.h; ++row) {
+    float* line = &m.cov[static_cast<std::size_t>(row) * m.w];
+    for (int s = 0; s < kSubRows; ++s) {
+      double sy = m.y + row + (s + 0.5) / kSubRows;
+      while (next < edges.size() && edges[next].ymin <= sy) active.push_back(&edges[next++]);
+      active.erase(std::remove_if(active.begin(), active.end(), [sy](const Edge* e) { return e->ymax <= sy; }),
+                   active.end());
+      xs.clear();
+      for (const Edge* e : active)
+        if (e->ymin <= sy) xs.push_back({e->x_at_ymin + (sy - e->ymin) * e->dxdy - m.x, e->dir});
+      std::sort(xs.begin(), xs.end());
+      int wind = 0;
+      double start = 0;
+      for (auto [x, dir] : xs) {
+        bool was_in = rule == FillRule::NonZero ? wind != 0 : (wind & 1) != 0;
+        wind += dir;
+        bool is_in = rule == FillRule::NonZero ? wind != 0 : (wind & 1) != 0;
+        if (!was_in && is_in) start = x;
+        if (was_in && !is_in) {
+          double xa = std::max(0.0, start), xb = std::min(static_cast<double>(m.w), x);
+          if (xb <= xa) continue;
+          int ia = static_cast<int>(xa), ib = static_cast<int>(xb);
+          if (ia == ib) {
+            line[ia] += static_cast<float>(xb - xa) * wgt;
+            continue;
+          }
+          line[ia] += static_cast<float>(ia + 1 - xa) * wgt;
+          for (int i = ia + 1; i < ib; ++i) line[i] += wgt;
+          if (ib < m.w) line[ib] += static_cast<float>(xb - ib) * wgt;
+        }
+      }
+    }
+  }
+  fill_mask(m, f);
+}
+
+void Painter::fill_mask(const Mask& m, const Fill& f) {
+  const State& st = states_.back();
+  const double* t = st.m;
+  double det = t[0] * t[3] - t[1] * t[2];
+  if (det == 0) return;
+  // Gradients are given in the painter's space: map each pixel centre back into it.
+  double i0 = t[3] / det, i2 = -t[2] / det, i1 = -t[1] / det, i3 = t[0] / det;
+  bool solid = f.kind == Fill::Kind::Solid || f.stops.size() == 1;
+  PxF sc = premul(f.stops[0].c);
+  float alpha = static_cast<float>(st.alpha);
+  for (int j = 0; j < m.h; ++j)
+    for (int i = 0; i < m.w; ++i) {
+      float cov = std::min(1.0f, m.cov[static_cast<std::size_t>(j) * m.w + i]) * alpha;
+      if (cov <= 0) continue;
+      int px = m.x + i, py = m.y + j;
+      PxF s = sc;
+      if (!solid) {
+        double dx = px + 0.5 - t[4], dy = py + 0.5 - t[5];
+        s = eval_fill(f, i0 * dx + i2 * dy, i1 * dx + i3 * dy);
+      }
+      s = {s.r * cov, s.g * cov, s.b * cov, s.a * cov};
+      blend_px(top().px[static_cast<std::size_t>(py) * w_ + px], s, st.mode);
+    }
+}
+
+void Painter::rect(double x, double y, double w, double h, const Fill& f) { fill(Path::rect(x, y, w, h), f); }
+void Painter::round_rect(double x, double y, double w, double h, double radius, const Fill& f) {
+  fill(Path::round_rect(x, y, w, h, radius), f);
+}
+void Painter::circle(double cx, double cy, double r, const Fill& f) { fill(Path::circle(cx, cy, r), f); }
+void Painter::ellipse(double cx, double cy, double rx, double ry, const Fill& f) {
+  fill(Path::ellipse(cx, cy, rx, ry), f);
+}
+void Painter::polygon(const std::vector<Vec>& pts, const Fill& f) { fill(Path::polygon(pts), f); }
+
+void Painter::stroke_contour(const std::vector<Vec>& in, bool closed, double width, Path& out) const {
+  std::vector<Vec> pts;
+  for (Vec v : in)
+    if (pts.empty() || std::hypot(v.x - pts.back().x, v.y - pts.back().y) > 1e-9) pts.push_back(v);
+  if (closed && pts.size() > 2 && std::hypot(pts[0].x - pts.back().x, pts[0].y - pts.back().y) <= 1e-9)
+    pts.pop_back();
+  double hw = width / 2;
+  if (pts.size() == 1) {
+    add_positive(out, circle_pts(pts[0].x, pts[0].y, hw, hw));
+    return;
+  }
+  std::size_t n = pts.size();
+  std::size_t segs = closed ? n : n - 1;
+  auto normal = [&](std::size_t i) {
+    Vec a = pts[i], b = pts[(i + 1) % n];
+    double len = std::hypot(b.x - a.x, b.y - a.y);
+    return Vec{-(b.y - a.y) / len * hw, (b.x - a.x) / len * hw};
+  };
+  for (std::size_t i = 0; i < segs; ++i) {
+    Vec a = pts[i], b = pts[(i + 1) % n], nv = normal(i);
+    add_positive(out, {{a.x + nv.x, a.y + nv.y}, {b.x + nv.x, b.y + nv.y}, {b.x - nv.x, b.y - nv.y}, {a.x - nv.x, a.y - nv.y}});
+  }
+  // Joins: a round one where the line turns sharply, a bevel (indistinguishable) elsewhere.
+  for (std::size_t i = 0; i < n; ++i) {
+    bool end = !closed && (i == 0 || i == n - 1);
+    if (end) {
+      add_positive(out, circle_pts(pts[i].x, pts[i].y, hw, hw));
+      continue;
+    }
+    Vec n0 = normal((i + n - 1) % n), n1 = normal(i);
+    double cosang = (n0.x * n1.x + n0.y * n1.y) / (hw * hw);
+    Vec v = pts[i];
+    if (cosang < 0.96) {
+      add_positive(out, circle_pts(v.x, v.y, hw, hw));
+    } else {
+      add_positive(out, {v, {v.x + n0.x, v.y + n0.y}, {v.x + n1.x, v.y + n1.y}});
+      add_positive(out, {v, {v.x - n0.x, v.y - n0.y}, {v.x - n1.x, v.y - n1.y}});
+    }
+  }
+}
+
+void Painter::stroke(const Path& path, double width, const Fill& f) {
+  if (width <= 0) return;
+  Path shape;
+  for (const auto& c : path.contours)
+    if (!c.pts.empty()) stroke_contour(c.pts, c.closed, width, shape);
+  save();
+  set_fill_rule(FillRule::NonZero);
+  fill(shape, f);
+  restore();
+}
+
+void Painter::line(double x0, double y0, double x1, double y1, double width, const Fill& f) {
+  stroke(Path::polyline({{x0, y0}, {x1, y1}}), width, f);
+}
+void Painter::polyline(const std::vector<Vec>& pts, double width, const Fill& f, bool closed) {
+  stroke(closed ? Path::polygon(pts) : Path::polyline(pts), width, f);
+}
+void Painter::circle_outline(double cx, double cy, double r, double width, const Fill& f) {
+  ellipse_outline(cx, cy, r, r, width, f);
+}
+void Painter::ellipse_outline(double cx, double cy, double rx, double ry, double width, const Fill& f) {
+  Path ring = Path::ellipse(cx, cy, rx + width / 2, ry + width / 2);
+  if (rx > width / 2 && ry > width / 2) ring.add(Path::ellipse(cx, cy, rx - width / 2, ry - width / 2));
+  save();
+  set_fill_rule(FillRule::EvenOdd);
+  fill(ring, f);
+  restore();
+}
+void Painter::round_rect_outline(double x, double y, double w, double h, double radius, double width, const Fill& f) {
+  double hw = width / 2;
+  Path ring = Path::round_rect(x - hw, y - hw, w + width, h + width, radius + hw);
+  if (w > width && h > width) ring.add(Path::round_rect(x + hw, y + hw, w - width, h - width, std::max(0.0, radius - hw)));
+  save();
+  set_fill_rule(FillRule::EvenOdd);
+  fill(ring, f);
+  restore();
+}
+
+void Painter::soft_disc(double cx, double cy, double r, Ink c, double hardness) {
+  hardness = clamp01(hardness);
+  std::vector<Stop> stops{{0, c}, {hardness, c}, {1, with_alpha(c, 0)}};
+  circle(cx, cy, r, Fill::radial(cx, cy, r, std::move(stops)));
+}
+
+void Painter::image(const Image& src, int sx, int sy, int sw, int sh, int dx, int dy) {
+  const State& st = states_.back();
+  for (int j = 0; j < sh; ++j)
+    for (int i = 0; i < sw; ++i) {
+      int x = dx + i, y = dy + j, u = sx + i, v = sy + j;
+      if (x < 0 || y < 0 || x >= w_ || y >= h_ || u < 0 || v < 0 || u >= src.w || v >= src.h) continue;
+      std::uint32_t p = src.at(u, v);
+      if (px_a(p) == 0) continue;
+      PxF s = premul(ink(px_r(p), px_g(p), px_b(p), px_a(p)), st.alpha);
+      blend_px(top().px[static_cast<std::size_t>(y) * w_ + x], s, st.mode);
+    }
+}
+
+void Painter::push_layer() {
+  layers_.emplace_back();
+  top().px.assign(static_cast<std::size_t>(w_) * h_, Px{0, 0, 0, 0});
+}
+
+void Painter::pop_layer(const Fx& fx) {
+  if (layers_.size() < 2) return;
+  if (fx.outline_width > 0) outline(fx.outline, fx.outline_width);
+  if (fx.glow_radius > 0) glow(fx.glow, fx.glow_radius);
+  if (fx.shadow.a > 0) shadow(fx.shadow_dx, fx.shadow_dy, fx.shadow_blur, fx.shadow);
+  Layer src = std::move(top());
+  layers_.pop_back();
+  float op = static_cast<float>(clamp01(fx.opacity));
+  for (std::size_t k = 0; k < src.px.size(); ++k) {
+    Px s = src.px[k];
+    if (s.a <= 0) continue;
+    s = {s.r * op, s.g * op, s.b * op, s.a * op};
+    Px& d = top().px[k];
+    d = {s.r + d.r * (1 - s.a), s.g + d.g * (1 - s.a), s.b + d.b * (1 - s.a), s.a + d.a * (1 - s.a)};
+  }
+}
+
+std::vector<float> Painter::alpha_plane() const {
+  std::vector<float> a(top().px.size());
+  for (std::size_t k = 0; k < a.size(); ++k) a[k] = top().px[k].a;
+  return a;
+}
+
+void Painter::put_behind(const std::vector<float>& cover, Ink c) {
+  PxF s0 = premul(c);
+  for (std::size_t k = 0; k < cover.size(); ++k) {
+    float cv = std::min(1.0f, cover[k]);
+    if (cv <= 0) continue;
+    Px& d = top().px[k];
+    float f = cv * (1 - d.a);
+    d = {d.r + s0.r * f, d.g + s0.g * f, d.b + s0.b * f, d.a + s0.a * f};
+  }
+}
+
+void Painter::outline(Ink c, double width) {
+  if (width <= 0 || w_ <= 0 || h_ <= 0) return;
+  std::vector<float> a = alpha_plane();
+  int rad = static_cast<int>(std::ceil(width + 1));
+  struct Tap {
+    int dx, dy;
+    float w;
+  };
+  std::vector<Tap> taps;
+  for (int dy = -rad; dy <= rad; ++dy)
+    for (int dx = -rad; dx <= rad; ++dx) {
+      // A painted pixel's neighbour at distance d lies d - 1/2 beyond its edge.
+      double wgt = clamp01(width + 1 - std::hypot(dx, dy));
+      if (wgt > 0) taps.push_back({dx, dy, static_cast<float>(wgt)});
+    }
+  std::vector<float> out(a.size(), 0.0f);
+  for (int y = 0; y < h_; ++y)
+    for (int x = 0; x < w_; ++x) {
+      std::size_t k = static_cast<std::size_t>(y) * w_ + x;
+      if (a[k] >= 0.999f) continue;  // fully painted: the rim would not show here
+      float best = 0;
+      for (const Tap& t : taps) {
+        int u = x + t.dx, v = y + t.dy;
+        if (u < 0 || v < 0 || u >= w_ || v >= h_) continue;
+        best = std::max(best, a[static_cast<std::size_t>(v) * w_ + u] * t.w);
+      }
+      out[k] = best;
+    }
+  put_behind(out, c);
+}
+
+void Painter::glow(Ink c, double radius) {
+  if (radius <= 0) return;
+  std::vector<float> a = alpha_plane();
+  box_blur(a, w_, h_, 1, std::max(1, static_cast<int>(std::lround(radius / 3))));
+  for (float& v : a) v = std::min(1.0f, v * 1.6f);
+  put_behind(a, c);
+}
+
+void Painter::shadow(double dx, double dy, double blur_radius, Ink c) {
+  std::vector<float> a = alpha_plane();
+  std::vector<float> s(a.size(), 0.0f);
+  int ox = static_cast<int>(std::lround(dx)), oy = static_cast<int>(std::lround(dy));
+  for (int y = 0; y < h_; ++y)
+    for (int x = 0; x < w_; ++x) {
+      int u = x - ox, v = y - oy;
+      if (u >= 0 && v >= 0 && u < w_ && v < h_) s[static_cast<std::size_t>(y) * w_ + x] = a[static_cast<std::size_t>(v) * w_ + u];
+    }
+  box_blur(s, w_, h_, 1, static_cast<int>(std::lround(blur_radius / 3)));
+  put_behind(s, c);
+}
+
+void Painter::blur(double radius) {
+  int r = static_cast<int>(std::lround(radius / 3));
+  if (r < 1) return;
+  std::vector<float> data(top().px.size() * 4);
+  for (std::size_t k = 0; k < top().px.size(); ++k) {
+    const Px& p = top().px[k];
+    data[k * 4] = p.r, data[k * 4 + 1] = p.g, data[k * 4 + 2] = p.b, data[k * 4 + 3] = p.a;
+  }
+  box_blur(data, w_, h_, 4, r);
+  for (std::size_t k = 0; k < top().px.size(); ++k)
+    top().px[k] = {data[k * 4], data[k * 4 + 1], data[k * 4 + 2], data[k * 4 + 3]};
+}
+
+void Painter::grain(double amount, double cell, std::uint32_t seed) {
+  cell = std::max(cell, 0.5);
+  for (int y = 0; y < h_; ++y)
+    for (int x = 0; x < w_; ++x) {
+      Px& p = top().px[static_cast<std::size_t>(y) * w_ + x];
+      if (p.a <= 0) continue;
+      float f = static_cast<float>(1 + amount * (fbm((x0_ + x) / cell, (y0_ + y) / cell, 3, seed) * 2 - 1));
+      p = {std::clamp(p.r * f, 0.0f, p.a), std::clamp(p.g * f, 0.0f, p.a), std::clamp(p.b * f, 0.0f, p.a), p.a};
+    }
+}
+
+void Painter::speckle(double amount, std::uint32_t seed) {
+  for (int y = 0; y < h_; ++y)
+    for (int x = 0; x < w_; ++x) {
+      Px& p = top().px[static_cast<std::size_t>(y) * w_ + x];
+      if (p.a <= 0) continue;
+      float f = static_cast<float>(1 + amount * (hash01(x0_ + x, y0_ + y, seed) * 2 - 1));
+      p = {std::clamp(p.r * f, 0.0f, p.a), std::clamp(p.g * f, 0.0f, p.a), std::clamp(p.b * f, 0.0f, p.a), p.a};
+    }
+}
+
+void Painter::mottle(Ink c, double cell, double threshold, double soft, std::uint32_t seed) {
+  cell = std::max(cell, 0.5);
+  soft = std::max(soft, 1e-3);
+  PxF s = premul(c);
+  for (int y = 0; y < h_; ++y)
+    for (int x = 0; x < w_; ++x) {
+      Px& p = top().px[static_cast<std::size_t>(y) * w_ + x];
+      if (p.a <= 0) continue;
+      double n = fbm((x0_ + x) / cell, (y0_ + y) / cell, 3, seed);
+      double t = clamp01((n - threshold) / soft);
+      float k = static_cast<float>(t * t * (3 - 2 * t)) * s.a;
+      if (k <= 0) continue;
+      float ca = s.a > 0 ? p.a / s.a : 0;
+      p = {p.r * (1 - k) + s.r * ca * k, p.g * (1 - k) + s.g * ca * k, p.b * (1 - k) + s.b * ca * k, p.a};
+    }
+}
+
+void Painter::clear() { std::fill(top().px.begin(), top().px.end(), Px{0, 0, 0, 0}); }
+
+Ink Painter::pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= w_ || y >= h_) return kInkClear;
+  const Px& p = top().px[static_cast<std::size_t>(y) * w_ + x];
+  return to_ink({p.r, p.g, p.b, p.a});
+}
+
+// --- sprites ------------------------------------------------------------------------------
+
+SpriteBuilder::SpriteBuilder(std::string name, int w, int h, int frames) {
+  spr_.name = std::move(name);
+  spr_.w = std::max(1, w);
+  spr_.h = std::max(1, h);
+  spr_.frames = std::max(1, frames);
+  spr_.sheet = Image::make(spr_.w * spr_.frames, spr_.h, 0);
+  spr_.bbox_right = spr_.w - 1;
+  spr_.bbox_bottom = spr_.h - 1;
+}
+SpriteBuilder& SpriteBuilder::origin(double x, double y) {
+  spr_.xorig = x;
+  spr_.yorig = y;
+  return *this;
+}
+SpriteBuilder& SpriteBuilder::origin_centre() { return origin(spr_.w / 2.0, spr_.h / 2.0); }
+SpriteBuilder& SpriteBuilder::bbox(int left, int top, int right, int bottom) {
+  box_ = Box::Explicit;
+  spr_.bbox_left = left, spr_.bbox_top = top, spr_.bbox_right = right, spr_.bbox_bottom = bottom;
+  return *this;
+}
+SpriteBuilder& SpriteBuilder::bbox_full() { return bbox(0, 0, spr_.w - 1, spr_.h - 1); }
+SpriteBuilder& SpriteBuilder::bbox_alpha(int threshold) {
+  box_ = Box::Alpha;
+  threshold_ = std::clamp(threshold, 1, 255);
+  return *this;
+}
+SpriteBuilder& SpriteBuilder::paint(const FramePainter& fn) {
+  for (int f = 0; f < spr_.frames; ++f) {
+    Painter p(spr_.sheet, f * spr_.w, 0, spr_.w, spr_.h);
+    fn(p, f);
+  }
+  return *this;
+}
+Sprite SpriteBuilder::build() {
+  if (box_ == Box::Alpha) auto_bbox(spr_, threshold_);
+  return spr_;
+}
+Sprite& SpriteBuilder::add_to(Assets& assets) { return assets.add_sprite(build()); }
+
+Sprite& make_sprite(Assets& assets, const std::string& name, int w, int h, int frames, double xorig, double yorig,
+                    const FramePainter& fn) {
+  return SpriteBuilder(name, w, h, frames).origin(xorig, yorig).paint(fn).add_to(assets);
+}
+
+void auto_bbox(Sprite& s, int threshold) {
+  int l = s.w, t = s.h, r = -1, b = -1;
+  for (int f = 0; f < s.frames; ++f)
+    for (int y = 0; y < s.h; ++y)
+      for (int x = 0; x < s.w; ++x) {
+        int sx = f * s.w + x;
+        if (sx >= s.sheet.w || y >= s.sheet.h || px_a(s.sheet.at(sx, y)) < threshold) continue;
+        l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), b = std::max(b, y);
+      }
+  if (r < 0) {
+    l = 0, t = 0, r = s.w - 1, b = s.h - 1;
+  }
+  s.bbox_left = l, s.bbox_top = t, s.bbox_right = r, s.bbox_bottom = b;
+}
+
+}  // namespace korv::art
