@@ -1,0 +1,45 @@
+// Services of the device around the game: is it online, the advertising banner, opening
+// the game's page in the application store. The app installs the platform's versions at
+// start-up (game.state<Services>()); a game without them is offline, shows no banner and
+// opens no links, which is what the tests and the simulation want.
+#pragma once
+#include <string>
+
+#include "runtime/game.h"
+
+namespace korv {
+
+class Connectivity {
+ public:
+  virtual ~Connectivity() = default;
+  virtual bool online() const = 0;  // the device has a network connection now
+};
+
+// A banner-advertising service. Failures are the service's own business: the game never
+// looks at them.
+class AdService {
+ public:
+  virtual ~AdService() = default;
+  virtual void initialise(const std::string& unit_id) = 0;
+  virtual void add_banner(const std::string& unit_id, int size_type) = 0;
+  virtual void move_banner(double x, double y) = 0;  // in the service's screen coordinates
+};
+
+class LinkOpener {
+ public:
+  virtual ~LinkOpener() = default;
+  virtual void open_store_page(const std::string& address) = 0;
+};
+
+// Not owned: the services outlive every game that uses them.
+struct Services {
+  Connectivity* connectivity = nullptr;
+  AdService* ads = nullptr;
+  LinkOpener* links = nullptr;
+
+  bool online() const { return connectivity && connectivity->online(); }
+};
+
+inline Services& services(Game& g) { return g.state<Services>(); }
+
+}  // namespace korv
