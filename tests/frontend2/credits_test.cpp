@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "fixture.h"
+#include "frontend/config.h"
+
+namespace korv::testing {
+namespace {
+
+std::vector<objCredit*> lines(Game& g) { return g.all<objCredit>(); }
+
+objCredit* line_with(Game& g, const std::string& text) {
+  for (auto* c : g.all<objCredit>())
+    if (c->text == text) return c;
+  return nullptr;
+}
+
+TEST(Credits, EachLineIsReleasedOnItsFrameAtTheBottomCentre) {
+  FrontGame g("credit");
+  int released = 0;
+  for (const CreditLine& l : credit_schedule()) {
+    g.step(static_cast<int>(l.frame - 1 - g->frame_count()));
+    ASSERT_EQ(static_cast<int>(lines(*g).size()), released) << "before frame " << l.frame;
+    g.step();
+    objCredit* c = lines(*g).back();
+    EXPECT_EQ(c->text, l.text);
+    EXPECT_EQ(c->mode, l.mode);
+    EXPECT_EQ(c->line, l.underlined ? 1 : 0);
+    EXPECT_EQ(c->x, 400);
+    EXPECT_EQ(c->y, 480);
+    ++released;
+  }
+  EXPECT_EQ(released, 17);
+  EXPECT_EQ(g->first<objControl>()->time, 500);
+}
+
+TEST(Credits, TheProgrammeSaysWhatItShould) {
+  const auto& s = credit_schedule();
+  ASSERT_EQ(s.size(), 17u);
+  EXPECT_EQ(s.front().text, "Korvinelda");
+  EXPECT_EQ(s[1].text, "      By      ");
+  EXPECT_EQ(s[2].text, "Ostrenvald");
+  EXPECT_EQ(s[4].text, "How to play");
+  EXPECT_NE(s[15].text.find(config::kContactAddress), std::string::npos);
+  EXPECT_EQ(s.back().text, "Thank you for playing!");
+  EXPECT_EQ(s[13].top, c_red);
+  EXPECT_EQ(s[13].bottom, c_white);
+}
+
+TEST(Credits, LinesReleasedTwentyFramesApartStandTwentyPixelsApart) {
+  FrontGame g("credit");
+  g.step(300);
+  auto* l1 = line_with(*g, credit_schedule()[5].text);  // frame 240
+  auto* l2 = line_with(*g, credit_schedule()[6].text);  // frame 260
+  ASSERT_TRUE(l1 && l2);
+  EXPECT_EQ(l2->y - l1->y, 20);
+}
+
+TEST(Credits, ALineLeaves531FramesAfterItsRelease) {
+  FrontGame g("credit");
+  g.step(1);
+  ASSERT_NE(line_with(*g, "Korvinelda"), nullptr);
+  g.step(530);
+  EXPECT_NE(line_with(*g, "Korvinelda"), nullptr);
+  g.step(1);
+  EXPECT_EQ(line_with(*g, "Korvinelda"), nullptr);
+  g.step(600);
+  EXPECT_TRUE(lines(*g).empty());  // the programme has ended; the screen stays until touched
+  EXPECT_EQ(g.screen(), "credit");
+}
+
+TEST(Credits, UnderlineShrinksThroughZeroAndWidensAgain) {
+  FrontGame g("credit");
+  g.step(60);
+  objCredit* author = line_with(*g, "Ostrenvald");
+  ASSERT_NE(author, nullptr);
+  EXPECT_EQ(author->linex, 399);  // drawn once, in its release frame
+  g.step(399);
+  EXPECT_EQ(author->linex, 0);
+  EXPECT_NEAR(author->y, 480 - 399, 1e-9);  // vanishes about 80 px below the top
+  g.step(100);
+  EXPECT_EQ(author->linex, -100);
+}
+
+TEST(Credits, AnyTouchLeavesForTheMenuAtOnceWithABeep) {
+  for (long at : {0L, 5L, 700L}) {
+    FrontGame g("credit");
+    g.step(static_cast<int>(at));
+    g.input.tap(at, 10, 10);
+    g.step();
+    EXPECT_EQ(g.screen(), "menu") << at;
+    EXPECT_EQ(g.beeps(), 1) << at;
+  }
+}
+
+TEST(Credits, HoldingTheTouchLeaves) {
+  FrontGame g("credit");
+  g.input.touch_down(0, 10, 10);
+  g.step(3);
+  EXPECT_EQ(g.screen(), "menu");
+}
+
+TEST(Credits, ComingBackStartsTheProgrammeAgain) {
+  FrontGame g("credit");
+  g.step(200);
+  g->goto_screen("menu");
+  g.step();
+  g->goto_screen("credit");
+  g.step(2);
+  EXPECT_EQ(g->first<objControl>()->time, 1);
+  EXPECT_EQ(lines(*g).size(), 1u);
+}
+
+}  // namespace
+}  // namespace korv::testing
