@@ -1,15 +1,31 @@
 #include "battle/cannoncontroller.h"
 
+#include "arsenal/registry.h"
+#include "battle/globalcontroller.h"
 #include "battle/globals.h"
+#include "player/tank.h"
+#include "runtime/canvas.h"
+#include "runtime/game.h"
+#include "runtime/random.h"
 
 namespace korv {
 
-// Interim: the battle work completes both handlers (starting stock, spawning the tank).
 void cannoncontroller::on_create() {
   persistent = true;
+  visible = false;
   globals(*this).creator = id();
+  initammo(game(), ammo);
 }
 
-void cannoncontroller::on_screen_start() {}
+void cannoncontroller::on_screen_start() {
+  Game& g = game();
+  // A shake still running when the last screen ended would leave the view offset.
+  canvas().set_view(0, 0, 0);
+  if (g.screen() == "store" || g.screen() == "room_setup") return;
+  if (!g.exists<spawnpoint>()) return;
+  spawnpoint* p = g.nearest<spawnpoint>(rng().u(kScreenWidth), rng().u(kScreenHeight));
+  g.create<tank>(p->x, p->y);
+  p->destroy();
+}
 
 }  // namespace korv

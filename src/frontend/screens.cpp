@@ -1,9 +1,12 @@
 #include "frontend/screens.h"
 
+#include "battle/room_game.h"
+
 namespace korv {
 
 void install_screens(Game& game) {
   game.add_screen("placeholder", [](Game&) {});
+  game.add_screen("room_game", build_room_game);
 }
 
 }  // namespace korv

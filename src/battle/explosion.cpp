@@ -1,0 +1,209 @@
+#include "battle/explosion.h"
+
+#include <cmath>
+#include <string>
+
+#include "ai/enemy.h"
+#include "battle/cannoncontroller.h"
+#include "battle/effects.h"
+#include "battle/globals.h"
+#include "player/tank.h"
+#include "runtime/math.h"
+
+namespace korv {
+
+// --- the kinds ---
+
+size1_explosion_parent::size1_explosion_parent() {
+  pwr = 1.3;
+  r = 16;
+  f = 5;
+  sprite_name_ = "spr_explosion1";
+}
+size2_explosion_parent::size2_explosion_parent() {
+  pwr = 2;
+  r = 20;
+  f = 6;
+  sprite_name_ = "spr_explosion2";
+  kind_ = "size2_explosion";
+}
+size4_explosion_parent::size4_explosion_parent() {
+  pwr = 8;
+  damage_radius_ = 45;
+  r = 40;
+  f = 9;
+  sprite_name_ = "spr_explosion4";
+  kind_ = "size4_explosion";
+}
+// One point within 30 px: any power of 0.31 or more reaches the whole radius; 1 keeps the
+// rounded damage at 1 or more everywhere inside it.
+size10_explosion_parent::size10_explosion_parent() {
+  pwr = 1;
+  one_point_ = true;
+  r = 12;
+  f = 4;
+  sprite_name_ = "spr_explosion10";
+  kind_ = "size10_explosion";
+}
+
+void explosion_base::on_create() {
+  Game& g = game();
+  g.trace().event(g.frame_count(), "explosion",
+                  {{"kind", kind_}, {"x", x}, {"y", y}});
+  // The shooter's opponent is hit first, so a shot that destroys both ends with the
+  // opponent's damage credited before one's own.
+  auto hit_enemy = [&] {
+    if (auto* e = g.first<enemy>()) {
+      if (one_point_) calc_damagee_1p(*e, *this, pwr, damage_radius_);
+      else calc_damage(*e, *this, pwr, damage_radius_);
+    }
+  };
+  auto hit_tank = [&] {
+    if (auto* t = g.first<tank>()) {
+      if (one_point_) calc_damaget_1p(*t, *this, pwr, damage_radius_);
+      else calc_damage1(*t, *this, pwr, damage_radius_);
+    }
+  };
+  if (globals(g).turn == 0) {
+    hit_enemy();
+    hit_tank();
+  } else {
+    hit_tank();
+    hit_enemy();
+  }
+  set_sprite(sprite_name_);
+  image_speed = 0.4;
+  image_index = 0;
+  if (one_point_) image_blend = make_color_rgb(255, 155, 0);
+  bullet = 0;
+  ground_hit(*this, *this);
+}
+
+void explosion_base::on_animation_end() {
+  ground_reset(*this, *this);
+  destroy();
+}
+
+void size11_explosion::on_create() {
+  set_sprite("spr_explosion11");
+  r = 20;
+  f = 5;
+  bullet = 0;
+  ground_hit(*this, *this);
+}
+
+void size11_explosion::on_step() {
+  Game& g = game();
+  if (auto* e = g.first<enemy>(); e && touching(*e)) {
+    ground_reset(*this, *this);
+    destroy();
+    givedamage(*e, 3);
+    return;
+  }
+  if (auto* t = g.first<tank>(); t && touching(*t)) {
+    ground_reset(*this, *this);
+    destroy();
+    givedamage1(*t, -3);
+  }
+}
+
+void size11_explosion::on_animation_end() {
+  ground_reset(*this, *this);
+  destroy();
+}
+
+Instance* lookup_index(Game& game, const std::string& name, double x, double y) {
+  if (name == "size1_explosion") return game.create<size1_explosion>(x, y);
+  if (name == "size2_explosion") return game.create<size2_explosion>(x, y);
+  if (name == "size4_explosion") return game.create<size4_explosion>(x, y);
+  return nullptr;
+}
+
+// --- damage ---
+
+int blast_points(double tank_x, double tank_y, double tank_angle, double ex, double ey, double pwr, double radius) {
+  const double hx = tank_x + lengthdir_x(9, tank_angle + 90);
+  const double hy = tank_y + lengthdir_y(9, tank_angle + 90);
+  const double d = point_distance(hx, hy, ex, ey);
+  if (d > radius) return 0;
+  const double base = pwr * 4;
+  return static_cast<int>(std::round(base * std::atan(13.0 / std::max(d, 13.0))));
+}
+
+void calc_damage(enemy& self, const Instance& partner, double pwr, double radius) {
+  int d = blast_points(self.x, self.y, self.tank_angle, partner.x, partner.y, pwr, radius);
+  if (d > 3) givedamage(self, d);
+}
+void calc_damage1(tank& self, const Instance& partner, double pwr, double radius) {
+  int d = blast_points(self.x, self.y, self.tank_angle, partner.x, partner.y, pwr, radius);
+  if (d > 3) givedamage1(self, -d);
+}
+void calc_damagee_1p(enemy& self, const Instance& partner, double pwr, double radius) {
+  if (blast_points(self.x, self.y, self.tank_angle, partner.x, partner.y, pwr, radius) > 0) givedamage(self, 1);
+}
+void calc_damaget_1p(tank& self, const Instance& partner, double pwr, double radius) {
+  if (blast_points(self.x, self.y, self.tank_angle, partner.x, partner.y, pwr, radius) > 0) givedamage1(self, -1);
+}
+
+namespace {
+std::string whole(double v) { return std::to_string(static_cast<long long>(std::round(v))); }
+}  // namespace
+
+void givedamage(enemy& target, double amount) {
+  Game& g = target.game();
+  Globals& gl = globals(g);
+  gl.ehealth -= amount;
+  const bool by_player = gl.turn == 0;
+  floattext(g, target.x, target.y - 10, by_player ? whole(amount) : "-" + whole(amount),
+            by_player ? c_white : c_red);
+  g.trace().event(g.frame_count(), "damage",
+                  {{"target", "enemy"}, {"amount", amount}, {"turn", gl.turn}, {"health", gl.ehealth}});
+  givepoints(g, by_player ? amount * 25 : 0, gl.creator);
+  if (gl.ehealth < 1) {
+    gl.ehealth = 0;
+    g.trace().event(g.frame_count(), "destroyed", {{"tank", "enemy"}});
+    target.destroy();
+  }
+}
+
+void givedamage1(tank& target, double amount) {
+  Game& g = target.game();
+  Globals& gl = globals(g);
+  const double points = -amount;
+  gl.thealth += std::round(amount);
+  const bool by_computer = gl.turn == 1;
+  floattext(g, target.x, target.y - 10, by_computer ? whole(points) : "-" + whole(points),
+            by_computer ? c_white : c_red);
+  g.trace().event(g.frame_count(), "damage",
+                  {{"target", "tank"}, {"amount", points}, {"turn", gl.turn}, {"health", gl.thealth}});
+  givepoints1(g, by_computer ? points * 25 : 0, gl.creator);
+  if (gl.thealth < 1) {
+    gl.thealth = 0;
+    g.trace().event(g.frame_count(), "destroyed", {{"tank", "tank"}});
+    target.destroy();
+  }
+}
+
+namespace {
+void award(Game& game, double amount, Handle account, bool computer, const char* reason) {
+  auto* c = game.find_as<cannoncontroller>(account);
+  if (!c) return;
+  double& m = computer ? c->money2 : c->money;
+  m += amount;
+  if (m < 0) m = 0;
+  // A zero award (damage from one's own shot) changes nothing a player sees.
+  if (amount != 0)
+    game.trace().event(game.frame_count(), "money",
+                       {{"account", computer ? "money2" : "money"}, {"delta", amount}, {"total", m},
+                        {"reason", reason}});
+}
+}  // namespace
+
+void givepoints(Game& game, double amount, Handle account, const char* reason) {
+  award(game, amount, account, false, reason);
+}
+void givepoints1(Game& game, double amount, Handle account, const char* reason) {
+  award(game, amount, account, true, reason);
+}
+
+}  // namespace korv

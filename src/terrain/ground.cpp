@@ -1,0 +1,146 @@
+#include "terrain/ground.h"
+
+#include <cmath>
+
+#include "battle/globals.h"
+#include "runtime/canvas.h"
+#include "runtime/game.h"
+#include "runtime/random.h"
+#include "terrain/display.h"
+#include "terrain/hillside_art.h"
+
+namespace korv {
+
+namespace {
+
+struct Land {
+  double zzm, r, flex_lo, flex_hi, miny, maxy;
+  int cr, cg, cb;
+};
+constexpr Land kLands[9] = {
+    {},
+    {300, 1, 0.05, 0.10, 440, 100, 250, 200, 150},
+    {300, 5, 0.05, 0.10, 460, 100, 0, 100, 0},
+    {300, 11, 0.6, 0.8, 440, 100, 255, 255, 255},
+    {300, 5, 0.1, 0.4, 440, 100, 0, 100, 0},
+    {300, 1, 0.05, 0.10, 440, 100, 230, 180, 130},
+    {300, 5, 0.05, 0.10, 440, 100, 0, 100, 0},
+    {300, 1, 0.05, 0.10, 440, 100, 250, 200, 150},
+    {300, 1, 0.05, 0.10, 440, 100, 255, 255, 255},
+};
+constexpr double kDamflex = 1.5;
+
+}  // namespace
+
+void Settings::on_create() {
+  visible = false;
+  game().create<display>(1, 0);
+}
+
+void ground::on_create() {
+  Globals& g = globals(*this);
+  g.worldGravity = 0.04;
+  g.shootround = 0;
+  int type = 2;
+  if (auto* s = game().first<Settings>()) {
+    type = s->landtype == 0 ? 1 + static_cast<int>(rng().u(s->levels)) : s->landtype;
+  }
+  generate(type < 1 || type > 8 ? 2 : type);
+  depth = 50;  // behind the tanks and shells
+}
+
+void ground::generate(int type) {
+  const Land& L = kLands[type];
+  Random& rnd = rng();
+  land = type;
+  zzm = L.zzm;
+  r = L.r;
+  miny = L.miny;
+  maxy = L.maxy;
+  groundr = L.cr;
+  groundg = L.cg;
+  groundb = L.cb;
+  flex = rnd.range(L.flex_lo, L.flex_hi);
+  const double s = zzm + (rnd.u(r) - r / 2) * 3;
+  double d = rnd.u(r) - r / 2;
+  for (int i = 0; i < kSamples; ++i) {
+    const double raw = (i == 0 ? s : h[static_cast<std::size_t>(i - 1)]) + d;
+    d = d + rnd.u(r) - r / 2 - ((raw - zzm) / r) * flex;
+    double v = raw;
+    if (v < maxy) v = maxy;
+    if (v > miny) v = miny;
+    h[static_cast<std::size_t>(i)] = v;
+  }
+  layer_ok_ = false;
+}
+
+void ground::deform() {
+  display* board = game().first<display>();
+  if (!board || game().count<display>() != 1) return;
+  std::array<double, kSamples> dist{}, hdist{};
+  for (int s = 1; s <= display::kSlots; ++s) {
+    const CraterSlot& c = board->slot[static_cast<std::size_t>(s)];
+    if (!c.active) continue;
+    const double k = c.flex * kDamflex + 1;
+    for (int i = 0; i < kSamples; ++i) {
+      const auto ui = static_cast<std::size_t>(i);
+      const double sx = 10.0 * i;
+      dist[ui] = std::sqrt((sx - c.cx) * (sx - c.cx) + (h[ui] - c.cy) * (h[ui] - c.cy));
+      hdist[ui] = std::fabs(sx - c.cx);
+    }
+    for (int i = 0; i < kSamples; ++i) {
+      const auto ui = static_cast<std::size_t>(i);
+      if (c.cy > h[ui]) {
+        if (hdist[ui] <= c.radius) h[ui] += (c.radius - hdist[ui]) / k;
+      } else if (dist[ui] <= c.radius) {
+        h[ui] += (c.radius - dist[ui]) / k;
+      }
+    }
+  }
+}
+
+void ground::on_step() {
+  // The pause menu answers Backspace; it is opened by the pause work once it exists.
+}
+
+void ground::on_draw() {
+  if (!layer_ok_ || layer_h_ != h) paint_layer();
+  canvas().image(&layer_, 0, 0, kScreenWidth, kScreenHeight);
+  // Deformation runs right after the drawing, so what a frame shows is the hillside its
+  // rules saw.
+  deform();
+}
+
+void ground::paint_layer() {
+  paint_hillside(layer_, h, make_color_rgb(static_cast<int>(groundr), static_cast<int>(groundg),
+                                            static_cast<int>(groundb)));
+  layer_h_ = h;
+  layer_ok_ = true;
+}
+
+double find_ground(const Game& game, double x) {
+  const ground* g = game.first<ground>();
+  if (!g) return kStripTop;
+  if (!(x >= 0)) return g->h[0];  // also a NaN position
+  if (x >= 800) return g->h[80];
+  const int k = static_cast<int>(std::floor(x / 10));
+  const auto uk = static_cast<std::size_t>(k);
+  return (g->h[uk] - g->h[uk + 1]) * (10.0 * k + 10 - x) / 10 + g->h[uk + 1];
+}
+
+double find_slope(const Game& game, double x) {
+  const ground* g = game.first<ground>();
+  if (!g || !(x >= 0) || x >= 800) return 0;
+  const auto uk = static_cast<std::size_t>(static_cast<int>(std::floor(x / 10)));
+  return (g->h[uk] - g->h[uk + 1]) / 10;
+}
+
+void haritasinir::on_create() {
+  set_sprite("spr_haritasinir");
+  image_speed = 0;
+  image_blend = make_color_rgb(0, 100, 0);
+  if (sprite && sprite->w > 0) image_xscale = static_cast<double>(kScreenWidth) / sprite->w;
+  depth = 40;
+}
+
+}  // namespace korv

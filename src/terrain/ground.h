@@ -1,0 +1,60 @@
+// The hillside `ground`: 82 heights at 10 px steps (sample i at x = 10 i; the last at
+// x = 810), made at battle start by a damped random walk of the land type of `Settings`,
+// drawn every frame, and dug every frame by the active requests of the crater board.
+// Also `Settings`, which chooses the land type and creates the board, and the base strip
+// `haritasinir` at y 406 that shells explode on and tanks rest on.
+#pragma once
+#include <array>
+
+#include "runtime/color.h"
+#include "runtime/image.h"
+#include "runtime/instance.h"
+
+namespace korv {
+
+inline constexpr int kSamples = 82;
+inline constexpr double kStripTop = 406;  // top edge of the base strip (screen height - 74)
+
+class Settings : public Instance {
+ public:
+  int landtype = 2;  // 0: random 1..levels, else that land type
+  int levels = 8;
+  void on_create() override;  // creates the crater board
+};
+
+class ground : public Instance {
+ public:
+  std::array<double, kSamples> h{};  // surface y of each sample
+  int land = 2;
+  double zzm = 300, r = 5, flex = 0.05, miny = 460, maxy = 100;
+  double groundr = 0, groundg = 100, groundb = 0;
+
+  void on_create() override;  // worldGravity 0.04, shootround 0, then generate()
+  void on_step() override;    // Backspace opens the pause menu (once that menu exists)
+  void on_draw() override;    // the hillside, then this frame's crater deformation
+  // A new hillside for land type `type` (1..8) by the damped random walk.
+  void generate(int type);
+  // Applies every active crater request once (damflex 1.5).
+  void deform();
+
+ private:
+  // The painted hillside, redrawn only when the heights have changed since it was made.
+  Image layer_;
+  std::array<double, kSamples> layer_h_{};
+  bool layer_ok_ = false;
+  void paint_layer();
+};
+
+// Surface height under x: h(0) left of the screen, linear between samples, h(80) from
+// x 800 on. Without a terrain: the strip's top.
+double find_ground(const Game& game, double x);
+// Surface rise per pixel under x (positive where it climbs to the right); 0 outside 0..800.
+double find_slope(const Game& game, double x);
+
+// The base strip, stretched across the screen and tinted dark green.
+class haritasinir : public Instance {
+ public:
+  void on_create() override;
+};
+
+}  // namespace korv

@@ -1,0 +1,103 @@
+#include "terrain/hillside_art.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "runtime/canvas.h"
+
+namespace korv {
+
+namespace {
+
+constexpr int kTex = 128;  // the soil texture tile, repeated
+
+double hash(int x, int y) {
+  std::uint32_t n = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u;
+  n = (n ^ (n >> 13)) * 1274126177u;
+  return ((n ^ (n >> 16)) & 0xffffff) / 16777216.0;
+}
+
+// Smooth value noise on a wrapping lattice of `cell` pixels, so the tile repeats seamlessly.
+double tile_noise(int x, int y, int cell) {
+  const int n = kTex / cell;
+  const double fx = static_cast<double>(x) / cell, fy = static_cast<double>(y) / cell;
+  const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+  const double tx = fx - ix, ty = fy - iy;
+  const double sx = tx * tx * (3 - 2 * tx), sy = ty * ty * (3 - 2 * ty);
+  auto at = [&](int a, int b) { return hash(((a % n) + n) % n, ((b % n) + n) % n + 97 * cell); };
+  const double top = at(ix, iy) + (at(ix + 1, iy) - at(ix, iy)) * sx;
+  const double bot = at(ix, iy + 1) + (at(ix + 1, iy + 1) - at(ix, iy + 1)) * sx;
+  return top + (bot - top) * sy;
+}
+
+// Brightness factors of the soil tile: layered noise, faint strata and a few pebbles.
+const std::vector<float>& soil_tile() {
+  static const std::vector<float> tile = [] {
+    std::vector<float> t(static_cast<std::size_t>(kTex) * kTex);
+    for (int y = 0; y < kTex; ++y)
+      for (int x = 0; x < kTex; ++x) {
+        double v = 0.5 * tile_noise(x, y, 32) + 0.3 * tile_noise(x, y, 8) + 0.2 * tile_noise(x, y, 2);
+        double f = 0.84 + 0.32 * v;
+        f += 0.05 * std::sin((y + 6 * tile_noise(x, y, 16)) * 0.45);  // strata
+        if (hash(x / 3, y / 2) > 0.985) f *= 1.25;                      // pebbles
+        t[static_cast<std::size_t>(y) * kTex + x] = static_cast<float>(f);
+      }
+    return t;
+  }();
+  return tile;
+}
+
+struct Rgb {
+  double r, g, b;
+};
+Rgb mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+std::uint8_t c8(double v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0)); }
+
+}  // namespace
+
+void paint_hillside(Image& layer, const std::array<double, 82>& h, Color land) {
+  if (layer.w != kScreenWidth || layer.h != kScreenHeight) layer = Image::make(kScreenWidth, kScreenHeight);
+  const std::vector<float>& tile = soil_tile();
+  const Rgb base{static_cast<double>(land.r), static_cast<double>(land.g), static_cast<double>(land.b)};
+  const Rgb rim = mix(base, {235, 255, 170}, 0.55);
+  const Rgb grass = mix(base, {120, 200, 60}, 0.35);
+  const Rgb soil = mix(base, {112, 78, 44}, 0.7);
+  const Rgb deep = mix(soil, {30, 20, 14}, 0.6);
+  std::fill(layer.px.begin(), layer.px.end(), 0u);
+  for (int x = 0; x < kScreenWidth; ++x) {
+    // The surface at the pixel's centre, between the two samples around it.
+    const double cx = x + 0.5;
+    const int k = std::min(79, static_cast<int>(cx / 10));
+    const double t = (cx - 10.0 * k) / 10;
+    const double surf = h[static_cast<std::size_t>(k)] + (h[static_cast<std::size_t>(k) + 1] - h[static_cast<std::size_t>(k)]) * t;
+    const double grass_depth = 7 + 6 * tile_noise(x & (kTex - 1), 5, 16) + 2 * hash(x, 1);
+    const int y0 = std::max(0, static_cast<int>(std::floor(surf)));
+    for (int y = y0; y < kScreenHeight; ++y) {
+      const double d = y + 0.5 - surf;  // depth of the pixel's centre below the surface
+      double cover = std::clamp(d + 0.5, 0.0, 1.0);
+      if (cover <= 0) continue;
+      const float tex = tile[static_cast<std::size_t>(y & (kTex - 1)) * kTex + (x & (kTex - 1))];
+      Rgb c;
+      if (d < 2.5) {
+        c = rim;
+      } else if (d < grass_depth) {
+        // Blades: the grass darkens towards the soil with a little vertical streaking.
+        const double blade = 0.9 + 0.2 * hash(x, y / 3);
+        c = mix(grass, base, (d - 2.5) / grass_depth);
+        c = {c.r * blade, c.g * blade, c.b * blade};
+      } else if (d < grass_depth + 2) {
+        c = mix(base, soil, 0.5);
+        c = {c.r * 0.8, c.g * 0.8, c.b * 0.8};  // the shadow line under the turf
+      } else {
+        c = mix(soil, deep, std::min(1.0, (d - grass_depth) / 220));
+        c = {c.r * tex, c.g * tex, c.b * tex};
+      }
+      layer.at(x, y) = rgba(c8(c.r), c8(c.g), c8(c.b), c8(255 * cover));
+    }
+  }
+  layer.touch();
+}
+
+}  // namespace korv

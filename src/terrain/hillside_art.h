@@ -1,0 +1,15 @@
+// Paints the hillside into the terrain's cached layer: a bright grass rim along the
+// surface, a grass band, then textured soil darkening with depth, all toned by the land's
+// surface colour. Only the terrain calls it, and only when its heights have changed.
+#pragma once
+#include <array>
+
+#include "runtime/color.h"
+#include "runtime/image.h"
+
+namespace korv {
+
+// `layer` becomes 800 x 480; `h` are the 82 surface heights (sample i at x = 10 i).
+void paint_hillside(Image& layer, const std::array<double, 82>& h, Color land);
+
+}  // namespace korv
