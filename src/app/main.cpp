@@ -1,6 +1,25 @@
+// korvinelda: parses the command line and starts the game.
+#include <SDL2/SDL_main.h>
+
 #include <cstdio>
 
-int main() {
-  std::puts("korvinelda");
-  return 0;
+#include "app/options.h"
+#include "app/run.h"
+
+int main(int argc, char* argv[]) {
+  korv::app::Options options;
+  std::string error;
+  if (!korv::app::parse_options(argc, argv, options, error)) {
+    std::fprintf(stderr, "korvinelda: %s\nTry 'korvinelda --help'.\n", error.c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(korv::app::usage().c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::puts("korvinelda " KORV_VERSION);
+    return 0;
+  }
+  return korv::app::run(options);
 }

@@ -1,17 +1,15 @@
 #include "platform/shared_assets.h"
 
 #include "art/art.h"
+#include "platform/font_raster.h"
 
 namespace korv::platform {
 
 const Assets& shared_assets() {
+  // A function-local static: built by the first caller, thread-safe, then read-only.
   static const Assets assets = [] {
     Assets a;
-    art::build_all(a, [](const std::uint8_t*, std::size_t, int, const std::string& name) {
-      Font f;
-      f.name = name;
-      return f;
-    });
+    art::build_all(a, rasterize_font);
     return a;
   }();
   return assets;

@@ -1,0 +1,101 @@
+#include "app/options.h"
+
+#include <charconv>
+
+namespace korv::app {
+
+namespace {
+
+template <class T>
+std::string parse_number(const std::string& v, T& out, T min) {
+  T n{};
+  auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+  if (v.empty() || ec != std::errc() || end != v.data() + v.size() || n < min)
+    return "needs a whole number of at least " + std::to_string(min) + ", not '" + v + "'";
+  out = n;
+  return "";
+}
+
+std::string non_empty(const std::string& v, std::string& out) {
+  if (v.empty()) return "needs a value";
+  out = v;
+  return "";
+}
+
+}  // namespace
+
+const std::vector<OptionSpec>& option_table() {
+  static const std::vector<OptionSpec> table = {
+      {"--seed", "N", "seed of the game's random source (the same seed plays the same game)",
+       [](Options& o, const std::string& v) {
+         std::uint64_t s = 0;
+         std::string e = parse_number<std::uint64_t>(v, s, 0);
+         if (e.empty()) o.seed = s;
+         return e;
+       }},
+      {"--headless", nullptr, "no window and no sound device; runs as fast as it can",
+       [](Options& o, const std::string&) { o.headless = true; return std::string(); }},
+      {"--frames", "N", "stop after N frames",
+       [](Options& o, const std::string& v) { return parse_number<long>(v, o.frames, 0); }},
+      {"--screenshot", "FILE.png", "render the last frame on the software renderer to FILE.png",
+       [](Options& o, const std::string& v) { return non_empty(v, o.screenshot); }},
+      {"--screen", "NAME", "start on the screen NAME",
+       [](Options& o, const std::string& v) { return non_empty(v, o.screen); }},
+      {"--trace", "FILE", "write the match log to FILE, one JSON object a line",
+       [](Options& o, const std::string& v) { return non_empty(v, o.trace); }},
+      {"--help", nullptr, "show this help", [](Options& o, const std::string&) { o.help = true; return std::string(); }},
+      {"--version", nullptr, "show the version",
+       [](Options& o, const std::string&) { o.version = true; return std::string(); }},
+  };
+  return table;
+}
+
+bool parse_options(int argc, const char* const* argv, Options& out, std::string& error) {
+  const auto& table = option_table();
+  for (int i = 1; i < argc; ++i) {
+    std::string word = argv[i], value;
+    bool inline_value = false;
+    if (auto eq = word.find('='); word.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = word.substr(eq + 1);
+      word = word.substr(0, eq);
+      inline_value = true;
+    }
+    const OptionSpec* spec = nullptr;
+    for (const OptionSpec& s : table)
+      if (word == s.name) spec = &s;
+    if (!spec) {
+      error = word.rfind("-", 0) == 0 ? "unknown option '" + word + "'" : "unexpected argument '" + word + "'";
+      return false;
+    }
+    if (!spec->arg && inline_value) {
+      error = "option " + word + " takes no value";
+      return false;
+    }
+    if (spec->arg && !inline_value) {
+      if (i + 1 >= argc) {
+        error = "option " + word + " needs a value " + spec->arg;
+        return false;
+      }
+      value = argv[++i];
+    }
+    std::string e = spec->set(out, value);
+    if (!e.empty()) {
+      error = "option " + word + ": " + e;
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string usage() {
+  std::string s = "Usage: korvinelda [options]\nA turn-based artillery duel. No option is needed to play.\n\nOptions:\n";
+  for (const OptionSpec& o : option_table()) {
+    std::string left = std::string("  ") + o.name + (o.arg ? std::string(" ") + o.arg : "");
+    if (left.size() < 26) left.resize(26, ' ');
+    else left += "  ";
+    s += left + o.help + "\n";
+  }
+  return s;
+}
+
+}  // namespace korv::app

@@ -1,0 +1,73 @@
+#include "platform/main_loop.h"
+
+#include <SDL2/SDL.h>
+
+#include <cmath>
+
+#include "platform/sdl_input.h"
+#include "platform/software_target.h"
+#include "platform/window.h"
+
+namespace korv::platform {
+
+namespace {
+
+// A machine too slow for 60 Hz catches up this many steps at most, then lets the rest go
+// rather than falling ever further behind.
+constexpr int kMaxCatchUpSteps = 4;
+
+}  // namespace
+
+bool save_screenshot(Game& game, Canvas& canvas, const std::string& path) {
+  SoftwareTarget target;
+  if (!target.ok()) return false;
+  RenderBackend& previous = canvas.backend();
+  canvas.set_backend(target.backend());
+  game.draw();
+  canvas.set_backend(previous);
+  return target.save_png(path);
+}
+
+bool run_headless(Game& game, Canvas& canvas, const LoopConfig& cfg) {
+  bool shot = !cfg.screenshot.empty();
+  for (long done = 0; !game.finished() && (cfg.frames < 0 || done < cfg.frames);) {
+    game.frame();
+    ++done;
+    // The last frame is drawn once, for the screenshot.
+    if (!(shot && done == cfg.frames)) game.draw();
+  }
+  return !shot || save_screenshot(game, canvas, cfg.screenshot);
+}
+
+bool run_window(Game& game, Canvas& canvas, Window& window, const SdlInput& input, const LoopConfig& cfg) {
+  bool shot = !cfg.screenshot.empty();
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  const double tick = freq / 60.0;
+  double next = static_cast<double>(SDL_GetPerformanceCounter());
+  long done = 0;
+  auto over = [&] { return game.finished() || input.quit_requested() || (cfg.frames >= 0 && done >= cfg.frames); };
+  while (!over()) {
+    double now = static_cast<double>(SDL_GetPerformanceCounter());
+    int steps = 0;
+    while (now >= next && steps < kMaxCatchUpSteps && !over()) {
+      game.frame();
+      ++done;
+      ++steps;
+      next += tick;
+    }
+    if (now >= next) next = now;
+    if (steps > 0) {
+      // Drawn only after a step: nothing changes in between. The last frame of a
+      // screenshot run is drawn once, for the screenshot.
+      if (!(shot && cfg.frames >= 0 && done >= cfg.frames)) {
+        game.draw();
+        window.present();
+      }
+    } else {
+      SDL_Delay(static_cast<Uint32>(std::ceil((next - now) * 1000.0 / freq)));
+    }
+  }
+  return !shot || save_screenshot(game, canvas, cfg.screenshot);
+}
+
+}  // namespace korv::platform

@@ -1,0 +1,110 @@
+#include "platform/sdl_audio.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstring>
+
+namespace korv::platform {
+
+namespace {
+
+constexpr int kChannels = 32;
+
+}  // namespace
+
+SdlAudio::SdlAudio(const Assets& assets) {
+  if (!open_mixer()) {
+    // No device (or no driver): the dummy driver plays in real time into nothing.
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    on_dummy_ = true;
+    if (!open_mixer()) return;
+  }
+  open_ = true;
+  Mix_AllocateChannels(kChannels);
+  channel_chunk_.assign(kChannels, nullptr);
+  for (const std::string& name : assets.sound_names()) load(*assets.sound(name));
+}
+
+SdlAudio::~SdlAudio() {
+  if (open_) {
+    Mix_HaltChannel(-1);
+    for (auto& [name, clip] : clips_) Mix_FreeChunk(clip.chunk);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+}
+
+bool SdlAudio::open_mixer() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (Mix_OpenAudio(Sound::kSoundRate, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  return true;
+}
+
+void SdlAudio::load(const Sound& s) {
+  if (s.pcm.empty()) return;
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  if (!Mix_QuerySpec(&freq, &format, &channels)) return;
+  // Mix_QuickLoad_RAW neither copies nor converts: convert here and keep the bytes.
+  SDL_AudioCVT cvt;
+  if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, Sound::kSoundRate, format, static_cast<Uint8>(channels), freq) < 0)
+    return;
+  Clip& clip = clips_[s.name];
+  std::size_t bytes = s.pcm.size() * sizeof(std::int16_t);
+  clip.data.assign(bytes * static_cast<std::size_t>(cvt.len_mult), 0);
+  std::memcpy(clip.data.data(), s.pcm.data(), bytes);
+  cvt.buf = clip.data.data();
+  cvt.len = static_cast<int>(bytes);
+  if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
+    clips_.erase(s.name);
+    return;
+  }
+  clip.data.resize(static_cast<std::size_t>(cvt.needed ? cvt.len_cvt : cvt.len));
+  clip.chunk = Mix_QuickLoad_RAW(clip.data.data(), static_cast<Uint32>(clip.data.size()));
+  if (!clip.chunk) clips_.erase(s.name);
+}
+
+void SdlAudio::start(const std::string& name, int loops) {
+  auto it = clips_.find(name);
+  if (it == clips_.end()) return;
+  int ch = Mix_PlayChannel(-1, it->second.chunk, loops);
+  if (ch >= 0 && ch < static_cast<int>(channel_chunk_.size())) channel_chunk_[static_cast<std::size_t>(ch)] = it->second.chunk;
+}
+
+void SdlAudio::play(const std::string& name) { start(name, 0); }
+void SdlAudio::loop(const std::string& name) { start(name, -1); }
+
+void SdlAudio::stop(const std::string& name) {
+  auto it = clips_.find(name);
+  if (it == clips_.end()) return;
+  for (std::size_t ch = 0; ch < channel_chunk_.size(); ++ch)
+    if (channel_chunk_[ch] == it->second.chunk) {
+      Mix_HaltChannel(static_cast<int>(ch));
+      channel_chunk_[ch] = nullptr;
+    }
+}
+
+void SdlAudio::stop_all() {
+  if (!open_) return;
+  Mix_HaltChannel(-1);
+  channel_chunk_.assign(channel_chunk_.size(), nullptr);
+}
+
+bool SdlAudio::is_playing(const std::string& name) const {
+  auto it = clips_.find(name);
+  if (it == clips_.end()) return false;
+  for (std::size_t ch = 0; ch < channel_chunk_.size(); ++ch)
+    if (channel_chunk_[ch] == it->second.chunk && Mix_Playing(static_cast<int>(ch))) return true;
+  return false;
+}
+
+void SdlAudio::set_master_volume(double v) {
+  volume_ = v < 0 ? 0 : (v > 1 ? 1 : v);
+  if (open_) Mix_MasterVolume(static_cast<int>(volume_ * MIX_MAX_VOLUME + 0.5));
+}
+
+}  // namespace korv::platform

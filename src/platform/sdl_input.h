@@ -1,0 +1,43 @@
+// Input from SDL events: one pointer (the left mouse button or the first finger), the keys
+// of Key, any key held, and typed text. Also notices the window closing and F11.
+#pragma once
+#include <SDL2/SDL.h>
+
+#include <functional>
+#include <unordered_set>
+
+#include "runtime/input.h"
+
+namespace korv::platform {
+
+class SdlInput final : public InputSource {
+ public:
+  SdlInput();  // starts SDL text input when there is a video subsystem
+  ~SdlInput() override;
+  SdlInput(const SdlInput&) = delete;
+  SdlInput& operator=(const SdlInput&) = delete;
+
+  // Drains SDL's event queue into the state of this frame.
+  void poll(InputState& state, long frame) override;
+  bool quit_requested() const override { return quit_; }
+  // Called when F11 is pressed.
+  void on_fullscreen_key(std::function<void()> fn) { fullscreen_ = std::move(fn); }
+
+  // One event into the state; poll uses it, tests feed events through it.
+  void handle(const SDL_Event& e, InputState& s);
+
+ private:
+  enum class Pointer { None, Mouse, Finger };
+  void pointer_down(InputState& s, double x, double y);
+  void pointer_up(InputState& s);
+  void release_all(InputState& s);
+
+  bool quit_ = false;
+  bool text_input_ = false;
+  Pointer active_ = Pointer::None;
+  SDL_FingerID finger_ = 0;
+  std::unordered_set<int> held_scancodes_;  // for any_key
+  std::function<void()> fullscreen_;
+};
+
+}  // namespace korv::platform

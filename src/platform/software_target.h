@@ -1,0 +1,34 @@
+// A frame rendered without any display: SDL's software renderer on an RGBA surface, for
+// the --screenshot option and for pixel tests.
+#pragma once
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/sdl_render.h"
+
+namespace korv::platform {
+
+class SoftwareTarget {
+ public:
+  SoftwareTarget(int w = kScreenWidth, int h = kScreenHeight);
+  ~SoftwareTarget();
+  SoftwareTarget(const SoftwareTarget&) = delete;
+  SoftwareTarget& operator=(const SoftwareTarget&) = delete;
+
+  bool ok() const { return backend_ != nullptr; }
+  RenderBackend& backend() { return *backend_; }
+  const SdlRenderBackend& sdl_backend() const { return *backend_; }
+  // The pixel at (x, y) as rgba() packs it, everything drawn so far included.
+  std::uint32_t pixel(int x, int y);
+  bool save_png(const std::string& path);
+
+ private:
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<SdlRenderBackend> backend_;
+};
+
+}  // namespace korv::platform

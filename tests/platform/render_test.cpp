@@ -1,0 +1,181 @@
+// Pixels of frames drawn through the Canvas onto the software renderer.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "platform/font_raster.h"
+#include "platform/software_target.h"
+#include "runtime/canvas.h"
+
+namespace korv::platform {
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+Rgb rgb_of(std::uint32_t p) { return {px_r(p), px_g(p), px_b(p)}; }
+bool near(Rgb a, Rgb b, int tol = 3) {
+  return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+::testing::AssertionResult pixel_is(SoftwareTarget& t, int x, int y, Rgb want, int tol = 3) {
+  Rgb got = rgb_of(t.pixel(x, y));
+  if (near(got, want, tol)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << got.r << "," << got.g << ","
+                                       << got.b << ", wanted " << want.r << "," << want.g << "," << want.b;
+}
+
+struct Frame : ::testing::Test {
+  SoftwareTarget target;
+  Canvas canvas{target.backend()};
+  void SetUp() override {
+    ASSERT_TRUE(target.ok());
+    canvas.begin_frame();
+    canvas.clear(c_black);
+  }
+  // Ends the frame so every batch reaches the surface.
+  SoftwareTarget& done() {
+    canvas.end_frame();
+    return target;
+  }
+};
+
+// A 20 x 10 sprite, red on its left half and blue on its right, origin at its left middle.
+Sprite arrow_sprite() {
+  Sprite s;
+  s.w = 20;
+  s.h = 10;
+  s.xorig = 0;
+  s.yorig = 5;
+  s.sheet = Image::make(20, 10);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 20; ++x) s.sheet.at(x, y) = x < 10 ? rgba(255, 0, 0) : rgba(0, 0, 255);
+  return s;
+}
+
+Font dejavu(int pt) {
+  std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return rasterize_font(bytes.data(), bytes.size(), pt, "test");
+}
+
+TEST_F(Frame, FilledAndOutlinedRectangles) {
+  canvas.set_color(c_red);
+  canvas.rect(10, 10, 20, 20);
+  canvas.set_color(c_lime);
+  canvas.rect(40, 10, 60, 30, true);
+  auto& t = done();
+  EXPECT_TRUE(pixel_is(t, 15, 15, {255, 0, 0}));
+  EXPECT_TRUE(pixel_is(t, 25, 25, {0, 0, 0}));
+  EXPECT_TRUE(pixel_is(t, 40, 20, {0, 255, 0}));  // left edge
+  EXPECT_TRUE(pixel_is(t, 50, 10, {0, 255, 0}));  // top edge
+  EXPECT_TRUE(pixel_is(t, 50, 20, {0, 0, 0}));    // hollow inside
+}
+
+TEST_F(Frame, SpriteRotatesCounterClockwiseAboutItsOrigin) {
+  Sprite s = arrow_sprite();
+  canvas.sprite(&s, 0, 100, 100);
+  canvas.sprite(&s, 0, 300, 100, 1, 1, 90);
+  canvas.sprite(&s, 0, 500, 100, 1, 1, 0, c_white, 0.5);
+  auto& t = done();
+  EXPECT_TRUE(pixel_is(t, 104, 100, {255, 0, 0}));
+  EXPECT_TRUE(pixel_is(t, 115, 100, {0, 0, 255}));
+  // Turned a quarter counter-clockwise it points up the screen.
+  EXPECT_TRUE(pixel_is(t, 300, 95, {255, 0, 0}));
+  EXPECT_TRUE(pixel_is(t, 300, 85, {0, 0, 255}));
+  EXPECT_TRUE(pixel_is(t, 310, 100, {0, 0, 0}));
+  EXPECT_TRUE(pixel_is(t, 504, 100, {128, 0, 0}, 4));
+}
+
+TEST_F(Frame, ViewOffsetAndRollMoveEverything) {
+  canvas.set_color(c_white);
+  canvas.set_view(10, -5);
+  canvas.rect(50, 50, 60, 60);
+  canvas.set_view(0, 0, 1);
+  canvas.rect(780, 235, 790, 245);
+  canvas.set_view(0, 0);
+  auto& t = done();
+  EXPECT_TRUE(pixel_is(t, 42, 57, {255, 255, 255}));
+  EXPECT_TRUE(pixel_is(t, 58, 52, {0, 0, 0}));
+  // Rolled one degree counter-clockwise about the centre, the right edge rises ~7 pixels.
+  EXPECT_TRUE(pixel_is(t, 785, 230, {255, 255, 255}));
+  EXPECT_TRUE(pixel_is(t, 785, 243, {0, 0, 0}));
+}
+
+TEST_F(Frame, GradientsRunEndToEnd) {
+  canvas.rect_gradient(0, 0, 100, 100, c_red, c_blue);
+  canvas.circle_colored(300, 100, 50, c_white, c_black);
+  canvas.line_colored(400, 10, 500, 10, 3, c_lime, c_red);
+  auto& t = done();
+  EXPECT_TRUE(pixel_is(t, 50, 0, {255, 0, 0}, 6));
+  EXPECT_TRUE(pixel_is(t, 50, 99, {0, 0, 255}, 6));
+  EXPECT_TRUE(pixel_is(t, 50, 50, {128, 0, 128}, 6));
+  EXPECT_TRUE(pixel_is(t, 300, 100, {255, 255, 255}, 8));
+  EXPECT_TRUE(pixel_is(t, 300, 125, {128, 128, 128}, 10));
+  EXPECT_TRUE(pixel_is(t, 401, 10, {0, 255, 0}, 8));
+  EXPECT_TRUE(pixel_is(t, 499, 10, {255, 0, 0}, 8));
+}
+
+TEST_F(Frame, BlendModesMixWithWhatIsThere) {
+  canvas.set_color(make_color_rgb(100, 0, 0));
+  canvas.rect(0, 0, 300, 20);
+  canvas.set_color(make_color_rgb(0, 100, 0));
+  canvas.set_blend(Blend::Add);
+  canvas.rect(0, 0, 100, 20);
+  // The software renderer has no brightening blend and adds instead.
+  canvas.set_blend(Blend::Brighten);
+  canvas.rect(100, 0, 200, 20);
+  canvas.set_blend(Blend::Normal);
+  canvas.set_color(make_color_rgb(0, 0, 200));
+  canvas.set_alpha(0.5);
+  canvas.rect(200, 0, 300, 20);
+  auto& t = done();
+  EXPECT_TRUE(pixel_is(t, 50, 10, {100, 100, 0}));
+  EXPECT_FALSE(t.sdl_backend().brighten_supported());
+  EXPECT_TRUE(pixel_is(t, 150, 10, {100, 100, 0}));
+  EXPECT_TRUE(pixel_is(t, 250, 10, {50, 0, 100}));
+}
+
+TEST_F(Frame, TextDrawsInsideItsMeasuredBox) {
+  Font font = dejavu(16);
+  ASSERT_FALSE(font.glyphs.empty());
+  canvas.set_font(&font);
+  canvas.set_halign(HAlign::Center);
+  canvas.set_valign(VAlign::Middle);
+  const std::string s = "Korv Q\xC3\xA9j\n\xE2\x82\xAC 12";
+  double w = canvas.text_width(s), h = canvas.text_height(s);
+  canvas.set_color(c_yellow);
+  canvas.text(400, 240, s);
+  auto& t = done();
+  int lit = 0, outside = 0;
+  for (int y = 180; y < 300; ++y)
+    for (int x = 300; x < 500; ++x) {
+      if (px_r(t.pixel(x, y)) < 40) continue;
+      ++lit;
+      if (x < 400 - w / 2 - 1 || x > 400 + w / 2 + 1 || y < 240 - h / 2 - 1 || y > 240 + h / 2 + 1) ++outside;
+    }
+  EXPECT_GT(lit, 100);
+  EXPECT_EQ(outside, 0);
+}
+
+TEST(TextMetrics, LinesBreakAtNewlinesAndWrapBetweenWords) {
+  Font font = dejavu(12);
+  NullBackend null;
+  Canvas c{null};
+  EXPECT_EQ(c.text_width("abc"), 0);  // no font yet
+  c.set_font(&font);
+  double word = c.text_width("aaaa");
+  double lh = font.line_height;
+  ASSERT_GT(word, 0);
+  EXPECT_EQ(c.text_height("aaaa"), lh);
+  EXPECT_EQ(c.text_height("aaaa\naaaa\n"), 3 * lh);
+  EXPECT_EQ(c.text_width("aaaa\naaaa aaaa"), c.text_width("aaaa aaaa"));
+  EXPECT_EQ(c.text_height("aaaa aaaa aaaa", -1, word * 2.5), 2 * lh);
+  EXPECT_EQ(c.text_width("aaaa aaaa aaaa", -1, word * 1.5), word);
+  EXPECT_EQ(c.text_height("aaaaaaaaaaaa", -1, word), lh);  // one long word stays whole
+  EXPECT_EQ(c.text_height("a b", 30), 30);
+}
+
+}  // namespace
+}  // namespace korv::platform
