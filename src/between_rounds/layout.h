@@ -1,0 +1,34 @@
+// Sizes and places of the results screen's and the store's art, shared by the sprites
+// that are painted to them and the objects that place and press them.
+#pragma once
+
+namespace korv::layout {
+
+// Results screen.
+inline constexpr double kScorePanelX = 108, kScorePanelY = 40;
+inline constexpr int kScorePanelW = 584, kScorePanelH = 420;
+inline constexpr int kScoreButtonW = 188, kScoreButtonH = 60;  // spr_score_accept
+inline constexpr double kScoreMainX = 202, kScoreMainY = 386;
+inline constexpr double kScoreShopX = 410, kScoreShopY = 386;
+inline constexpr int kScoreTankW = 96, kScoreTankH = 56;  // spr_score_tank, origin at its centre
+inline constexpr int kWinnerSize = 64;                    // spr_winner, origin at its centre
+
+// Store.
+inline constexpr int kStoreRows = 8;
+inline constexpr double kStoreRowTop = 48, kStoreRowStep = 50;
+inline constexpr double kStorePriceX = 380, kStoreBuyX = 475, kStoreStockX = 546;
+inline constexpr int kBuyButtonW = 64, kBuyButtonH = 34;  // button_buy, button_notok
+inline constexpr double kStoreTabRight = 50;              // tabs: touch x < 50
+struct TabSpan { double top, bottom; };                   // touch y strictly between
+inline constexpr TabSpan kStoreTabs[4] = {{48, 144}, {148, 242}, {246, 340}, {344, 440}};
+inline constexpr double kStorePlayerX = 644, kStorePlayerY = 50;  // spr_store_player
+inline constexpr double kStoreMoneyX = 644, kStoreMoneyY = 100;   // spr_store_button2
+inline constexpr int kStorePanelW = 146, kStorePanelH = 42;
+inline constexpr double kBattleX = 644, kBattleY = 392;  // spr_store_battle
+inline constexpr int kBattleW = 146, kBattleH = 56;
+// The store-page panel, anchored at the screen centre.
+inline constexpr double kFullbuyX = 400, kFullbuyY = 240;
+inline constexpr double kFullbuyArtX = 410, kFullbuyArtY = 250;  // top-left of spr_fullbuy
+inline constexpr int kFullbuyW = 344, kFullbuyH = 126;
+
+}  // namespace korv::layout

@@ -1,0 +1,177 @@
+#include "between_rounds/scores.h"
+
+#include <cmath>
+#include <string>
+
+#include "ai/enemy_per.h"
+#include "battle/cannoncontroller.h"
+#include "battle/globals.h"
+#include "between_rounds/front_text.h"
+#include "between_rounds/layout.h"
+#include "between_rounds/message_exit.h"
+#include "runtime/assets.h"
+#include "runtime/canvas.h"
+#include "runtime/input.h"
+
+namespace korv {
+
+namespace {
+
+constexpr double kTankLand = 198, kEnemyLand = 264;
+constexpr double kFall = 0.5;  // px per frame per frame
+constexpr double kBadgeX = 550, kBadgeTankY = 200, kBadgeEnemyY = 270;
+
+// Falls under gravity until y reaches `floor`, then stops dead there. True once landed.
+bool fall_to(Instance& self, double floor) {
+  if (self.y < floor) {
+    self.gravity = kFall;
+    return false;
+  }
+  self.y = floor;
+  self.set_speed(0);
+  self.gravity = 0;
+  return true;
+}
+
+void draw_score_line(Instance& self, double y, double money) {
+  front_text(self, 280, y, "Score");
+  front_text(self, 360, y, ":");
+  front_text(self, 380, y, std::to_string(std::lround(money)));
+}
+
+bool pressed_on(const Instance& self) {
+  const InputState& in = self.input();
+  return in.pressed && self.point_in(in.x, in.y);
+}
+
+}  // namespace
+
+std::string round_line(Game& game) {
+  std::string line = "Round   ";
+  if (auto* cc = game.first<cannoncontroller>())
+    line += std::to_string(cc->turn_round - 1) + " / " + std::to_string(cc->turn_maxround);
+  return line;
+}
+
+bool rounds_remain(Game& game) {
+  auto* cc = game.first<cannoncontroller>();
+  return cc && cc->turn_maxround >= cc->turn_round;
+}
+
+void discard_match(Game& game, const char* reason) {
+  if (auto* cc = game.first<cannoncontroller>(); cc && game.trace().on())
+    game.trace().event(game.frame_count(), "match_end",
+                       {{"reason", reason}, {"rounds", cc->turn_round - 1}, {"maxround", cc->turn_maxround},
+                        {"money", cc->money}, {"money2", cc->money2}});
+  game.destroy_all<cannoncontroller>();
+  discard_enemy_record(game);
+}
+
+void build_scores(Game& game) {
+  game.create<score_heading>(layout::kScorePanelX, layout::kScorePanelY);
+  game.create<score_tank>(208, 0);
+  game.create<score_enemy>(208, -50);
+  game.create<score_main>(layout::kScoreMainX, layout::kScoreMainY);
+  game.create<score_shop>(layout::kScoreShopX, layout::kScoreShopY);
+}
+
+// --- heading ---
+
+void score_heading::on_create() {
+  set_sprite("spr_score_panel");
+  depth = 100;
+}
+
+void score_heading::on_draw() {
+  Canvas& c = canvas();
+  c.sprite(assets().sprite("spr_score_backdrop"), 0, 0, 0);
+  draw_self();
+  c.sprite(assets().sprite("spr_header"), 0, 399, 22);
+  front_text(*this, 356, 36, "Round");
+  front_text(*this, 280, 120, round_line(game()));
+}
+
+// --- the player's picture ---
+
+void score_tank::on_create() {
+  set_sprite("spr_score_tank");
+  image_speed = 0;
+  if (auto* cc = game().first<cannoncontroller>()) image_blend = cc->tank_color;
+}
+
+void score_tank::on_step() {
+  if (fall_to(*this, kTankLand)) drawe = 1;
+}
+
+void score_tank::on_draw() {
+  draw_self();
+  if (!drawe) return;
+  if (auto* cc = game().first<cannoncontroller>()) draw_score_line(*this, 186, cc->money);
+}
+
+// --- the computer's picture and the badge ---
+
+void score_enemy::on_create() {
+  set_sprite("spr_score_tank");
+  image_speed = 0;
+  // The computer's battle colours, drawn anew at every visit.
+  image_blend = rng().choose<Color>({c_red, c_blue, c_yellow, c_fuchsia, c_green, c_aqua});
+}
+
+void score_enemy::on_step() {
+  if (fall_to(*this, kEnemyLand)) drawe = readye = 1;
+  if (readye && scale_tenths_ >= 10) {
+    --scale_tenths_;
+    xscale = yscale = scale_tenths_ / 10.0;
+    if (scale_tenths_ == 10) {
+      int win = globals(*this).win;
+      if (win == 1 || win == 2) {
+        audio().play("snd_expkisa");
+      }
+    }
+  }
+}
+
+void score_enemy::on_draw() {
+  draw_self();
+  if (drawe)
+    if (auto* cc = game().first<cannoncontroller>()) draw_score_line(*this, 250, cc->money2);
+  if (!readye) return;
+  int win = globals(*this).win;
+  if (win != 1 && win != 2) return;
+  canvas().sprite(assets().sprite("spr_winner"), 0, kBadgeX, win == 1 ? kBadgeTankY : kBadgeEnemyY, xscale, yscale);
+}
+
+// --- buttons ---
+
+void score_main::on_create() {
+  set_sprite("spr_score_accept");
+  image_speed = 0;
+  image_index = 0;
+}
+
+void score_main::on_step() {
+  if (!pressed_on(*this)) return;
+  if (!game().exists<message_exit>()) game().create<message_exit>(400, 240);
+  audio().play("ui_beep");
+}
+
+void score_shop::on_create() {
+  set_sprite("spr_score_accept");
+  image_speed = 0;
+  image_index = rounds_remain(game()) ? 1 : 2;
+}
+
+void score_shop::on_step() {
+  if (game().exists<cannoncontroller>()) image_index = rounds_remain(game()) ? 1 : 2;
+  if (!pressed_on(*this) || game().exists<message_exit>()) return;
+  audio().play("ui_beep");
+  if (rounds_remain(game())) {
+    game().goto_screen("store");
+    return;
+  }
+  discard_match(game(), "completed");
+  game().goto_screen("menu");
+}
+
+}  // namespace korv

@@ -1,0 +1,197 @@
+#include "between_rounds/store.h"
+
+#include <cmath>
+
+#include "arsenal/registry.h"
+#include "battle/cannoncontroller.h"
+#include "battle/globals.h"
+#include "between_rounds/buy.h"
+#include "between_rounds/layout.h"
+#include "between_rounds/store_link.h"
+#include "runtime/assets.h"
+#include "runtime/canvas.h"
+#include "runtime/input.h"
+
+namespace korv {
+
+namespace {
+
+constexpr Color kStoreText{215, 180, 134};
+
+// Remembers, for the whole run, that the store-page panel has been offered.
+struct StoreVisits {
+  bool offered_page = false;
+};
+
+void store_text(Instance& self, double x, double y, const std::string& s) {
+  Canvas& c = self.canvas();
+  c.set_font(self.assets().font("fnt_store"));
+  c.set_halign(HAlign::Left);
+  c.set_valign(VAlign::Top);
+  c.set_color(kStoreText);
+  c.set_alpha(1);
+  c.text(x, y, s);
+}
+
+cannoncontroller* buyer_of(const Instance& self) {
+  return self.game().find_as<cannoncontroller>(globals(self).buyer);
+}
+
+std::string price_text(double p) {
+  return std::to_string(std::lround(p));
+}
+
+bool press_reaches(const Instance& self) {
+  const InputState& in = self.input();
+  if (!in.pressed || !self.point_in(in.x, in.y)) return false;
+  auto* panel = self.game().first<fullbuy>();
+  return !(panel && panel->covers(in.x, in.y));
+}
+
+}  // namespace
+
+void build_store(Game& game) {
+  game.create<store_control>(0, 0);
+  game.create<store_player>(layout::kStorePlayerX, layout::kStorePlayerY);
+  game.create<battle>(layout::kBattleX, layout::kBattleY);
+  auto& visits = game.state<StoreVisits>();
+  if (!visits.offered_page) {
+    visits.offered_page = true;
+    game.create<fullbuy>(layout::kFullbuyX, layout::kFullbuyY);
+  }
+}
+
+// --- store controller and pages ---
+
+void store_control::on_create() {
+  initweapons(game());
+  build_store_page(game(), 1, 0, 0);
+}
+
+int store_control::shown_page() const {
+  auto* p = game().first<store_controller>();
+  return p ? p->page() : 0;
+}
+
+void store_control::on_step() {
+  const InputState& in = input();
+  if (!in.pressed || !(in.x < layout::kStoreTabRight)) return;
+  for (int n = 1; n <= 4; ++n) {
+    const layout::TabSpan& t = layout::kStoreTabs[n - 1];
+    if (!(t.top < in.y && in.y < t.bottom)) continue;
+    if (!audio().is_playing("ui_beep")) audio().play("ui_beep");
+    if (n == shown_page()) return;
+    game().destroy_all<store_controller>();
+    game().destroy_all<store_pricelabel>();
+    game().destroy_all<store_button>();
+    game().destroy_all<store_ammolabel>();
+    build_store_page(game(), n, x, y);
+    return;
+  }
+}
+
+void build_store_page(Game& game, int n, double x, double y) {
+  switch (n) {
+    case 1: game.create<store_controller1>(x, y); break;
+    case 2: game.create<store_controller2>(x, y); break;
+    case 3: game.create<store_controller3>(x, y); break;
+    default: game.create<store_controller4>(x, y); break;
+  }
+}
+
+void store_controller::on_create() {
+  depth = 100;  // behind its rows
+  Globals& g = globals(*this);
+  g.buyer = noone;
+  for (int k = 0; k < layout::kStoreRows; ++k) {
+    std::size_t i = static_cast<std::size_t>(layout::kStoreRows * (page_ - 1) + k);
+    if (i >= g.weapons.size()) break;
+    const std::string id = g.weapons[i];
+    std::optional<double> price;
+    if (auto row = lookupweapon(game(), id)) price = row->price;
+    double r = layout::kStoreRowTop + layout::kStoreRowStep * k;
+    game().create<store_pricelabel>(x + layout::kStorePriceX, y + r + 12)->price = price;
+    auto* b = game().create<store_button>(x + layout::kStoreBuyX, y + r);
+    b->id = id;
+    b->price = price;
+    game().create<store_ammolabel>(x + layout::kStoreStockX, y + r + 12)->id = id;
+  }
+  if (auto* cc = game().first<cannoncontroller>()) g.buyer = cc->id();
+}
+
+void store_controller::on_draw() {
+  canvas().sprite(assets().sprite("spr_store" + std::to_string(page_)), 0, x, y);
+}
+
+// --- rows ---
+
+void store_pricelabel::on_draw() {
+  if (price) store_text(*this, x + 2, y + 2, price_text(*price));
+}
+
+void store_button::on_create() {
+  set_sprite("button_buy");
+  image_speed = 0;
+}
+
+void store_button::on_step() {
+  if (price && buyer_of(*this) && press_reaches(*this)) buy(game(), id, 1, *price);
+}
+
+const char* store_button::face() const {
+  auto* account = buyer_of(*this);
+  if (!price || !account) return nullptr;
+  return *price > account->money ? "button_notok" : "button_buy";
+}
+
+void store_button::on_draw() {
+  if (const char* f = face()) canvas().sprite(assets().sprite(f), 0, x, y);
+}
+
+void store_ammolabel::on_draw() {
+  if (buyer_of(*this)) store_text(*this, x + 2, y + 2, getammo(game(), id).text());
+}
+
+// --- panels ---
+
+void store_player::on_create() { set_sprite("spr_store_player"); }
+
+void store_player::on_draw() {
+  draw_self();
+  canvas().sprite(assets().sprite("spr_store_button2"), 0, layout::kStoreMoneyX, layout::kStoreMoneyY);
+  if (auto* account = buyer_of(*this)) {
+    store_text(*this, 654, 58, account->name);
+    store_text(*this, 654, 108, price_text(account->money));
+  }
+}
+
+void battle::on_create() {
+  set_sprite("spr_store_battle");
+  image_speed = 0;
+}
+
+void battle::on_step() {
+  if (!press_reaches(*this)) return;
+  game().goto_screen("room_game");
+  audio().play("ui_beep");
+}
+
+void fullbuy::on_create() { depth = -100; }
+
+bool fullbuy::covers(double px, double py) const {
+  return px >= layout::kFullbuyArtX && px < layout::kFullbuyArtX + layout::kFullbuyW &&
+         py >= layout::kFullbuyArtY && py < layout::kFullbuyArtY + layout::kFullbuyH;
+}
+
+void fullbuy::on_step() {
+  const InputState& in = input();
+  if (in.pressed && in.x >= x + 200 && in.x <= x + 340 && in.y >= y + 20 && in.y <= y + 125)
+    open_store_page(game());
+  if (in.released && in.x >= x + 25 && in.x <= x + 163 && in.y >= y + 81 && in.y <= y + 125) destroy();
+}
+
+void fullbuy::on_draw() {
+  canvas().sprite(assets().sprite("spr_fullbuy"), 0, layout::kFullbuyArtX, layout::kFullbuyArtY);
+}
+
+}  // namespace korv
