@@ -1,0 +1,124 @@
+// The store: buying, page switching, the computer's shopping as it opens, autoplay's rule.
+#include <gtest/gtest.h>
+
+#include "ai/enemy_per.h"
+#include "arsenal/registry.h"
+#include "between_rounds/autoplay.h"
+#include "match_fixture.h"
+
+namespace korv {
+namespace {
+
+using testing::MatchFixture;
+
+store_button* button_for(Game& g, const std::string& id) {
+  for (store_button* b : g.all<store_button>())
+    if (b->id == id) return b;
+  return nullptr;
+}
+
+void press_button(MatchFixture& m, const std::string& id) {
+  store_button* b = button_for(*m.t, id);
+  ASSERT_NE(b, nullptr) << id;
+  Box box = b->bbox();
+  m.press((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+}
+
+TEST(Store, MoneyEqualToThePriceBuysAndLessIsRefused) {
+  struct Case {
+    const char* id;
+    double money;
+    bool buys;
+    double left;
+    std::string stock_after;
+  };
+  for (Case c : {Case{"ts", 150, true, 0, "6"}, Case{"ts", 149.5, false, 149.5, "5"},
+                 Case{"ss", 0, true, 0, "Inf"}}) {
+    MatchFixture m;
+    m.cc->money = c.money;
+    m.open("store");
+    EXPECT_STREQ(button_for(*m.t, c.id)->face(), c.buys ? "button_buy" : "button_notok") << c.id << c.money;
+    press_button(m, c.id);
+    EXPECT_DOUBLE_EQ(m.cc->money, c.left) << c.id << c.money;
+    EXPECT_EQ(getammo(*m.t, c.id).text(), c.stock_after) << c.id << c.money;
+    EXPECT_EQ(m.t.audio.count("play", "ui_beep"), c.buys ? 1 : 0);
+    EXPECT_EQ(m.t.audio.count("play", "noammo"), c.buys ? 0 : 1);
+    EXPECT_EQ(m.count_events("\"ev\":\"buy\",\"account\":\"player\""), c.buys ? 1 : 0);
+  }
+}
+
+TEST(Store, RepeatedPressesBuyUntilTheMoneyRunsShort) {
+  MatchFixture m;
+  m.cc->money = 450;
+  m.open("store");
+  for (int i = 0; i < 4; ++i) press_button(m, "ts");
+  EXPECT_EQ(getammo(*m.t, "ts").text(), "8");
+  EXPECT_DOUBLE_EQ(m.cc->money, 0);
+  EXPECT_EQ(m.t.audio.count("play", "noammo"), 1);
+  EXPECT_STREQ(button_for(*m.t, "ts")->face(), "button_notok");
+}
+
+TEST(Store, TabsSwitchPagesAndTheShownTabOnlyBeeps) {
+  MatchFixture m;
+  m.open("store");
+  ASSERT_EQ(m.t->first<store_controller>()->page(), 1);
+  PressPoint tab3 = store_tab_point(3);
+  m.press(tab3.x, tab3.y);
+  m.t.step(30);
+  auto* page = m.t->first<store_controller>();
+  ASSERT_EQ(page->page(), 3);
+  EXPECT_EQ(m.t->count<store_controller>(), 1);
+  EXPECT_EQ(m.t->count<store_button>(), 8);
+  EXPECT_EQ(m.t->count<store_pricelabel>() + m.t->count<store_ammolabel>(), 16);
+  EXPECT_NE(button_for(*m.t, "rb"), nullptr);
+  EXPECT_NE(button_for(*m.t, "bb"), nullptr);
+  EXPECT_EQ(button_for(*m.t, "ss"), nullptr);
+  EXPECT_EQ(globals(*m.t).buyer, m.cc->id());
+  Handle shown = page->id();
+  m.press(tab3.x, tab3.y);
+  EXPECT_EQ(m.t->first<store_controller>()->id(), shown);
+  EXPECT_EQ(m.t.audio.count("play", "ui_beep"), 2);
+  m.t.step(30);
+  m.press(20, 144);  // between two tabs
+  m.press(50, 200);  // right of the tab strip
+  EXPECT_EQ(m.t->first<store_controller>()->page(), 3);
+  EXPECT_EQ(m.t.audio.count("play", "ui_beep"), 2);
+}
+
+TEST(Store, TheComputerShopsOnceAsTheStoreOpens) {
+  MatchFixture m(9);
+  m.cc->money2 = 5000;
+  enemy_record(*m.t);
+  m.open("store");
+  // The dear weapon and the three fixed lines always go through at this money.
+  int bought = m.count_events("\"ev\":\"buy\",\"account\":\"ai\"");
+  EXPECT_GE(bought, 4);
+  EXPECT_LT(m.cc->money2, 5000);
+  double after = m.cc->money2;
+  m.t.step(60);
+  EXPECT_DOUBLE_EQ(m.cc->money2, after);
+  EXPECT_EQ(m.t->count<enemy_per>(), 1);
+}
+
+TEST(Store, BattleButtonOpensTheNextBattle) {
+  MatchFixture m;
+  m.open("store");
+  PressPoint p = store_battle_point();
+  m.press(p.x, p.y);
+  EXPECT_EQ(m.t->screen(), "room_game");
+}
+
+TEST(Store, AutoplaySpreadBuysWhatItLacksInRegistryOrder) {
+  MatchFixture m;
+  m.cc->money = 1200;
+  m.open("store");
+  EXPECT_EQ(autoplay_buy(*m.t, BuyRule::spread), 3);
+  // "fs" 200, "ru" 150, "cb" 850: then nothing is affordable.
+  EXPECT_EQ(getammo(*m.t, "fs").text(), "1");
+  EXPECT_EQ(getammo(*m.t, "ru").text(), "1");
+  EXPECT_EQ(getammo(*m.t, "cb").text(), "1");
+  EXPECT_DOUBLE_EQ(m.cc->money, 0);
+}
+
+}  // namespace
+}  // namespace korv
