@@ -110,13 +110,18 @@ void parchment(Painter& p, double x, double y, double w, double h, double radius
 void paint_score_backdrop(Assets& a) {
   make_sprite(a, "spr_score_backdrop", 800, 480, 1, 0, 0, [](Painter& p, int) {
     p.rect(0, 0, 800, 480, Fill::linear(0, 0, 0, 480, {{0, ink(58, 86, 122)}, {0.6, ink(142, 150, 160)}, {1, ink(196, 168, 124)}}));
-    // Far hills and a low sun behind them.
-    p.soft_disc(620, 330, 160, ink(255, 214, 150, 150), 0.1);
-    Path hills;
-    hills.move_to(0, 380);
-    for (int i = 0; i <= 40; ++i) hills.line_to(i * 20, 360 - 28 * std::sin(i * 0.45) - 16 * std::sin(i * 1.3));
-    hills.line_to(800, 480).line_to(0, 480).close();
-    p.fill(hills, Fill::vertical(320, 480, ink(92, 110, 96), ink(58, 70, 58)));
+    // A low sun behind two rows of rolling hills, the nearer one darker.
+    p.soft_disc(620, 330, 170, ink(255, 214, 150, 150), 0.1);
+    struct Ridge { double base, a1, f1, a2, f2; Ink top, bottom; };
+    for (const Ridge& r : {Ridge{350, 22, 0.011, 9, 0.031, ink(104, 124, 110), ink(76, 92, 80)},
+                           Ridge{400, 18, 0.008, 7, 0.023, ink(70, 88, 68), ink(44, 56, 44)}}) {
+      Path hills;
+      hills.move_to(0, 480);
+      for (int x = 0; x <= 800; x += 8)
+        hills.line_to(x, r.base - r.a1 * std::sin(x * r.f1 + r.base) - r.a2 * std::sin(x * r.f2 + 1.7));
+      hills.line_to(800, 480).close();
+      p.fill(hills, Fill::vertical(r.base - 40, 480, r.top, r.bottom));
+    }
   });
 }
 
@@ -162,8 +167,9 @@ void paint_winner(Assets& a) {
     // Two ribbon tails, then a rosette with a star.
     p.polygon({{c - 14, c}, {c - 4, c}, {c - 8, c + 30}, {c - 14, c + 24}, {c - 20, c + 30}}, Fill::shaded(c, c + 30, kBlue));
     p.polygon({{c + 4, c}, {c + 14, c}, {c + 20, c + 30}, {c + 14, c + 24}, {c + 8, c + 30}}, Fill::shaded(c, c + 30, kBlue));
-    p.fill(Path::star(c, c - 4, 22, 18, 16, 90), Fill::shaded(c - 26, c + 18, kBrassDark, 0.2));
-    p.circle(c, c - 4, 16, Fill::radial(c - 5, c - 10, 20, lighten(kBrass, 0.45), kBrassDark));
+    p.fill(Path::star(c, c - 4, 22, 18, 16, 90), Fill::shaded(c - 26, c + 18, kBrass, 0.3));
+    p.circle(c, c - 4, 16, Fill::radial(c - 5, c - 10, 22, lighten(kBrass, 0.55), kBrass));
+    p.circle_outline(c, c - 4, 13, 1.5, with_alpha(kBrassDark, 0.7));
     p.fill(Path::star(c, c - 4, 11, 4.6, 5, 90), Fill::shaded(c - 14, c + 6, ink(255, 246, 214), 0.15));
     p.pop_layer(Fx{}.outlined(kInkOutline, 1.5));
   });
@@ -226,42 +232,32 @@ void paint_message_exit(Assets& a) {
 struct Ware {
   const char* id;
   const char* name;
+  int icon;  // frame of spr_weapons, as the weapon selector shows it
 };
 // The registry's weapons in its order, with the names the game shows; the page boards
 // carry them (the rows themselves draw only price, buy button and stock).
 constexpr Ware kWares[32] = {
-    {"ss", "Single Shot"},   {"ts", "Tree Shot"},      {"fs", "Five Shoot"},    {"mg", "Machine Gun"},
-    {"ru", "Roller Up"},     {"rd", "Roller Down"},    {"cb", "Color Bomb"},    {"fob", "Fountain"},
-    {"cl", "Cluster"},       {"cl2", "Cluster Bomb"},  {"fb", "Firework Bomb"}, {"gb", "Grenade"},
-    {"fi", "Fire Bomb"},     {"fi2", "Fire Bomb II"},  {"fl", "Flare Bomb"},    {"sno", "Supernova"},
-    {"rb", "Rain Bomb"},     {"snw", "Snow Bomb"},     {"lb2", "Lightning"},    {"ab", "Acid Bomb"},
-    {"sb", "Splitter Bomb"}, {"sb2", "Splitter Tree"}, {"sb3", "Super Splitter"}, {"bb", "Bounce Bomb"},
-    {"cr", "Bounce Gun"},    {"bb2", "Crazy Bounce"},  {"sn", "Smale Nuke"},    {"bm", "Mirv"},
-    {"bm2", "Mirv Missile"}, {"nb", "Napalm Bomb"},    {"fb2", "Volcano Bomb"}, {"frog", "Frog Bomb"},
+    {"ss", "Single Shot", 0}, {"ts", "Tree Shot", 1}, {"fs", "Five Shoot", 2},
+    {"mg", "Machine Gun", 22}, {"ru", "Roller Up", 23}, {"rd", "Roller Down", 24},
+    {"cb", "Color Bomb", 8}, {"fob", "Fountain", 11}, {"cl", "Cluster", 31},
+    {"cl2", "Cluster Bomb", 6}, {"fb", "Firework Bomb", 10}, {"gb", "Grenade", 9},
+    {"fi", "Fire Bomb", 13}, {"fi2", "Fire Bomb II", 26}, {"fl", "Flare Bomb", 11},
+    {"sno", "Supernova", 12}, {"rb", "Rain Bomb", 14}, {"snw", "Snow Bomb", 15},
+    {"lb2", "Lightning", 16}, {"ab", "Acid Bomb", 27}, {"sb", "Splitter Bomb", 17},
+    {"sb2", "Splitter Tree", 18}, {"sb3", "Super Splitter", 19}, {"bb", "Bounce Bomb", 28},
+    {"cr", "Bounce Gun", 30}, {"bb2", "Crazy Bounce", 29}, {"sn", "Smale Nuke", 4},
+    {"bm", "Mirv", 20}, {"bm2", "Mirv Missile", 21}, {"nb", "Napalm Bomb", 32},
+    {"fb2", "Volcano Bomb", 33}, {"frog", "Frog Bomb", 34},
 };
-
-// A stand-in picture of a shell, coloured per weapon, for boards painted without icons.
-// Full-screen boards are painted without layers (a layer costs a whole-screen buffer), so
-// outlines here are strokes.
-void shell_icon(Painter& p, double cx, double cy, int i) {
-  Ink body = ink(make_color_hsv(std::fmod(i * 37.0, 255.0), 150, 220));
-  p.save();
-  p.rotate(30, cx, cy);
-  Path shell;
-  shell.move_to(cx - 13, cy - 6).line_to(cx + 7, cy - 6).line_to(cx + 15, cy).line_to(cx + 7, cy + 6).line_to(cx - 13, cy + 6).close();
-  p.fill(shell, Fill::shaded(cy - 6, cy + 6, body, 0.35));
-  p.line(cx + 7, cy - 6, cx + 7, cy + 6, 1.5, with_alpha(kInkOutline, 0.6));
-  p.rect(cx - 16, cy - 4, 4, 8, kSteel);
-  p.stroke(shell, 1.5, kInkOutline);
-  p.restore();
-}
 
 void paint_store_pages(Assets& a) {
   const Font* name_font = font_or_null(a, "fnt_store");
   const Font* big = font_or_null(a, "fntSmall");
+  // The selector's icons (painted before this file's sprites) picture the weapons here too.
   const Sprite* icons = a.has_sprite("spr_weapons") ? a.sprite("spr_weapons") : nullptr;
-  if (icons && icons->frames < 32) icons = nullptr;
-  // Everything the four boards share, painted once and pasted into each.
+  if (icons && icons->frames < 35) icons = nullptr;
+  // Everything the four boards share, painted once and pasted into each. Full-screen
+  // boards are painted without layers (each costs a whole-screen buffer): outlines are strokes.
   Image base = Image::make(800, 480);
   {
     Painter p(base);
@@ -305,13 +301,10 @@ void paint_store_pages(Assets& a) {
       for (int k = 0; k < L::kStoreRows; ++k) {
         double r = L::kStoreRowTop + L::kStoreRowStep * k;
         int i = (page - 1) * 8 + k;
-        if (icons) {
-          int fx = std::clamp(icons->w, 1, 36), fy = std::clamp(icons->h, 1, 36);
-          p.image(icons->sheet, i * icons->w + (icons->w - fx) / 2, (icons->h - fy) / 2, fx, fy,
-                  static_cast<int>(86 - fx / 2.0), static_cast<int>(r + 24 - fy / 2.0));
-        } else {
-          shell_icon(p, 86, r + 24, i);
-        }
+        if (!icons) continue;
+        int fx = std::min(icons->w, 36), fy = std::min(icons->h, 36);
+        p.image(icons->sheet, kWares[i].icon * icons->w + (icons->w - fx) / 2, (icons->h - fy) / 2, fx, fy,
+                static_cast<int>(86 - fx / 2.0), static_cast<int>(r + 24 - fy / 2.0));
       }
     });
     // Names and headings over the painted board.

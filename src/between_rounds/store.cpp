@@ -7,10 +7,11 @@
 #include "battle/globals.h"
 #include "between_rounds/buy.h"
 #include "between_rounds/layout.h"
-#include "between_rounds/store_link.h"
+#include "frontend/config.h"
 #include "runtime/assets.h"
 #include "runtime/canvas.h"
 #include "runtime/input.h"
+#include "runtime/services.h"
 
 namespace korv {
 
@@ -186,8 +187,13 @@ bool fullbuy::covers(double px, double py) const {
 void fullbuy::on_step() {
   const InputState& in = input();
   if (in.pressed && in.x >= x + 200 && in.x <= x + 340 && in.y >= y + 20 && in.y <= y + 125)
-    open_store_page(game());
+    open_store_page();
   if (in.released && in.x >= x + 25 && in.x <= x + 163 && in.y >= y + 81 && in.y <= y + 125) destroy();
+}
+
+void fullbuy::open_store_page() {
+  game().trace().event(game().frame_count(), "store_page", {{"address", config::kStorePage}});
+  if (LinkOpener* links = services(game()).links) links->open_store_page(config::kStorePage);
 }
 
 void fullbuy::on_draw() {

@@ -101,6 +101,9 @@ class fullbuy : public Instance {
   void on_step() override;
   void on_draw() override;
   bool covers(double px, double py) const;
+
+ private:
+  void open_store_page();
 };
 
 }  // namespace korv
