@@ -5,6 +5,7 @@
 
 #include "arsenal/registry.h"
 #include "battle/cannoncontroller.h"
+#include "battle/explosion.h"
 #include "battle/globals.h"
 #include "between_rounds/buy.h"
 
@@ -20,9 +21,9 @@ void line(enemy_per& rec, cannoncontroller& cc, const char* id) {
   if (!row || !stock) return;
   double price = row->price;
   if (!(cc.money2 > price)) return;
-  cc.money2 -= price;
+  givepoints1(game, -price, cc.id(), "buy");
   ++*stock;
-  trace_purchase(game, "ai", id, price, cc.money2);
+  trace_buy(game, "money2", id, price, cc.money2);
 }
 
 void lines(enemy_per& rec, cannoncontroller& cc, std::initializer_list<const char*> ids) {

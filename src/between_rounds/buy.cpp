@@ -2,6 +2,7 @@
 
 #include "arsenal/registry.h"
 #include "battle/cannoncontroller.h"
+#include "battle/explosion.h"
 #include "battle/globals.h"
 
 namespace korv {
@@ -13,19 +14,16 @@ bool buy(Game& game, const std::string& id, int quantity, double cost) {
     game.audio().play("noammo");
     return false;
   }
-  account->money -= cost;
+  givepoints(game, -cost, account->id(), "buy");
   modammo(game, id, quantity);
   game.audio().play("ui_beep");
-  trace_purchase(game, "player", id, cost, account->money);
+  trace_buy(game, "money", id, cost, account->money);
   return true;
 }
 
-void trace_purchase(Game& game, const char* account, const std::string& id, double price, double money_after) {
-  Trace& t = game.trace();
-  if (!t.on()) return;
-  t.event(game.frame_count(), "buy", {{"account", account}, {"weapon", id}, {"price", price}, {"money", money_after}});
-  t.event(game.frame_count(), "money",
-          {{"account", account}, {"amount", -price}, {"money", money_after}, {"reason", "buy"}});
+void trace_buy(Game& game, const char* account, const std::string& id, double price, double money_after) {
+  game.trace().event(game.frame_count(), "buy",
+                     {{"account", account}, {"weapon", id}, {"price", price}, {"money", money_after}});
 }
 
 }  // namespace korv

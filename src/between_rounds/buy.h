@@ -1,5 +1,5 @@
 // Buying ammunition: the store's purchase rule, shared by the buy buttons and autoplay,
-// and the trace lines every purchase leaves (the player's and the computer's alike).
+// and the trace line every purchase leaves (the player's and the computer's alike).
 #pragma once
 #include <string>
 
@@ -12,7 +12,9 @@ namespace korv {
 // True when it bought. Without a buyer nothing happens.
 bool buy(Game& game, const std::string& id, int quantity, double cost);
 
-// "buy" (account, weapon, price, money after) and "money" (reason "buy") trace events.
-void trace_purchase(Game& game, const char* account, const std::string& id, double price, double money_after);
+// The "buy" trace event: account ("money" for the player, "money2" for the computer, as
+// the "money" events name them), weapon, price and the money left. The payment itself
+// leaves its "money" event (reason "buy") through givepoints / givepoints1.
+void trace_buy(Game& game, const char* account, const std::string& id, double price, double money_after);
 
 }  // namespace korv

@@ -100,9 +100,10 @@ TEST(EnemyShop, WorkedExampleAndTheBoughtBombJoinsTheChoice) {
   EXPECT_EQ(f.rec->sb3a, 0);  // 300 with 200 left
   EXPECT_EQ(f.rec->lb2a, 0);
   EXPECT_DOUBLE_EQ(f.cc->money2, 200);
-  ASSERT_EQ(f.events.size(), 6u);  // a "buy" and a "money" line per purchase
-  EXPECT_NE(f.events[0].find("\"ev\":\"buy\",\"account\":\"ai\",\"weapon\":\"fb\",\"price\":250"), std::string::npos);
-  EXPECT_NE(f.events[5].find("\"reason\":\"buy\""), std::string::npos);
+  ASSERT_EQ(f.events.size(), 6u);  // a "money" and a "buy" line per purchase
+  EXPECT_NE(f.events[0].find("\"reason\":\"buy\""), std::string::npos);
+  EXPECT_NE(f.events[1].find("\"ev\":\"buy\",\"account\":\"money2\",\"weapon\":\"fb\",\"price\":250"),
+            std::string::npos);
   bool bouncy = false;
   for (int i = 0; i < 5000 && !bouncy; ++i) bouncy = enemy_weapon(*f.t) == "bouncy_bomb";
   EXPECT_TRUE(bouncy);

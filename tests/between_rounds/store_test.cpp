@@ -43,7 +43,7 @@ TEST(Store, MoneyEqualToThePriceBuysAndLessIsRefused) {
     EXPECT_EQ(getammo(*m.t, c.id).text(), c.stock_after) << c.id << c.money;
     EXPECT_EQ(m.t.audio.count("play", "ui_beep"), c.buys ? 1 : 0);
     EXPECT_EQ(m.t.audio.count("play", "noammo"), c.buys ? 0 : 1);
-    EXPECT_EQ(m.count_events("\"ev\":\"buy\",\"account\":\"player\""), c.buys ? 1 : 0);
+    EXPECT_EQ(m.count_events("\"ev\":\"buy\",\"account\":\"money\""), c.buys ? 1 : 0);
   }
 }
 
@@ -91,7 +91,7 @@ TEST(Store, TheComputerShopsOnceAsTheStoreOpens) {
   enemy_record(*m.t);
   m.open("store");
   // The dear weapon and the three fixed lines always go through at this money.
-  int bought = m.count_events("\"ev\":\"buy\",\"account\":\"ai\"");
+  int bought = m.count_events("\"ev\":\"buy\",\"account\":\"money2\"");
   EXPECT_GE(bought, 4);
   EXPECT_LT(m.cc->money2, 5000);
   double after = m.cc->money2;
