@@ -238,18 +238,17 @@ void paint_power_gauge(Assets& a) {
         });
       })
       .add_to(a);
-  // The track: a groove from power 0 to power 100, with tick marks every ten.
-  SpriteBuilder("spr_power_arka", 240, 22)
-      .origin(0, 11)
+  // The track: a groove from power 0 to power 100, with tick marks every ten. Its touch
+  // area reaches 4 px past either end, so a thumb at the very end still gets 0 or 100.
+  SpriteBuilder("spr_power_arka", 248, 22)
+      .origin(4, 11)
       .bbox_full()
       .paint([](Painter& p, int) {
         p.push_layer();
-        p.round_rect(0, 6, 240, 10, 5, Fill::vertical(6, 16, ink(16, 14, 20), ink(70, 66, 78)));
+        p.round_rect(2, 6, 244, 10, 5, Fill::vertical(6, 16, ink(16, 14, 20), ink(70, 66, 78)));
         p.pop_layer(Fx{}.outlined(ink(10, 8, 12), 1));
         for (int i = 0; i <= 10; ++i) {
-          double x = i * 24.0;
-          if (x < 1) x = 1;
-          if (x > 239) x = 239;
+          double x = 4 + i * 24.0;
           p.line(x, 1, x, i % 5 == 0 ? 5 : 3.5, 1.2, Fill(ink(220, 214, 200, 170)));
           p.line(x, 17, x, i % 5 == 0 ? 21 : 18.5, 1.2, Fill(ink(220, 214, 200, 170)));
         }

@@ -1,0 +1,110 @@
+// The "Weapons" button, the fire button with the player's firing sequence, the
+// no-ammunition notice, and the order in which the battle screen makes the whole bar.
+#include <cmath>
+#include <optional>
+
+#include "arsenal/registry.h"
+#include "battle/globals.h"
+#include "battle/hud.h"
+#include "battle/turn.h"
+#include "player/control_touch.h"
+#include "player/controls.h"
+#include "player/selector.h"
+#include "player/tank.h"
+#include "runtime/assets.h"
+#include "runtime/math.h"
+
+namespace korv {
+
+void play_once(Instance& i, const char* name) {
+  if (!i.audio().is_playing(name)) i.audio().play(name);
+}
+
+void create_control_bar(Game& game) {
+  game.create<buttom_fire>(725, 415);
+  game.create<left>(52, 448);
+  game.create<right>(106, 448);
+  game.create<select>(160, 416);
+  game.create<up_weapon>(138, 431);
+  game.create<down_weapon>(138, 461);
+  game.create<up_angle>(316, 453);
+  game.create<angletxt>(346, 416);
+  game.create<down_angle>(440, 444);
+  game.create<sliderspeed>(526, 416);
+  game.create<speed_left>(520, 448);
+  game.create<speed_right>(598, 448);
+}
+
+void select::on_create() {
+  set_sprite("spr_select");
+  depth = kControlDepth;
+}
+
+void select::on_step() {
+  pushed_ = false;
+  if (!ready(game()) || !touch_over(*this) || !input().released) return;
+  play_once(*this, "ui_beep");
+  pushed_ = true;
+  if (!game().exists<weapon_selector>()) game().create<weapon_selector>(x, y - 228);
+}
+
+void select::on_draw() {
+  draw_self();
+  canvas().set_halign(HAlign::Left);
+  double lx = pushed_ ? 180 : 176, ly = pushed_ ? 426 : 424;
+  draw_text_outlined(canvas(), assets(), lx, ly, "Weapons", Color{12, 102, 0}, Color{214, 244, 200});
+}
+
+void buttom_fire::on_create() {
+  set_sprite("spr_fire");
+  image_speed = 0;
+  depth = kControlDepth;
+  globals(*this).turn = 1;  // every battle opens with the player's turn
+}
+
+void buttom_fire::on_step() {
+  image_index = 0;
+  Globals& g = globals(*this);
+  tank* t = game().first<tank>();
+  if (!pressed_over(*this) || g.turn != 1 || !t || !ready(game())) return;
+
+  game().destroy_all<power>();  // the gauge closes, also when the shot is refused
+  const std::string id = t->weapon;
+  if (!hasammo(game(), id, 1)) {
+    audio().play("noammo");
+    if (!game().exists<noammo_notice>()) game().create<noammo_notice>(400, 370);
+    return;
+  }
+  modammo(game(), id, -1);
+  std::optional<WeaponRow> row = lookupweapon(game(), id);
+  if (!row) return;
+  const double sx = g.gun_x + lengthdir_x(16, g.angle), sy = g.gun_y + lengthdir_y(16, g.angle);
+  fire_shot(game(), "tank", id, row->weapon_kind, sx, sy, g.angle, g.charge);
+  audio().play("shooting");
+  // The screen kick: the camera rolls a degree and levels 10 frames later.
+  canvas().set_view(canvas().view_x(), canvas().view_y(), 1);
+  alarm[0] = 10;
+  g.turn = 0;
+  g.shootround += 1;
+  if (t->delay == t->maxdelay) t->delay = 0;
+}
+
+void buttom_fire::on_alarm(int index) {
+  if (index == 0) canvas().set_view(canvas().view_x(), canvas().view_y(), 0);
+}
+
+void noammo_notice::on_create() {
+  set_sprite("spr_noammo");
+  depth = kNoticeDepth;
+}
+
+void noammo_notice::on_step() {
+  alpha -= 0.03;
+  if (alpha <= 0) destroy();
+}
+
+void noammo_notice::on_draw() {
+  canvas().sprite(sprite, 0, x, y, 1, 1, 0, c_white, clamp(alpha, 0, 1));
+}
+
+}  // namespace korv
