@@ -1,0 +1,163 @@
+// The hillside: generation limits, height and slope queries, the crater board and digging.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "support/test_game.h"
+#include "terrain/display.h"
+#include "terrain/ground.h"
+
+using namespace korv;
+
+namespace {
+
+// A terrain with its board, and posters to dig with.
+struct Field {
+  Field() : t(5) {
+    t->create<Settings>(0, 0);
+    land = t->create<ground>(0, 0);
+    board = t->first<display>();
+  }
+  haritaa* poster(double x, double y, double r, double f) {
+    auto* p = t->create<haritaa>(x, y);  // posts r 40, f 9; re-post with the wanted values
+    ground_reset(*p, *p);
+    p->alarm[0] = -1;  // stays until released
+    p->r = r;
+    p->f = f;
+    p->bullet = 0;
+    ground_hit(*p, *p);
+    return p;
+  }
+  void flat(double y) { land->h.fill(y); }
+  korv::testing::TestGame t;
+  ground* land;
+  display* board;
+};
+
+}  // namespace
+
+TEST(Terrain, EveryLandStaysWithinItsLimits) {
+  for (int type = 1; type <= 8; ++type) {
+    for (int seed = 1; seed <= 40; ++seed) {
+      Field f;
+      f.t->rng().seed(static_cast<std::uint64_t>(seed * 31 + type));
+      f.land->generate(type);
+      for (double h : f.land->h) {
+        ASSERT_GE(h, f.land->maxy) << "land " << type;
+        ASSERT_LE(h, f.land->miny) << "land " << type;
+      }
+      if (type == 2) {
+        EXPECT_GE(f.land->h[0], 290);
+        EXPECT_LT(f.land->h[0], 310);
+      }
+    }
+  }
+  Field f;
+  EXPECT_EQ(f.land->land, 2);  // the land type Settings holds
+  EXPECT_EQ(f.land->miny, 460);
+}
+
+TEST(Terrain, HeightIsExactAtSamplesAndContinuousBetween) {
+  Field f;
+  const Game& g = *f.t;
+  for (int k = 0; k < 80; ++k) {
+    EXPECT_DOUBLE_EQ(find_ground(g, 10.0 * k), f.land->h[static_cast<std::size_t>(k)]);
+    EXPECT_NEAR(find_ground(g, 10.0 * k + 10 - 1e-9), f.land->h[static_cast<std::size_t>(k) + 1], 1e-6);
+    EXPECT_NEAR(find_ground(g, 10.0 * k + 5),
+                (f.land->h[static_cast<std::size_t>(k)] + f.land->h[static_cast<std::size_t>(k) + 1]) / 2, 1e-9);
+  }
+  EXPECT_EQ(find_ground(g, -30), f.land->h[0]);
+  EXPECT_EQ(find_ground(g, 800), f.land->h[80]);
+  EXPECT_EQ(find_ground(g, 5000), f.land->h[80]);
+  EXPECT_EQ(find_ground(g, std::nan("")), f.land->h[0]);
+}
+
+TEST(Terrain, SlopeRisesWhereTheHillClimbsToTheRight) {
+  Field f;
+  f.flat(300);
+  f.land->h[79] = 300;
+  f.land->h[80] = 290;  // higher on the right
+  EXPECT_DOUBLE_EQ(find_slope(*f.t, 795), 1.0);
+  EXPECT_DOUBLE_EQ(find_slope(*f.t, 799.9), 1.0);
+  EXPECT_EQ(find_slope(*f.t, 800), 0);
+  EXPECT_EQ(find_slope(*f.t, -1), 0);
+  EXPECT_EQ(find_slope(*f.t, 400), 0);
+}
+
+TEST(Terrain, ACraterConvergesToItsHalfCircleAndNeverPassesIt) {
+  Field f;
+  f.flat(300);
+  const double cx = 400, cy = 300, R = 40;
+  f.poster(cx, cy, R, 9);
+  double prev_centre = 300;
+  for (int frame = 0; frame < 400; ++frame) {
+    f.land->deform();
+    for (int i = 0; i < kSamples; ++i) {
+      const double e = std::fabs(10.0 * i - cx);
+      const double floor = e <= R ? cy + std::sqrt(R * R - e * e) : 300;
+      ASSERT_LE(f.land->h[static_cast<std::size_t>(i)], floor + 1e-9) << "sample " << i << " frame " << frame;
+    }
+    // Straight under the centre 1/14.5 of the remaining gap closes each frame.
+    const double centre = f.land->h[40];
+    EXPECT_NEAR(cy + R - centre, (cy + R - prev_centre) * (1 - 1 / 14.5), 1e-9);
+    prev_centre = centre;
+  }
+  for (int i = 36; i <= 44; ++i) {
+    const double e = std::fabs(10.0 * i - cx);
+    EXPECT_NEAR(f.land->h[static_cast<std::size_t>(i)], cy + std::sqrt(R * R - e * e), 0.05) << i;
+  }
+  EXPECT_EQ(f.land->h[30], 300);  // outside the radius nothing moves
+}
+
+TEST(Terrain, ACentreBelowTheSurfaceSinksItEvenlyFirst) {
+  Field f;
+  f.flat(300);
+  f.poster(400, 320, 20, 0);  // flex 0: k = 1
+  f.land->deform();
+  // Above the centre: sinks by R - e in one frame (to 320 straight over it).
+  EXPECT_DOUBLE_EQ(f.land->h[40], 320);
+  EXPECT_DOUBLE_EQ(f.land->h[41], 310);
+  f.land->deform();
+  // Level with the centre: the distance rule puts it on the circle at once.
+  EXPECT_DOUBLE_EQ(f.land->h[40], 340);
+}
+
+TEST(Terrain, TheEleventhCraterIsDroppedAndReleasesAreHarmless) {
+  Field f;
+  std::vector<haritaa*> p;
+  for (int i = 0; i < 10; ++i) p.push_back(f.poster(50.0 + i * 60, 300, 20, 5));
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(p[static_cast<std::size_t>(i)]->bullet, i + 1);
+  haritaa* eleventh = f.poster(700, 300, 20, 5);
+  EXPECT_EQ(eleventh->bullet, 0);
+  ground_reset(*eleventh, *eleventh);
+  for (int s = 1; s <= 10; ++s) EXPECT_EQ(f.board->slot[static_cast<std::size_t>(s)].active, 1);
+  // Releasing twice frees one slot only; the next request takes that slot.
+  ground_reset(*p[3], *p[3]);
+  ground_reset(*p[3], *p[3]);
+  EXPECT_EQ(f.board->slot[4].active, 0);
+  EXPECT_EQ(f.board->slot[5].active, 1);
+  EXPECT_EQ(f.board->slot[5].cx, 50.0 + 4 * 60);
+  haritaa* next = f.poster(10, 300, 20, 5);
+  EXPECT_EQ(next->bullet, 4);
+}
+
+TEST(Terrain, AnExplosionInTheAirLeavesTheHillAlone) {
+  Field f;
+  f.flat(300);
+  f.poster(400, 100, 40, 5);
+  for (int i = 0; i < 50; ++i) f.land->deform();
+  for (double h : f.land->h) EXPECT_EQ(h, 300);
+}
+
+TEST(Terrain, TheMarkerDigsForTenFramesThenGoes) {
+  Field f;
+  f.flat(300);
+  f.t->create<haritaa>(400, 300);
+  f.t.step(9);
+  EXPECT_TRUE(f.t->exists<haritaa>());
+  EXPECT_EQ(f.board->slot[1].active, 1);
+  f.t.step(1);
+  EXPECT_FALSE(f.t->exists<haritaa>());
+  EXPECT_EQ(f.board->slot[1].active, 0);
+  EXPECT_GT(f.land->h[40], 300);
+}
