@@ -1,5 +1,7 @@
 #include "ai/enemy.h"
 
+#include "ai/enemy_aim.h"
+
 #include "battle/effects.h"
 #include "battle/explosion.h"
 #include "battle/globals.h"
@@ -41,6 +43,7 @@ void enemy::on_step() {
   settle_on_ground(*this, tank_angle, l ? l->x : x - 14, l ? l->y : y, r ? r->x : x + 14, r ? r->y : y);
   ground_y = find_ground(g, x);
   if (delay < maxdelay) ++delay;
+  enemy_aim_step(*this);
 }
 
 void enemy::on_draw() {
@@ -57,7 +60,11 @@ void enemy::on_draw() {
     arrow_frame_ += 1;
   }
   if (time2 == 1) c.sprite(assets().sprite("spr_question"), 0, x, y);
+  enemy_aim_draw(*this);
 }
+
+// --- aiming ---
+void enemy::on_alarm(int index) { enemy_aim_alarm(*this, index); }
 
 void enemy::on_destroy() { ring_effect(game(), x, y, 40, tint); }
 

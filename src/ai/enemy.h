@@ -26,6 +26,9 @@ class enemy : public Instance {
   void on_draw() override;    // gun point, barrel, hull, crosshair, arrow, question mark
   void on_destroy() override; // ring
 
+  // --- aiming (ai/enemy_aim.h): the turn clock runs in on_step, the sweep in on_draw ---
+  void on_alarm(int index) override;  // 0: rest aim and wind latch after a shot; 1: camera levels
+
  private:
   double arrow_frame_ = 0;
 };
