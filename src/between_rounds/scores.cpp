@@ -9,6 +9,7 @@
 #include "between_rounds/front_text.h"
 #include "between_rounds/layout.h"
 #include "between_rounds/message_exit.h"
+#include "fx/effects.h"
 #include "runtime/assets.h"
 #include "runtime/canvas.h"
 #include "runtime/input.h"
@@ -68,6 +69,8 @@ void discard_match(Game& game, const char* reason) {
 }
 
 void build_scores(Game& game) {
+  // Opened on its own (the command line's --screen), the screen shows a fresh match.
+  if (!game.exists<cannoncontroller>()) game.create<cannoncontroller>(11, 11);
   game.create<score_heading>(layout::kScorePanelX, layout::kScorePanelY);
   game.create<score_tank>(208, 0);
   game.create<score_enemy>(208, -50);
@@ -126,6 +129,7 @@ void score_enemy::on_step() {
     if (scale_tenths_ == 10) {
       int win = globals(*this).win;
       if (win == 1 || win == 2) {
+        fx::effect(game(), fx::Effect::Smoke, fx::Size::Small, kBadgeX, win == 1 ? kBadgeTankY : kBadgeEnemyY, c_gray);
         audio().play("snd_expkisa");
       }
     }

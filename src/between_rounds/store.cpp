@@ -52,6 +52,8 @@ bool press_reaches(const Instance& self) {
 }  // namespace
 
 void build_store(Game& game) {
+  // Opened on its own (the command line's --screen), the store starts a match to serve.
+  if (!game.exists<cannoncontroller>()) game.create<cannoncontroller>(11, 11);
   game.create<store_control>(0, 0);
   game.create<store_player>(layout::kStorePlayerX, layout::kStorePlayerY);
   game.create<battle>(layout::kBattleX, layout::kBattleY);
