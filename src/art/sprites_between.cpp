@@ -1,7 +1,8 @@
-// The art between battles: the round results screen (panel, ribbon, badge, tank picture,
-// buttons, exit dialog) and the store (four page boards, buy buttons, side panels, the
-// battle button and the store-page panel). Sizes come from between_rounds/layout.h, so the
-// objects that press them and the pictures agree.
+// The art between battles: the round results screen (backdrop, panel, badge, tank
+// picture, buttons, exit dialog; its ribbon `spr_header` is the front end's, shared with
+// the setup and settings panels) and the store (four page boards, buy buttons, side
+// panels, the battle button and the store-page panel). Sizes come from
+// between_rounds/layout.h, so the objects that press them and the pictures agree.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -137,25 +138,6 @@ void paint_score_panel(Assets& a) {
     }
     // A rule under the round line.
     p.line(60, 124, w - 60, 124, 2, with_alpha(kBrassDark, 0.5));
-  });
-}
-
-void paint_header(Assets& a) {
-  make_sprite(a, "spr_header", 300, 70, 1, 150, 12, [](Painter& p, int) {
-    p.push_layer();
-    // Ribbon tails folded behind the band.
-    for (int side : {-1, 1}) {
-      double x = side < 0 ? 4 : 296;
-      double in = side < 0 ? 44 : 256;
-      p.polygon({{x, 22}, {in, 22}, {in, 62}, {x, 62}, {x + side * -14.0, 42}}, Fill::shaded(22, 62, darken(kRed, 0.2)));
-    }
-    p.pop_layer(Fx{}.outlined(kInkOutline, 2));
-    p.push_layer();
-    p.round_rect(30, 10, 240, 50, 10, Fill::shaded(10, 60, kBrass, 0.3));
-    p.set_mode(Mode::Atop);
-    p.rect(30, 12, 240, 14, with_alpha(kInkWhite, 0.25));
-    p.set_mode(Mode::Over);
-    p.pop_layer(Fx{}.outlined(kInkOutline, 2.5).shadowed(0, 3, 3));
   });
 }
 
@@ -404,7 +386,6 @@ void paint_fullbuy(Assets& a) {
 void paint_between_sprites(Assets& a) {
   paint_score_backdrop(a);
   paint_score_panel(a);
-  paint_header(a);
   paint_winner(a);
   paint_score_tank(a);
   paint_score_buttons(a);
