@@ -4,6 +4,8 @@
 #include "ai/enemy_per.h"
 #include "arsenal/registry.h"
 #include "between_rounds/autoplay.h"
+#include "frontend/config.h"
+#include "runtime/services.h"
 #include "match_fixture.h"
 
 namespace korv {
@@ -118,6 +120,35 @@ TEST(Store, AutoplaySpreadBuysWhatItLacksInRegistryOrder) {
   EXPECT_EQ(getammo(*m.t, "ru").text(), "1");
   EXPECT_EQ(getammo(*m.t, "cb").text(), "1");
   EXPECT_DOUBLE_EQ(m.cc->money, 0);
+}
+
+struct RecordingLinks : LinkOpener {
+  std::vector<std::string> opened;
+  void open_store_page(const std::string& address) override { opened.push_back(address); }
+};
+
+TEST(Store, StorePagePanelOnTheFirstVisitOpensTheLinkAndShieldsWhatIsBeneath) {
+  MatchFixture m;
+  RecordingLinks links;
+  services(*m.t).links = &links;
+  m.cc->money = 5000;
+  m.open("store");
+  ASSERT_TRUE(m.t->exists<fullbuy>());
+  m.press(670, 300);  // the link
+  ASSERT_EQ(links.opened.size(), 1u);
+  EXPECT_EQ(links.opened[0], config::kStorePage);
+  // Row 5's buy button lies mostly under the panel: only its uncovered top edge buys.
+  Box ru = button_for(*m.t, "ru")->bbox();
+  ASSERT_LT(ru.top, 250);
+  m.press((ru.left + ru.right) / 2, (ru.top + ru.bottom) / 2);
+  EXPECT_DOUBLE_EQ(m.cc->money, 5000);
+  m.press((ru.left + ru.right) / 2, ru.top);
+  EXPECT_DOUBLE_EQ(m.cc->money, 5000 - 150);
+  m.press(480, 340);  // release on "close"
+  EXPECT_FALSE(m.t->exists<fullbuy>());
+  m.open("room_game");
+  m.open("store");
+  EXPECT_FALSE(m.t->exists<fullbuy>());  // offered once a run
 }
 
 }  // namespace
