@@ -28,13 +28,13 @@ Look look(Effect e, Size s) {
               1, 0};
     }
     case Effect::Smoke: {
-      // Lumpy puffs that drift upwards, swell, turn slowly and thin out.
-      const double lo[] = {0.2, 0.35, 0.6}, hi[] = {0.35, 0.6, 1.0}, grow[] = {0.008, 0.012, 0.016};
-      const double spread[] = {3, 8, 16};
-      const int count[] = {5, 10, 18}, life_lo[] = {30, 40, 50}, life_hi[] = {45, 60, 75};
-      return {ParticleType{.shape = Shape::Smoke, .size = {lo[i], hi[i], grow[i]}, .alpha = {0.7, 0.45, 0},
-                           .speed = {0.4, 1.1, -0.005}, .direction = {75, 105}, .orientation = {0, 360, 0.6},
-                           .life = {life_lo[i], life_hi[i]}},
+      // A few lumpy puffs that drift upwards, swell, turn slowly and thin out.
+      const double lo[] = {0.15, 0.25, 0.4}, hi[] = {0.3, 0.45, 0.7}, grow[] = {0.006, 0.01, 0.014};
+      const double rise[] = {1.2, 1.6, 2.0}, spread[] = {4, 10, 22};
+      const int count[] = {6, 10, 16}, life_lo[] = {30, 40, 50}, life_hi[] = {45, 60, 75};
+      return {ParticleType{.shape = Shape::Smoke, .size = {lo[i], hi[i], grow[i]}, .alpha = {0.7, 0.5, 0},
+                           .speed = {rise[i] * 0.5, rise[i], -rise[i] / 150}, .direction = {65, 115},
+                           .orientation = {0, 360, 0.8}, .life = {life_lo[i], life_hi[i]}},
               count[i], spread[i]};
     }
     case Effect::Flare: {

@@ -164,7 +164,7 @@ void ParticleSystem::draw_pass(bool additive) {
     double alpha = alpha_at(t, life);
     double sway = sways(t) ? std::sin(p.phase + p.age * kWiggleRate) : 0;
     double size = p.size + t.size.wiggle * sway;
-    if (alpha <= 0 || size <= 0) continue;
+    if (alpha < 0.5 / 255 || size <= 0) continue;  // too faint to change a pixel
     const Sprite* spr = t.shape == Shape::Sprite ? t.sprite : shapes;
     if (!spr) continue;
     double frame = t.shape == Shape::Sprite ? 0 : static_cast<double>(t.shape);

@@ -35,6 +35,12 @@ double noise(double x, double y) {
   return lerp(a, b, fy);
 }
 
+// A disc of radius r about (cx, cy) that fades out smoothly from its middle to its rim.
+double soft_disc(double x, double y, double cx, double cy, double r) {
+  double d = std::hypot(x - cx, y - cy) / r;
+  return d >= 1 ? 0 : std::pow(1 - d * d, 1.5);
+}
+
 // Inside test of a five-pointed star, first point straight up; (x, y) in radii.
 bool in_star(double x, double y) {
   static const std::array<std::array<double, 2>, 10> corners = [] {
@@ -92,10 +98,15 @@ double mask(Shape s, int px, int py) {
       return clamp((core + halo + ray + diag) * smooth(1, 0.6, r), 0, 1);
     }
     case Shape::Smoke: {
-      // A lumpy puff: a soft disc broken up by two octaves of noise, densest in the middle.
+      // A cauliflower puff: soft lobes about a soft middle, thinned by two octaves of
+      // noise, never fully opaque so that many puffs build up a smoke rather than a blot.
+      double lobes = soft_disc(x, y, 0, 0, 0.6);
+      for (int k = 0; k < 6; ++k) {
+        double a = k * kPi / 3 + 0.4, d = 0.38 + 0.06 * (k % 3);
+        lobes = std::max(lobes, soft_disc(x, y, d * std::cos(a), d * std::sin(a), 0.42 + 0.05 * (k % 2)));
+      }
       double n = 0.65 * noise(x * 3 + 7, y * 3 + 3) + 0.35 * noise(x * 7 + 11, y * 7 + 5);
-      double edge = 0.75 + 0.25 * n;
-      return clamp(smooth(edge, edge * 0.35, r) * (0.55 + 0.45 * n), 0, 1);
+      return clamp(lobes * (0.25 + 0.75 * n) * 0.75, 0, 1);
     }
     case Shape::Square:
       return coverage(px, py, [](double u, double v) { return std::fabs(u) <= 0.8 && std::fabs(v) <= 0.8; });
