@@ -171,7 +171,11 @@ void dropdown_menu::draw_scroll_bar(int rows) {
   }
   box(cv, left, list_bottom - SBH, right, list_bottom);
 
+  // Arrows on both buttons, so they read as buttons.
+  const double cx = x + W + SW / 2, up = y + H + SBH / 2, down = list_bottom - SBH / 2, a = SW / 6;
   cv.set_color(c_black);
+  cv.triangle(cx - a, up + a / 2, cx + a, up + a / 2, cx, up - a / 2 - 2);
+  cv.triangle(cx - a, down - a / 2, cx + a, down - a / 2, cx, down + a / 2 + 2);
   cv.line(left, y + H + SBH, x + W + SW - 2, y + H + SBH);
   cv.line(left, list_bottom - SBH, x + W + SW - 2, list_bottom - SBH);
 
