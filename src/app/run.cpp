@@ -11,6 +11,7 @@
 
 #include "frontend/screens.h"
 #include "platform/main_loop.h"
+#include "platform/services.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_input.h"
 #include "platform/shared_assets.h"
@@ -29,6 +30,8 @@ std::uint64_t fresh_seed() {
 int play(const Options& o, const Backends& b, const std::function<bool(Game&, const platform::LoopConfig&)>& loop) {
   Game game(b, o.seed ? *o.seed : fresh_seed());
   install_screens(game);
+  // Headless runs are tools: they stay offline and open nothing.
+  if (!o.headless) platform::install_desktop_services(game);
   if (!o.screen.empty()) {
     std::vector<std::string> names = game.screen_names();
     if (std::find(names.begin(), names.end(), o.screen) == names.end()) {
