@@ -12,6 +12,7 @@ void build_all(Assets& a, const FontRasterizer& raster) {
   paint_arsenal_sprites(a);
   paint_between_sprites(a);
   paint_frontend_sprites(a);
+  paint_title_sprites(a);
 }
 
 }  // namespace korv::art

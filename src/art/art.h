@@ -27,5 +27,6 @@ void paint_controls_sprites(Assets& a);  // sprites_controls.cpp: control bar, s
 void paint_arsenal_sprites(Assets& a);   // sprites_arsenal*.cpp: weapon bodies and their effects
 void paint_between_sprites(Assets& a);   // sprites_between.cpp: results and store
 void paint_frontend_sprites(Assets& a);  // sprites_frontend.cpp: menus, setup, keyboard, title, credits
+void paint_title_sprites(Assets& a);     // sprites_title.cpp: title letters and backdrop, credits fade bands
 
 }  // namespace korv::art
