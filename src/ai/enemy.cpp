@@ -1,11 +1,10 @@
 #include "ai/enemy.h"
 
 #include "ai/enemy_aim.h"
-
-#include "battle/effects.h"
 #include "battle/explosion.h"
 #include "battle/globals.h"
 #include "battle/turn.h"
+#include "fx/effects.h"
 #include "player/tank.h"
 #include "runtime/assets.h"
 #include "runtime/canvas.h"
@@ -66,7 +65,7 @@ void enemy::on_draw() {
 // --- aiming ---
 void enemy::on_alarm(int index) { enemy_aim_alarm(*this, index); }
 
-void enemy::on_destroy() { ring_effect(game(), x, y, 40, tint); }
+void enemy::on_destroy() { fx::effect(game(), fx::Effect::Ring, fx::Size::Medium, x, y, tint); }
 
 void enemysol::on_step() {
   const enemy* e = game().first<enemy>();

@@ -52,6 +52,25 @@ void paint_tank(Assets& a) {
   });
 }
 
+// Tracks and road wheels in their own steel colours, drawn untinted over the hull's.
+void paint_tracks(Assets& a) {
+  SpriteBuilder("spr_tank_tracks", 36, 22, 1)
+      .origin(18, 21)
+      .paint([](Painter& p, int) {
+        p.push_layer();
+        p.round_rect(3, 14, 30, 7.5, 3.7, Fill::vertical(14, 21.5, ink(104, 106, 112), ink(38, 40, 46)));
+        for (int i = 0; i < 5; ++i) {
+          const double cx = 7.5 + i * 5.25;
+          p.circle(cx, 17.8, 2.3, Fill::radial(cx - 0.7, 17.1, 2.5, ink(214, 216, 220), ink(110, 112, 118)));
+          p.circle(cx, 17.8, 0.9, Fill(ink(58, 60, 66)));
+        }
+        // Track links along the top run.
+        for (int i = 0; i < 14; ++i) p.rect(5 + i * 2.0, 14.3, 0.8, 1.2, Fill(ink(150, 152, 158)));
+        p.pop_layer(Fx{}.outlined(kInkOutline, 1.2));
+      })
+      .add_to(a);
+}
+
 void paint_gun(Assets& a) {
   // Ten frames: frame 9 at rest, lower frames pulled back after a shot. Origin at the pivot.
   make_sprite(a, "spr_gun1", 30, 8, 10, 4, 4, [](Painter& p, int frame) {
@@ -249,6 +268,7 @@ void paint_sky(Assets& a) {
 
 void paint_battle_sprites(Assets& a) {
   paint_tank(a);
+  paint_tracks(a);
   paint_gun(a);
   paint_crosshair(a);
   paint_arrow(a);

@@ -1,7 +1,5 @@
 #include "battle/effects.h"
 
-#include <cmath>
-
 #include "runtime/assets.h"
 #include "runtime/canvas.h"
 #include "runtime/game.h"
@@ -62,30 +60,6 @@ void earthquake::on_alarm(int) {
   destroy();
   // Only the last shake puts the view back at rest.
   if (game().count<earthquake>() == 0) canvas().set_view(0, 0, canvas().view_roll());
-}
-
-void ring_burst::on_create() { depth = -90; }
-
-void ring_burst::on_step() {
-  if (++age_ >= 30) destroy();
-}
-
-void ring_burst::on_draw() {
-  Canvas& c = canvas();
-  const double t = age_ / 30.0;
-  const double rr = radius * (0.3 + 0.7 * std::sqrt(t));
-  c.set_alpha(1 - t);
-  c.set_color(color);
-  for (int k = 0; k < 3; ++k) c.circle(x, y, rr - k, true);
-  c.set_color(c_white);
-  c.circle(x, y, rr - 3, true);
-  c.set_alpha(1);
-}
-
-void ring_effect(Game& game, double x, double y, double radius, Color color) {
-  auto* r = game.create<ring_burst>(x, y);
-  r->radius = radius;
-  r->color = color;
 }
 
 }  // namespace korv

@@ -29,18 +29,4 @@ class earthquake : public Instance {
   void on_alarm(int index) override;
 };
 
-// An expanding ring that fades out in 30 frames (a tank's end).
-class ring_burst : public Instance {
- public:
-  double radius = 40;
-  Color color = c_red;
-  void on_create() override;
-  void on_step() override;
-  void on_draw() override;
-
- private:
-  int age_ = 0;
-};
-void ring_effect(Game& game, double x, double y, double radius, Color color);
-
 }  // namespace korv

@@ -8,14 +8,15 @@
 //     if (full_contact(*this, ground_y)) { ...own action...; return; }
 //     wind_drift(*this);
 //   }
-//   void on_draw() override { draw_rotated(*this); draw_offscreen_arrow(*this); trail.draw(*this); }
+//   void on_draw() override {
+//     trail.add(x, y); trail.draw(canvas());   // ribbon trail (fx/trail.h)
+//     draw_rotated(*this); draw_offscreen_arrow(*this);
+//   }
 //
 // Tests use the position before this frame's motion: the runtime moves an instance after
 // its on_step.
 #pragma once
-#include <array>
-
-#include "runtime/color.h"
+#include "fx/trail.h"
 #include "runtime/instance.h"
 
 namespace korv {
@@ -40,26 +41,6 @@ void draw_rotated(Instance& self);
 // pointing down (rotated 180) while falling.
 void draw_offscreen_arrow(Instance& self);
 
-// A ribbon behind a body through its most recent positions (up to 16), `width` px wide at
-// the body, tapering by `taper` (1: to nothing at the tail, 0: not at all), its opacity
-// fading towards the tail and scaled by `alpha`.
-struct Trail {
-  int length = 16;
-  double width = 6;
-  Color color = c_blue;
-  double taper = 1;
-  double alpha = 1;
-
-  // Records the body's position; call once per drawn frame, before draw().
-  void record(double px, double py);
-  void draw(Canvas& canvas) const;
-  void clear() { count_ = 0; }
-
- private:
-  std::array<double, 32> xs_{}, ys_{};
-  int count_ = 0;  // positions held, newest first
-};
-
 // --- base kinds ---
 class other_projectile : public Instance {};
 
@@ -67,7 +48,7 @@ class missile_parent : public Instance {
  public:
   int explode_type = 1;  // the explosion it spawns: "size<explode_type>_explosion"
   double ground_y = 0;
-  Trail trail;           // blue, 6 px, 16 positions
+  fx::Trail trail{16, 6, c_blue, 1, 1};  // the ribbon behind it
 
   void on_create() override;
   void on_step() override;  // the standard update: height, bounds, full contact -> explode, wind

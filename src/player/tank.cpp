@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "battle/cannoncontroller.h"
-#include "battle/effects.h"
 #include "battle/explosion.h"
 #include "battle/globals.h"
 #include "battle/projectile.h"
 #include "battle/turn.h"
+#include "fx/effects.h"
 #include "runtime/assets.h"
 #include "runtime/canvas.h"
 #include "runtime/game.h"
@@ -43,6 +43,8 @@ void draw_tank_body(Instance& self, double tank_angle, double gun_x, double gun_
   const Assets& a = self.assets();
   c.sprite(a.sprite("spr_gun1"), delay - 1, gun_x, gun_y, 1, 1, barrel_angle, tint);
   c.sprite(a.sprite("spr_tank"), 0, self.x, self.y, 1, 1, tank_angle, tint);
+  // The tracks keep their steel colour whatever the paint of the hull.
+  c.sprite(a.sprite("spr_tank_tracks"), 0, self.x, self.y, 1, 1, tank_angle);
 }
 
 AmmoMap* tank::ammo() const {
@@ -105,7 +107,7 @@ void tank::on_draw() {
   if (input().held) gl.aturn = 0;
 }
 
-void tank::on_destroy() { ring_effect(game(), x, y, 40, c_red); }
+void tank::on_destroy() { fx::effect(game(), fx::Effect::Ring, fx::Size::Medium, x, y, c_red); }
 
 void tanksol::on_step() {
   const tank* t = game().first<tank>();

@@ -99,10 +99,6 @@ void ground::deform() {
   }
 }
 
-void ground::on_step() {
-  // The pause menu answers Backspace; it is opened by the pause work once it exists.
-}
-
 void ground::on_draw() {
   if (!layer_ok_ || layer_h_ != h) paint_layer();
   canvas().image(&layer_, 0, 0, kScreenWidth, kScreenHeight);
