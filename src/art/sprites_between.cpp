@@ -310,12 +310,12 @@ void paint_buy_buttons(Assets& a) {
   const Font* f = font_or_null(a, "fnt_store");
   for (bool ok : {true, false}) {
     Sprite& s = SpriteBuilder(ok ? "button_buy" : "button_notok", L::kBuyButtonW, L::kBuyButtonH)
-                    .bbox_full()
+                    .bbox(2, L::kBuyFaceTop, L::kBuyButtonW - 3, L::kBuyFaceTop + L::kBuyFaceH - 1)
                     .paint([ok](Painter& p, int) {
-                      button_face(p, 2, 2, L::kBuyButtonW - 4, L::kBuyButtonH - 6, ok ? kGreen : ink(128, 120, 112));
+                      button_face(p, 2, L::kBuyFaceTop, L::kBuyButtonW - 4, L::kBuyFaceH, ok ? kGreen : ink(128, 120, 112));
                     })
                     .add_to(a);
-    paint_text(s, 0, f, L::kBuyButtonW / 2.0, 15 - (f ? f->line_height / 2.0 : 0), "Buy",
+    paint_text(s, 0, f, L::kBuyButtonW / 2.0, L::kBuyFaceTop + L::kBuyFaceH / 2.0 - 1 - (f ? f->line_height / 2.0 : 0), "Buy",
                ok ? kInkWhite : ink(206, 198, 188), true, kInkOutline);
   }
 }

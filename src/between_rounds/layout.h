@@ -17,7 +17,8 @@ inline constexpr int kWinnerSize = 64;                    // spr_winner, origin 
 inline constexpr int kStoreRows = 8;
 inline constexpr double kStoreRowTop = 48, kStoreRowStep = 50;
 inline constexpr double kStorePriceX = 380, kStoreBuyX = 475, kStoreStockX = 546;
-inline constexpr int kBuyButtonW = 64, kBuyButtonH = 34;  // button_buy, button_notok
+// button_buy, button_notok: placed at the row's top, the face sits in the row's middle.
+inline constexpr int kBuyButtonW = 64, kBuyButtonH = 48, kBuyFaceTop = 8, kBuyFaceH = 32;
 inline constexpr double kStoreTabRight = 50;              // tabs: touch x < 50
 struct TabSpan { double top, bottom; };                   // touch y strictly between
 inline constexpr TabSpan kStoreTabs[4] = {{48, 144}, {148, 242}, {246, 340}, {344, 440}};

@@ -137,13 +137,10 @@ TEST(Store, StorePagePanelOnTheFirstVisitOpensTheLinkAndShieldsWhatIsBeneath) {
   m.press(670, 300);  // the link
   ASSERT_EQ(links.opened.size(), 1u);
   EXPECT_EQ(links.opened[0], config::kStorePage);
-  // Row 5's buy button lies mostly under the panel: only its uncovered top edge buys.
-  Box ru = button_for(*m.t, "ru")->bbox();
-  ASSERT_LT(ru.top, 250);
-  m.press((ru.left + ru.right) / 2, (ru.top + ru.bottom) / 2);
+  press_button(m, "ru");  // row 5's buy button lies under the panel
   EXPECT_DOUBLE_EQ(m.cc->money, 5000);
-  m.press((ru.left + ru.right) / 2, ru.top);
-  EXPECT_DOUBLE_EQ(m.cc->money, 5000 - 150);
+  press_button(m, "mg");  // row 4's does not
+  EXPECT_DOUBLE_EQ(m.cc->money, 5000 - 400);
   m.press(480, 340);  // release on "close"
   EXPECT_FALSE(m.t->exists<fullbuy>());
   m.open("room_game");
