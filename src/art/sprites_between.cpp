@@ -200,8 +200,13 @@ void paint_score_buttons(Assets& a) {
 }
 
 void paint_message_exit(Assets& a) {
-  make_sprite(a, "spr_message_exit", 460, 250, 1, 230, 125, [](Painter& p, int) { parchment(p, 6, 6, 448, 234, 16, 9); });
+  Sprite& panel =
+      make_sprite(a, "spr_message_exit", 460, 250, 1, 230, 125, [](Painter& p, int) { parchment(p, 6, 6, 448, 234, 16, 9); });
   const Font* f = font_or_null(a, "fntSmall");
+  // What confirming does, under the heading the dialog writes at its top.
+  const Font* body = font_or_null(a, "fnt_store");
+  paint_text(panel, 0, body, 230, 82, "Leave this match and", kInkText, true);
+  paint_text(panel, 0, body, 230, 106, "go back to the main menu?", kInkText, true);
   Sprite& b = make_sprite(a, "spr_message_button", 174, 49, 2, 0, 0, [](Painter& p, int frame) {
     button_face(p, 2, 2, 170, 43, frame == 0 ? kBlue : kRed);
   });
