@@ -17,7 +17,14 @@ using FontRasterizer =
 void build_all(Assets& a, const FontRasterizer& raster);
 
 void build_fonts(Assets& a, const FontRasterizer& raster);  // fonts.cpp
-void synth_sounds(Assets& a);                                // sounds.cpp, tunes.cpp
+// A font cut from a glyph strip (fonts.cpp): frame i of `strip` is the glyph of the i-th
+// character of `chars` (UTF-8). Proportional glyphs are as wide as their painted columns,
+// others as wide as a frame; `spacing` pixels follow each glyph. Characters not in `chars`
+// draw nothing and measure 0.
+Font font_from_strip(const Sprite& strip, const std::string& chars, bool proportional, int spacing,
+                     const std::string& name);
+void synth_sounds(Assets& a);  // sounds.cpp: every effect, then the tunes
+void synth_tunes(Assets& a);   // tunes.cpp: the menu and battle music loops
 
 // Sprites, one painter per subsystem, each in its own file.
 void paint_common_sprites(Assets& a);    // sprites_common.cpp: placeholder, shared UI
