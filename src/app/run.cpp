@@ -97,9 +97,10 @@ int run_windowed(const Options& o) {
       platform::SdlAudio audio(assets);
       platform::SdlInput input;
       input.on_fullscreen_key([&] { window->toggle_fullscreen(); });
+      input.on_window_change([&] { window->invalidate(); });
       Backends b{&assets, &canvas, &audio, &input};
       code = play(o, b, [&](Game& g, const platform::LoopConfig& cfg) {
-        return platform::run_window(g, canvas, *window, input, cfg);
+        return platform::run_window(g, canvas, input, cfg);
       });
     }
   }

@@ -6,7 +6,6 @@
 
 #include "platform/sdl_input.h"
 #include "platform/software_target.h"
-#include "platform/window.h"
 
 namespace korv::platform {
 
@@ -39,7 +38,7 @@ bool run_headless(Game& game, Canvas& canvas, const LoopConfig& cfg) {
   return !shot || save_screenshot(game, canvas, cfg.screenshot);
 }
 
-bool run_window(Game& game, Canvas& canvas, Window& window, const SdlInput& input, const LoopConfig& cfg) {
+bool run_window(Game& game, Canvas& canvas, const SdlInput& input, const LoopConfig& cfg) {
   bool shot = !cfg.screenshot.empty();
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   const double tick = freq / 60.0;
@@ -57,12 +56,10 @@ bool run_window(Game& game, Canvas& canvas, Window& window, const SdlInput& inpu
     }
     if (now >= next) next = now;
     if (steps > 0) {
-      // Drawn only after a step: nothing changes in between. The last frame of a
+      // Drawn only after a step: nothing changes in between. The window shows it unless
+      // it is the same as the one already there. The last frame of a
       // screenshot run is drawn once, for the screenshot.
-      if (!(shot && cfg.frames >= 0 && done >= cfg.frames)) {
-        game.draw();
-        window.present();
-      }
+      if (!(shot && cfg.frames >= 0 && done >= cfg.frames)) game.draw();
     } else {
       SDL_Delay(static_cast<Uint32>(std::ceil((next - now) * 1000.0 / freq)));
     }

@@ -8,7 +8,6 @@
 
 namespace korv::platform {
 
-class Window;
 class SdlInput;
 
 struct LoopConfig {
@@ -18,7 +17,8 @@ struct LoopConfig {
 
 // Both answer false only when the screenshot could not be written.
 bool run_headless(Game& game, Canvas& canvas, const LoopConfig& cfg);
-bool run_window(Game& game, Canvas& canvas, Window& window, const SdlInput& input, const LoopConfig& cfg);
+// `canvas` draws into the window; `input` tells when the window was closed.
+bool run_window(Game& game, Canvas& canvas, const SdlInput& input, const LoopConfig& cfg);
 
 // Draws the game's current frame on a fresh software target and writes it as PNG.
 bool save_screenshot(Game& game, Canvas& canvas, const std::string& path);

@@ -74,6 +74,10 @@ void SdlInput::handle(const SDL_Event& e, InputState& s) {
     case SDL_WINDOWEVENT:
       // Keys and buttons let go while another window has the focus never come back up.
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) release_all(s);
+      if (window_change_ && (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                             e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                             e.window.event == SDL_WINDOWEVENT_RESTORED))
+        window_change_();
       break;
     // The mouse, without the mouse events SDL makes up from touches.
     case SDL_MOUSEBUTTONDOWN:

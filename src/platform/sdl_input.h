@@ -22,6 +22,8 @@ class SdlInput final : public InputSource {
   bool quit_requested() const override { return quit_; }
   // Called when F11 is pressed.
   void on_fullscreen_key(std::function<void()> fn) { fullscreen_ = std::move(fn); }
+  // Called when the window was exposed, resized or restored: its picture must be redrawn.
+  void on_window_change(std::function<void()> fn) { window_change_ = std::move(fn); }
 
   // One event into the state; poll uses it, tests feed events through it.
   void handle(const SDL_Event& e, InputState& s);
@@ -37,7 +39,7 @@ class SdlInput final : public InputSource {
   Pointer active_ = Pointer::None;
   SDL_FingerID finger_ = 0;
   std::unordered_set<int> held_scancodes_;  // for any_key
-  std::function<void()> fullscreen_;
+  std::function<void()> fullscreen_, window_change_;
 };
 
 }  // namespace korv::platform

@@ -1,6 +1,10 @@
 // The Canvas backend on an SDL renderer, shared by the window and the software target:
 // triangles go to SDL_RenderGeometryRaw, images become textures cached by their uid and
 // uploaded again when their version changes.
+//
+// A frame is recorded and handed to SDL at end_frame. In the window a frame equal to the
+// one on the screen is not drawn or presented again, so a still screen costs next to
+// nothing; invalidate() forces the next frame out (the window was exposed or resized).
 #pragma once
 #include <SDL2/SDL.h>
 
@@ -14,18 +18,21 @@ namespace korv::platform {
 
 class SdlRenderBackend final : public RenderBackend {
  public:
-  explicit SdlRenderBackend(SDL_Renderer* renderer);
+  // `present`: show each frame in the renderer's window at end_frame.
+  SdlRenderBackend(SDL_Renderer* renderer, bool present);
   ~SdlRenderBackend() override;
   SdlRenderBackend(const SdlRenderBackend&) = delete;
   SdlRenderBackend& operator=(const SdlRenderBackend&) = delete;
 
-  void begin_frame() override;  // black over the whole target, letterbox bars included
-  void clear(Color c) override;  // the 800 x 480 logical screen
+  void begin_frame() override;
+  void clear(Color c) override;  // the 800 x 480 logical screen; the letterbox bars stay black
   void triangles(const Vertex* v, int count, const Image* texture, Blend blend) override;
+  void end_frame() override;
+  void invalidate() { stale_ = true; }
 
   // False where the renderer cannot brighten (the software renderer); Add stands in then.
   bool brighten_supported() const { return brighten_ok_; }
-  int cached_textures() const { return static_cast<int>(textures_.size()); }
+  long frames_presented() const { return presented_; }
 
  private:
   struct Cached {
@@ -33,17 +40,36 @@ class SdlRenderBackend final : public RenderBackend {
     std::uint32_t version = 0;
     int w = 0, h = 0;
     long last_used = 0;
+    bool opaque = false;  // every pixel has full alpha
   };
-  SDL_Texture* texture_for(const Image& img);
+  // One recorded call: a clear (no vertices) or a run of triangles.
+  struct Command {
+    bool is_clear = false;
+    Color color;
+    const Image* image = nullptr;
+    std::uint64_t uid = 0;
+    std::uint32_t version = 0;
+    Blend blend = Blend::Normal;
+    std::size_t first = 0, count = 0;
+    bool same_as(const Command& o) const;
+  };
+  bool same_as_shown() const;
+  void replay();
+  void draw(const Command& c);
+  Cached* texture_for(const Image& img);
   SDL_BlendMode mode_for(Blend b) const;
   void drop_unused();
 
   SDL_Renderer* renderer_;
-  bool software_ = false;
-  std::vector<Vertex> scratch_;
+  bool present_;
   SDL_BlendMode brighten_;
   bool brighten_ok_ = true;
-  long frame_ = 0;
+  bool software_ = false;
+  bool stale_ = true;
+  long frame_ = 0, presented_ = 0;
+  std::vector<Command> commands_, shown_commands_;
+  std::vector<Vertex> vertices_, shown_vertices_;
+  std::vector<Vertex> scratch_;
   std::unordered_map<std::uint64_t, Cached> textures_;
 };
 

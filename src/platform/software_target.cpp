@@ -9,7 +9,7 @@ SoftwareTarget::SoftwareTarget(int w, int h) {
   if (!surface_) return;
   renderer_ = SDL_CreateSoftwareRenderer(surface_);
   if (!renderer_) return;
-  backend_ = std::make_unique<SdlRenderBackend>(renderer_);
+  backend_ = std::make_unique<SdlRenderBackend>(renderer_, false);
 }
 
 SoftwareTarget::~SoftwareTarget() {

@@ -18,7 +18,7 @@ std::unique_ptr<Window> Window::open(const std::string& title, std::string& erro
   }
   // The logical screen keeps its shape: bars fill the rest of a window of any other shape.
   SDL_RenderSetLogicalSize(w->renderer_, kScreenWidth, kScreenHeight);
-  w->backend_ = std::make_unique<SdlRenderBackend>(w->renderer_);
+  w->backend_ = std::make_unique<SdlRenderBackend>(w->renderer_, true);
   return w;
 }
 
@@ -31,6 +31,7 @@ Window::~Window() {
 void Window::toggle_fullscreen() {
   bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  backend_->invalidate();
 }
 
 }  // namespace korv::platform

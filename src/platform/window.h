@@ -19,8 +19,9 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   RenderBackend& backend() { return *backend_; }
-  void present() { SDL_RenderPresent(renderer_); }
   void toggle_fullscreen();
+  // The picture on the screen was lost or scaled anew: the next frame is shown again.
+  void invalidate() { backend_->invalidate(); }
 
  private:
   Window() = default;
