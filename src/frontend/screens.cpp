@@ -1,13 +1,43 @@
 #include "frontend/screens.h"
 
 #include "battle/room_game.h"
-#include "frontend/placeholder.h"
+#include "between_rounds/scores.h"
+#include "between_rounds/store.h"
+#include "frontend/credits.h"
+#include "frontend/dropdown_control.h"
+#include "frontend/menu.h"
+#include "frontend/settings.h"
+#include "frontend/setup.h"
+#include "frontend/sound.h"
+#include "frontend/startup.h"
+#include "frontend/title.h"
 
 namespace korv {
 
+namespace {
+
+void add(Game& game, const char* name, void (*build)(Game&)) {
+  game.add_screen(name, [build](Game& g) {
+    // The audio controller comes first, whichever screen the run starts on.
+    ensure_sound(g);
+    build(g);
+  });
+}
+
+}  // namespace
+
 void install_screens(Game& game) {
-  game.add_screen("placeholder", build_placeholder);
-  game.add_screen("room_game", build_room_game);
+  add(game, "startup", build_startup);
+  add(game, "title", build_title);
+  add(game, "menu", build_menu);
+  add(game, "room_settings", build_settings);
+  add(game, "room_setup", build_setup);
+  add(game, "credit", build_credit);
+  add(game, "room_game", build_room_game);
+  add(game, "scores", build_scores);
+  add(game, "store", build_store);
+  // Outside the game's flow, for looking at the drop-down widget on its own.
+  add(game, "room_dropdown", build_dropdown_screen);
 }
 
 }  // namespace korv

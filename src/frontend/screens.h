@@ -1,4 +1,6 @@
-// Every screen of the game, registered in the game's fixed order.
+// Every screen of the game, registered in the game's fixed order: start-up, title,
+// main menu, settings (directly after the menu, its "previous screen" leads back there),
+// setup, credits, battle, round results, store.
 #pragma once
 #include "runtime/game.h"
 

@@ -1,0 +1,273 @@
+#include "frontend/setup.h"
+
+#include <cmath>
+
+#include "battle/cannoncontroller.h"
+#include "battle/globals.h"
+#include "frontend/backdrop.h"
+#include "frontend/front_text.h"
+#include "frontend/keyboard.h"
+#include "runtime/assets.h"
+#include "runtime/audio.h"
+#include "runtime/canvas.h"
+#include "runtime/image.h"
+#include "runtime/input.h"
+
+namespace korv {
+
+namespace {
+
+constexpr std::size_t kNameLength = 11;
+
+// The screen's controls ignore the pointer while the on-screen keyboard is up.
+bool keyboard_open(const Instance& self) { return self.game().exists<keyboard>(); }
+
+bool within(double v, double lo, double hi) { return v >= lo && v <= hi; }
+
+struct DifficultyChoice {
+  int dif;
+  double left, right, highlight_x;
+};
+constexpr DifficultyChoice kDifficulties[3] = {{0, 347, 431, 347}, {1, 431, 515, 430}, {2, 515, 600, 513}};
+
+}  // namespace
+
+std::string cut_name(const std::string& typed) {
+  std::size_t i = 0, n = 0;
+  while (i < typed.size() && n < kNameLength) {
+    next_utf8(typed, i);
+    ++n;
+  }
+  return typed.substr(0, i);
+}
+
+std::string match_name(const std::string& typed) {
+  std::string s = cut_name(typed);
+  if (s.empty()) return "Player";
+  for (char& ch : s)
+    if (ch == ' ') ch = '_';
+  return s;
+}
+
+// --- panel ---
+
+void options_arka::on_create() {
+  depth = 10;
+  set_sprite("spr_options_arka");
+}
+
+void options_arka::on_draw() {
+  Canvas& c = canvas();
+  c.sprite(sprite, 0, 108, 40);
+  c.sprite(assets().sprite("spr_header"), 0, 399, 22);
+  draw_front_text(*this, 356, 36, "Options");
+  // The row captions belong to the panel's art.
+  draw_front_text(*this, 140, 138, "Name");
+  draw_front_text(*this, 140, 196, "Rounds");
+  draw_front_text(*this, 140, 258, "Tank");
+  draw_front_text(*this, 140, 316, "Wind / Level");
+  draw_front_text(*this, 360, 310, "Easy");
+  draw_front_text(*this, 440, 310, "Mediu");
+  draw_front_text(*this, 520, 310, "Hard");
+}
+
+// --- name field ---
+
+void player_name::on_create() {
+  depth = 5;
+  game().keyboard_string = "Player";
+  cursor.clear();
+}
+
+void player_name::refresh() {
+  std::string& buffer = game().keyboard_string;
+  buffer = cut_name(buffer);  // whatever was typed beyond the limit is lost
+  names = match_name(buffer);
+  const long half_seconds = std::lround(game().current_time() / 500.0);
+  cursor = half_seconds % 2 == 1 || input().any_key ? "|" : "";
+}
+
+void player_name::on_step() {
+  const InputState& in = input();
+  if (in.pressed && 314 < in.x && in.x < 580 && 128 < in.y && in.y < 174) {
+    audio().play("ui_beep");
+    if (!keyboard_open(*this)) game().create<keyboard>(0, kScreenHeight);
+  }
+  refresh();
+}
+
+void player_name::on_draw() {
+  // Again here: keys made after this field type into the buffer later in the frame.
+  refresh();
+  draw_front_text(*this, 320, 138, game().keyboard_string + cursor);
+  draw_front_text(*this, 326, 192, "3");
+  draw_front_text(*this, 380, 192, "5");
+  draw_front_text(*this, 432, 192, "10");
+  draw_front_text(*this, 492, 192, "15");
+  draw_front_text(*this, 552, 192, "30");
+}
+
+// --- rounds ---
+
+void round_select::on_create() {
+  depth = 8;
+  set_sprite("spr_select");
+  image_speed = 0;
+  image_index = 0;
+  x = 425;
+  y = 185;
+  gameround = 10;
+}
+
+void round_select::on_step() {
+  const InputState& in = input();
+  if (!in.pressed || keyboard_open(*this) || !within(in.y, 185, 232)) return;
+  for (const RoundChoice& r : kRoundChoices) {
+    if (within(in.x, r.left, r.right)) {
+      audio().play("ui_beep");
+      gameround = r.rounds;
+      x = r.left;
+    }
+  }
+}
+
+// --- colour ---
+
+void color_select::on_create() {
+  depth = 8;
+  set_sprite("spr_select");
+  image_speed = 0;
+  image_index = 1;
+  x = 309;
+  y = 246;
+  tankcolor = kTankColors[0].color;
+}
+
+void color_select::on_step() {
+  const InputState& in = input();
+  if (!in.pressed || keyboard_open(*this) || !within(in.y, 246, 293)) return;
+  for (const TankColorChoice& t : kTankColors) {
+    if (within(in.x, t.left, t.right)) {
+      audio().play("ui_beep");
+      tankcolor = t.color;
+      x = t.left;
+    }
+  }
+}
+
+void color_select::on_draw() {
+  draw_self();
+  Canvas& c = canvas();
+  const Sprite* gun = assets().sprite("spr_gun");
+  const Sprite* hull = assets().sprite("spr_tank");
+  for (const TankColorChoice& t : kTankColors) {
+    c.sprite(gun, 0, t.preview_x, 262, 1.5, 1.5, 0, t.color);
+    c.sprite(hull, 0, t.preview_x, 284, 1.5, 1.5, 0, t.color);
+  }
+}
+
+// --- difficulty ---
+
+void dif_select::on_create() {
+  depth = 8;
+  set_sprite("spr_dif_select");
+  image_speed = 0;
+  x = 430;
+  y = 304;
+  globals(*this).dif = 1;
+}
+
+void dif_select::on_step() {
+  const InputState& in = input();
+  if (!in.pressed || keyboard_open(*this) || !within(in.y, 304, 351)) return;
+  // Tested left to right; a press on a shared edge goes to the later area.
+  for (const DifficultyChoice& d : kDifficulties) {
+    if (within(in.x, d.left, d.right)) {
+      audio().play("ui_beep");
+      globals(*this).dif = d.dif;
+      x = d.highlight_x;
+    }
+  }
+}
+
+// --- wind ---
+
+void gamewind::on_create() {
+  depth = 8;
+  set_sprite("spr_gamewind");
+  image_speed = 0;
+  image_index = 0;
+  globals(*this).wind = 0;
+}
+
+void gamewind::on_step() {
+  const InputState& in = input();
+  if (!in.pressed || keyboard_open(*this) || !point_in(in.x, in.y)) return;
+  audio().play("ui_beep");
+  image_index = image_index == 0 ? 1 : 0;
+  globals(*this).wind = image_index == 0 ? 0 : 1;
+}
+
+// --- back and accept ---
+
+void newgame_button::on_step() {
+  const InputState& in = input();
+  if (keyboard_open(*this)) return;
+  const bool inside = within(in.x, x, x + 174) && within(in.y, y, y + 50);
+  if (in.pressed && inside) {
+    pressed = 1;
+    audio().play("ui_beep");
+    on_press();
+  }
+  if (in.released) {
+    // The pressed look ends with the touch wherever it is lifted; only a release on
+    // the button acts.
+    pressed = 0;
+    if (inside) on_release();
+  }
+}
+
+void newgame_button::on_draw() {
+  canvas().sprite(assets().sprite("spr_newgame_acept"), pressed ? pressed_frame : normal_frame, x, y);
+}
+
+void newgame_back::on_create() {
+  depth = 8;
+  normal_frame = 0;
+  pressed_frame = 2;
+}
+void newgame_back::on_release() { game().goto_screen("menu"); }
+
+void newgame_accept::on_create() {
+  depth = 8;
+  normal_frame = 1;
+  pressed_frame = 3;
+}
+
+void newgame_accept::on_press() {
+  Game& g = game();
+  // A new match never inherits money, rounds or ammunition from an earlier one.
+  g.destroy_all<cannoncontroller>();
+  auto* cc = g.create<cannoncontroller>(11, 11);
+  if (auto* field = g.first<player_name>()) cc->name = field->names;
+  if (auto* rounds = g.first<round_select>()) cc->turn_maxround = rounds->gameround;
+  if (auto* colour = g.first<color_select>()) cc->tank_color = colour->tankcolor;
+}
+
+void newgame_accept::on_release() {
+  if (game().exists<cannoncontroller>()) game().goto_screen("room_game");
+}
+
+void build_setup(Game& game) {
+  game.create<background>(0, 0);
+  game.create<options_arka>(108, 40);
+  game.create<player_name>(320, 138);
+  game.create<round_select>(425, 185);
+  game.create<color_select>(309, 246);
+  game.create<dif_select>(430, 304);
+  game.create<gamewind>(306, 310);
+  game.create<newgame_back>(202, 388);
+  game.create<newgame_accept>(410, 388);
+}
+
+}  // namespace korv

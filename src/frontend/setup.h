@@ -1,0 +1,108 @@
+// The new game setup `room_setup`: the player's name (typed on the on-screen or a hardware
+// keyboard), the number of rounds, the tank colour, the difficulty and the wind, then back
+// to the menu or on to the first battle. Every choice starts afresh at every visit.
+#pragma once
+#include <string>
+
+#include "runtime/color.h"
+#include "runtime/game.h"
+#include "runtime/instance.h"
+
+namespace korv {
+
+// The panel: image, header ribbon, heading and the fixed labels.
+class options_arka : public Instance {
+ public:
+  void on_create() override;
+  void on_draw() override;
+};
+
+// The name field: shows the typed-text buffer with a blinking cursor and opens the
+// on-screen keyboard when touched.
+class player_name : public Instance {
+ public:
+  std::string names = "Player";  // the name the match gets
+  std::string cursor;
+  void on_create() override;
+  void on_step() override;
+  void on_draw() override;
+
+ private:
+  void refresh();
+};
+
+class round_select : public Instance {
+ public:
+  int gameround = 10;
+  void on_create() override;
+  void on_step() override;
+};
+
+class color_select : public Instance {
+ public:
+  Color tankcolor = c_navy;
+  void on_create() override;
+  void on_step() override;
+  void on_draw() override;  // the highlight, then a tank of each colour
+};
+
+class dif_select : public Instance {
+ public:
+  void on_create() override;
+  void on_step() override;
+};
+
+class gamewind : public Instance {
+ public:
+  void on_create() override;
+  void on_step() override;
+};
+
+// Back and accept: 174 x 50, showing their pressed frame while held.
+class newgame_button : public Instance {
+ public:
+  int pressed = 0;
+  void on_step() override;
+  void on_draw() override;
+
+ protected:
+  int normal_frame = 0, pressed_frame = 2;
+  virtual void on_press() {}
+  virtual void on_release() = 0;
+};
+class newgame_back : public newgame_button {
+ public:
+  void on_create() override;
+  void on_release() override;  // to the main menu
+};
+class newgame_accept : public newgame_button {
+ public:
+  void on_create() override;
+  void on_press() override;    // a fresh match controller with the choices
+  void on_release() override;  // into the battle
+};
+
+// The name the match gets from the typed text: the first 11 characters, spaces as "_",
+// "Player" when nothing is left.
+std::string match_name(const std::string& typed);
+// The typed text cut to its first 11 characters.
+std::string cut_name(const std::string& typed);
+
+struct TankColorChoice {
+  Color color;
+  double left, right;  // tile, edges included
+  double preview_x;
+};
+inline constexpr TankColorChoice kTankColors[5] = {
+    {{0, 0, 128}, 309, 359, 331},   {{255, 255, 0}, 367, 417, 389}, {{255, 0, 0}, 425, 475, 447},
+    {{0, 128, 0}, 483, 533, 505},   {{255, 255, 255}, 541, 591, 563}};
+struct RoundChoice {
+  int rounds;
+  double left, right;
+};
+inline constexpr RoundChoice kRoundChoices[5] = {
+    {3, 309, 356}, {5, 367, 414}, {10, 425, 472}, {15, 486, 533}, {30, 544, 591}};
+
+void build_setup(Game& game);
+
+}  // namespace korv

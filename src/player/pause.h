@@ -1,0 +1,31 @@
+// The pause menu of the battle. The "Menu" button (or the back key) opens the panel, which
+// suspends everything else in the game, persistent objects too, until the player picks
+// "Continue" (the battle resumes exactly where it was), "New Game" (to the main menu; the
+// computer's stock is dropped) or "Exit".
+#pragma once
+#include "runtime/game.h"
+#include "runtime/instance.h"
+
+namespace korv {
+
+// The "Menu" button at (656, 416). It also watches the back key (Backspace): being
+// suspended while the panel is up, neither works a second time.
+class pause_button : public Instance {
+ public:
+  void on_create() override;
+  void on_step() override;
+  void on_draw() override;
+};
+
+// The panel, top-left at (275, 150), three rows of 250 x 60.
+class pause : public Instance {
+ public:
+  void on_create() override;
+  void on_step() override;
+  void on_draw() override;
+};
+
+// Opens the panel unless one is open.
+void open_pause(Game& game);
+
+}  // namespace korv
