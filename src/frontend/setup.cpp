@@ -111,7 +111,7 @@ void player_name::on_draw() {
 
 void round_select::on_create() {
   depth = 8;
-  set_sprite("spr_select");
+  set_sprite("spr_setup_select");
   image_speed = 0;
   image_index = 0;
   x = 425;
@@ -135,7 +135,7 @@ void round_select::on_step() {
 
 void color_select::on_create() {
   depth = 8;
-  set_sprite("spr_select");
+  set_sprite("spr_setup_select");
   image_speed = 0;
   image_index = 1;
   x = 309;

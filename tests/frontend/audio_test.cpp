@@ -39,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ScreenTune{"menu", true, false}, ScreenTune{"room_setup", true, false},
                       ScreenTune{"room_settings", true, false}, ScreenTune{"scores", true, false},
                       ScreenTune{"store", true, false}, ScreenTune{"room_game", false, true},
-                      ScreenTune{"credit", false, false}));
+                      ScreenTune{"credit", false, false}),
+    [](const ::testing::TestParamInfo<ScreenTune>& i) { return std::string(i.param.screen); });
 
 TEST(Audio, StartUpPlaysNoTuneAndTheMenuStartsIt) {
   Front f("startup");

@@ -65,7 +65,10 @@ TEST_P(MenuButtons, ReleaseFiresWhileStillSliding) {
 
 INSTANTIATE_TEST_SUITE_P(Edges, MenuButtons,
                          ::testing::Values(MenuEdge{0, "room_setup"}, MenuEdge{1, "room_settings"},
-                                           MenuEdge{2, "credit"}, MenuEdge{3, ""}));
+                                           MenuEdge{2, "credit"}, MenuEdge{3, ""}),
+                         [](const ::testing::TestParamInfo<MenuEdge>& i) {
+                           return *i.param.to ? std::string(i.param.to) : std::string("exit");
+                         });
 
 TEST(Screens, MenuButtonsSlideHomeOnTimeAndRestartOnEveryVisit) {
   Front f;
@@ -76,13 +79,13 @@ TEST(Screens, MenuButtonsSlideHomeOnTimeAndRestartOnEveryVisit) {
     });
     return home;
   };
-  // Single player starts 640 to the left and slides for 55 frames; settings waits 5
-  // frames and then slides 1280 in 62.
+  // Single player starts 640 to the left and slides for 55 frames; settings starts
+  // sliding in the fifth frame, when its wait runs out, and slides 1280 in 62.
   f.step(54);
   EXPECT_FALSE(settled(0));
   f.step(1);
   EXPECT_TRUE(settled(0));
-  f.step(5 + 62 - 55 - 1);
+  f.step(5 + 62 - 1 - 55 - 1);
   EXPECT_FALSE(settled(1));
   f.step(1);
   EXPECT_TRUE(settled(1));
