@@ -102,13 +102,24 @@ void control::on_draw() {
   c.set_color(c_white);
 }
 
-void menu_title::on_create() {
-  depth = -1;
-  set_sprite("spr_menu_title");
-}
+void menu_title::on_create() { depth = -1; }
 
 void menu_title::on_draw() {
-  draw_self();
+  // The title animation's letters, at rest: silver over a soft shadow.
+  Canvas& c = canvas();
+  c.set_font(assets().font("fnt_title"));
+  c.set_halign(HAlign::Center);
+  c.set_valign(VAlign::Middle);
+  c.set_color(c_black);
+  c.set_alpha(0.5);
+  c.text(x - 6, y + 8, "KORVINELDA");
+  c.set_color(c_silver);
+  c.set_alpha(1);
+  c.text(x, y, "KORVINELDA");
+  c.set_color(c_white);
+  c.set_halign(HAlign::Left);
+  c.set_valign(VAlign::Top);
+  c.set_font(assets().font("create"));
 }
 
 void build_menu(Game& game) {

@@ -5,7 +5,7 @@
 #include "battle/globals.h"
 #include "frontend/backdrop.h"
 #include "frontend/front_text.h"
-#include "frontend/ring.h"
+#include "fx/effects.h"
 #include "runtime/assets.h"
 #include "runtime/audio.h"
 #include "runtime/canvas.h"
@@ -18,7 +18,10 @@ namespace {
 
 bool within(double v, double lo, double hi) { return v >= lo && v <= hi; }
 
-void ring_at(Instance& self, double px, double py) { self.game().create<touch_ring>(px, py); }
+// Marks an accepted press with a small white ring at the touch point.
+void ring_at(Instance& self, double px, double py) {
+  fx::effect(self.game(), fx::Effect::Ring, fx::Size::Small, px, py, c_white);
+}
 
 constexpr double kKnobY = 134;
 

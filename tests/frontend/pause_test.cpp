@@ -1,0 +1,107 @@
+// The pause menu: it freezes everything, persistent objects included, and its three rows.
+#include <gtest/gtest.h>
+
+#include "battle/cannoncontroller.h"
+#include "frontend/sound.h"
+#include "front_fixture.h"
+#include "player/pause.h"
+
+namespace korv::testing {
+namespace {
+
+// A shell in flight with a fuse: it moves under gravity and counts its alarm down.
+class test_shell : public Instance {
+ public:
+  int fired = 0;
+  void on_create() override {
+    motion_set(45, 4);
+    gravity = 0.1;
+    alarm[0] = 30;
+  }
+  void on_alarm(int) override { ++fired; }
+};
+
+// Rows of the panel at (275, 150): strictly inside, 60 high.
+constexpr double kRowX = 400, kContinueY = 180, kNewGameY = 240, kExitY = 300;
+
+struct Battle : Front {
+  Battle() : Front("room_game") { step(); }
+};
+
+TEST(Pause, FreezesAShellMidFlightAndItsFuse) {
+  Battle b;
+  auto* shell = b->create<test_shell>(100, 300);
+  b.step(10);
+  const double x = shell->x, y = shell->y, vs = shell->vspeed();
+  const int fuse = shell->alarm[0];
+  open_pause(*b);
+  b.step(100);
+  EXPECT_DOUBLE_EQ(shell->x, x);
+  EXPECT_DOUBLE_EQ(shell->y, y);
+  EXPECT_EQ(shell->alarm[0], fuse);
+  EXPECT_EQ(shell->fired, 0);
+  EXPECT_FALSE(b->exists<cannoncontroller>());  // persistent ones are suspended too
+  EXPECT_FALSE(b->exists<sound>());
+  b.tap(kRowX, kContinueY);
+  EXPECT_FALSE(b->exists<pause>());
+  // Resumed in the frame's step, it moves on in the same frame from the same point and
+  // speed; its fuse counts again from the next frame.
+  EXPECT_DOUBLE_EQ(shell->vspeed(), vs + 0.1);
+  EXPECT_EQ(shell->alarm[0], fuse);
+  b.step();
+  EXPECT_EQ(shell->alarm[0], fuse - 1);
+  EXPECT_TRUE(b->exists<sound>());
+}
+
+TEST(Pause, MenuButtonAndBackKeyOpenOnePanel) {
+  Battle b;
+  b->create<pause_button>(656, 416);
+  b.tap(700, 440);
+  EXPECT_EQ(b->count<pause>(), 1);
+  b.input.key(b.now(), Key::Backspace);  // suspended with the button: nothing
+  b.step();
+  b.tap(700, 440);
+  EXPECT_EQ(b->count<pause>(), 1);
+  b.tap(kRowX, kContinueY);
+  b.input.key(b.now(), Key::Backspace);
+  b.step();
+  EXPECT_EQ(b->count<pause>(), 1);
+}
+
+TEST(Pause, RowsEdgesAndOutsideDoNothing) {
+  Battle b;
+  open_pause(*b);
+  b.step();
+  for (auto [px, py] : {std::pair{400.0, 210.0}, {400.0, 270.0}, {275.0, 180.0}, {525.0, 240.0}, {400.0, 150.0},
+                        {400.0, 330.0}, {100.0, 100.0}})
+    b.tap(px, py);
+  EXPECT_TRUE(b->exists<pause>());
+  EXPECT_EQ(b.screen(), "room_game");
+  EXPECT_FALSE(b->finished());
+}
+
+TEST(Pause, NewGameGoesToTheMenuKeepingTheMatchController) {
+  Battle b;
+  b.step(2);
+  ASSERT_TRUE(b.audio.is_playing("snd_backgame"));
+  open_pause(*b);
+  b.step();
+  b.tap(kRowX, kNewGameY);
+  EXPECT_EQ(b.screen(), "menu");
+  EXPECT_FALSE(b->exists<pause>());
+  EXPECT_EQ(b->count<cannoncontroller>(), 1);
+  b.step(2);
+  EXPECT_TRUE(b.audio.is_playing("snd_backmenu"));
+  EXPECT_FALSE(b.audio.is_playing("snd_backgame"));
+}
+
+TEST(Pause, ExitEndsTheGame) {
+  Battle b;
+  open_pause(*b);
+  b.step();
+  b.tap(kRowX, kExitY);
+  EXPECT_TRUE(b->finished());
+}
+
+}  // namespace
+}  // namespace korv::testing

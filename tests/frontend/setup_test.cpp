@@ -1,0 +1,155 @@
+// The new game setup: its choices start afresh at every visit, the name rules, the match
+// controller made by accept, and the keyboard shutting out the other controls.
+#include <gtest/gtest.h>
+
+#include "battle/cannoncontroller.h"
+#include "battle/globals.h"
+#include "frontend/keyboard.h"
+#include "frontend/setup.h"
+#include "front_fixture.h"
+
+namespace korv::testing {
+namespace {
+
+constexpr double kBackX = 290, kAcceptX = 497, kButtonsY = 413;
+
+struct SetupChoices {
+  std::string name;
+  int rounds;
+  Color color;
+  int dif, wind;
+};
+
+SetupChoices read(Front& f) {
+  return {f->first<player_name>()->names, f->first<round_select>()->gameround,
+          f->first<color_select>()->tankcolor, globals(*f).dif, globals(*f).wind};
+}
+
+TEST(Setup, EveryVisitStartsFromTheDefaults) {
+  Front f("room_setup");
+  f.step();
+  auto d = read(f);
+  EXPECT_EQ(d.name, "Player");
+  EXPECT_EQ(d.rounds, 10);
+  EXPECT_EQ(d.color, c_navy);
+  EXPECT_EQ(d.dif, 1);
+  EXPECT_EQ(d.wind, 0);
+
+  f.tap(330, 200);  // 3 rounds
+  f.tap(450, 270);  // red
+  f.tap(360, 320);  // easy
+  f.tap(320, 325);  // wind on
+  f->keyboard_string = "Someone";
+  f.step();
+  auto c = read(f);
+  EXPECT_EQ(c.rounds, 3);
+  EXPECT_EQ(c.color, c_red);
+  EXPECT_EQ(c.dif, 0);
+  EXPECT_EQ(c.wind, 1);
+  EXPECT_EQ(c.name, "Someone");
+
+  f.tap(kBackX, kButtonsY);
+  ASSERT_EQ(f.screen(), "menu");
+  f->goto_screen("room_setup");
+  f.step();
+  auto again = read(f);
+  EXPECT_EQ(again.name, "Player");
+  EXPECT_EQ(again.rounds, 10);
+  EXPECT_EQ(again.color, c_navy);
+  EXPECT_EQ(again.dif, 1);
+  EXPECT_EQ(again.wind, 0);
+}
+
+struct TileCase {
+  double x, y;
+  int rounds;  // 0: not a rounds tile
+  int dif;     // -1: not a difficulty area
+};
+
+class SetupTiles : public ::testing::TestWithParam<TileCase> {};
+
+// Tile edges count; on a shared edge of two difficulty areas the later one wins.
+TEST_P(SetupTiles, PressChooses) {
+  const TileCase& t = GetParam();
+  Front f("room_setup");
+  f.step();
+  f.tap(t.x, t.y);
+  if (t.rounds) {
+    EXPECT_EQ(f->first<round_select>()->gameround, t.rounds);
+  }
+  if (t.dif >= 0) {
+    EXPECT_EQ(globals(*f).dif, t.dif);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, SetupTiles,
+                         ::testing::Values(TileCase{309, 185, 3, -1}, TileCase{356, 232, 3, -1},
+                                           TileCase{360, 200, 10, -1},  // between tiles: unchanged
+                                           TileCase{414, 200, 5, -1}, TileCase{591, 210, 30, -1},
+                                           TileCase{347, 304, 0, 0}, TileCase{431, 320, 0, 1},
+                                           TileCase{515, 320, 0, 2}, TileCase{601, 320, 0, 1}));
+
+TEST(Setup, NameRules) {
+  struct Case {
+    const char* typed;
+    const char* name;
+  } cases[] = {
+      {"Player", "Player"},       {"", "Player"},
+      {"two words", "two_words"}, {"abcdefghijkl", "abcdefghijk"},
+      {"ÅßĐ€•√πabcdefg", "ÅßĐ€•√πabcd"},  // characters, not bytes
+      {" ", "_"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(match_name(c.typed), c.name) << c.typed;
+}
+
+TEST(Setup, TheFieldCutsTheBufferAndTheMatchGetsTheName) {
+  Front f("room_setup");
+  f.step();
+  f->keyboard_string.clear();
+  f.input.type(f.now(), "Dear old friend");
+  f.step();
+  EXPECT_EQ(f->keyboard_string, "Dear old fr");  // the twelfth character is lost
+  f.tap(kAcceptX, kButtonsY);
+  ASSERT_EQ(f.screen(), "room_game");
+  auto* cc = f->first<cannoncontroller>();
+  ASSERT_NE(cc, nullptr);
+  EXPECT_EQ(cc->name, "Dear_old_fr");
+  EXPECT_EQ(cc->turn_maxround, 10);
+  EXPECT_EQ(cc->tank_color, c_navy);
+}
+
+TEST(Setup, AcceptAlwaysMakesAFreshController) {
+  Front f("room_setup");
+  f.step();
+  auto* old = f->create<cannoncontroller>(0, 0);
+  old->money = 5000;
+  const Handle old_id = old->id();
+  // Pressed on accept, lifted outside: a new controller, and still on the setup screen.
+  f.input.touch_down(f.now(), kAcceptX, kButtonsY);
+  f.input.touch_move(f.now() + 1, 100, 100);
+  f.input.touch_up(f.now() + 2);
+  f.step(3);
+  EXPECT_EQ(f.screen(), "room_setup");
+  EXPECT_EQ(f->find(old_id), nullptr);
+  ASSERT_EQ(f->count<cannoncontroller>(), 1);
+  EXPECT_EQ(f->first<cannoncontroller>()->money, 0);
+  EXPECT_EQ(f->first<newgame_accept>()->pressed, 0);
+}
+
+TEST(Setup, WhileTheKeyboardIsOpenOnlyTheNameFieldAnswers) {
+  Front f("room_setup");
+  f.step();
+  f.tap(400, 150);  // the name field opens the keyboard
+  ASSERT_TRUE(f->exists<keyboard>());
+  const int beeps = f.audio.count("play", "ui_beep");
+  f.tap(330, 200);  // rounds: not hidden by the keyboard, still ignored
+  f.tap(320, 325);  // wind, under the keyboard: the key there types
+  EXPECT_EQ(f->first<round_select>()->gameround, 10);
+  EXPECT_EQ(globals(*f).wind, 0);
+  f.tap(400, 150);  // the field beeps and opens no second keyboard
+  EXPECT_EQ(f->count<keyboard>(), 1);
+  EXPECT_EQ(f.audio.count("play", "ui_beep"), beeps + 1 + 1);  // the key under wind, the field
+}
+
+}  // namespace
+}  // namespace korv::testing
