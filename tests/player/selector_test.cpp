@@ -97,6 +97,7 @@ TEST(Selector, FewWeaponsLeaveRowsEmptyAndNothingToScroll) {
   d.tap(kWeapons);
   weapon_selector* sel = d.t->first<weapon_selector>();
   ASSERT_EQ(sel->count(), 2);
+  d.t.step(30);  // the opening beep has ended
   d.tap(kScrollDown);
   EXPECT_EQ(sel->scroll, 0);
   EXPECT_EQ(d.plays("ui_beep"), 2);
