@@ -18,14 +18,16 @@ using korv::testing::TestGame;
 struct Recorder final : RenderBackend {
   std::vector<Vertex> verts;
   std::vector<Blend> blends;
+  const Image* texture = nullptr;
   void begin_frame() override {
     verts.clear();
     blends.clear();
   }
   void clear(Color) override {}
-  void triangles(const Vertex* v, int n, const Image*, Blend b) override {
+  void triangles(const Vertex* v, int n, const Image* tex, Blend b) override {
     verts.insert(verts.end(), v, v + n);
     blends.push_back(b);
+    texture = tex;
   }
 };
 
@@ -315,6 +317,24 @@ TEST_F(Fx, TrailWithoutTaperKeepsItsWidthAndAStillBodyDrawsNothing) {
   still.draw(tg.canvas);
   tg.canvas.end_frame();
   EXPECT_TRUE(rec.verts.empty());
+}
+
+TEST_F(Fx, TexturedTrailStretchesFrameZeroAlongTheBand) {
+  Sprite strip;
+  strip.w = 32;
+  strip.h = 8;
+  strip.frames = 2;
+  strip.sheet = Image::make(64, 8, rgba(255, 255, 255));
+  Trail t{5, 8, c_white, 0, 0, &strip};
+  for (int i = 0; i < 5; ++i) t.add(i * 10, 0);
+  tg.canvas.begin_frame();
+  t.draw(tg.canvas);
+  tg.canvas.end_frame();
+  ASSERT_EQ(rec.texture, &strip.sheet);
+  float umax = 0;
+  for (const Vertex& v : rec.verts) umax = std::max(umax, v.u);
+  EXPECT_FLOAT_EQ(rec.verts[0].u, 0);
+  EXPECT_FLOAT_EQ(umax, 0.5f) << "the tail meets the end of frame 0, half-way along the sheet";
 }
 
 TEST_F(Fx, FollowerTrailsItsOwnerThenShrinksAwayAfterIt) {
