@@ -1,5 +1,6 @@
 #include "terrain/ground.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "battle/globals.h"
@@ -108,8 +109,20 @@ void ground::on_draw() {
 }
 
 void ground::paint_layer() {
+  // Only the columns next to changed samples need painting again.
+  int first = 0, last = kSamples - 1;
+  if (layer_ok_) {
+    first = kSamples;
+    last = -1;
+    for (int i = 0; i < kSamples; ++i)
+      if (h[static_cast<std::size_t>(i)] != layer_h_[static_cast<std::size_t>(i)]) {
+        first = std::min(first, i);
+        last = std::max(last, i);
+      }
+  }
   paint_hillside(layer_, h, make_color_rgb(static_cast<int>(groundr), static_cast<int>(groundg),
-                                            static_cast<int>(groundb)));
+                                            static_cast<int>(groundb)),
+                 10 * (first - 1), 10 * (last + 1));
   layer_h_ = h;
   layer_ok_ = true;
 }

@@ -57,28 +57,43 @@ std::uint8_t c8(double v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0, 
 
 }  // namespace
 
-void paint_hillside(Image& layer, const std::array<double, 82>& h, Color land) {
-  if (layer.w != kScreenWidth || layer.h != kScreenHeight) layer = Image::make(kScreenWidth, kScreenHeight);
+void paint_hillside(Image& layer, const std::array<double, 82>& h, Color land, int x0, int x1) {
+  if (layer.w != kScreenWidth || layer.h != kScreenHeight) {
+    layer = Image::make(kScreenWidth, kScreenHeight);
+    x0 = 0;
+    x1 = kScreenWidth;
+  }
+  x0 = std::clamp(x0, 0, kScreenWidth);
+  x1 = std::clamp(x1, x0, kScreenWidth);
   const std::vector<float>& tile = soil_tile();
   const Rgb base{static_cast<double>(land.r), static_cast<double>(land.g), static_cast<double>(land.b)};
   const Rgb rim = mix(base, {235, 255, 170}, 0.55);
   const Rgb grass = mix(base, {120, 200, 60}, 0.35);
   const Rgb soil = mix(base, {112, 78, 44}, 0.7);
   const Rgb deep = mix(soil, {30, 20, 14}, 0.6);
-  std::fill(layer.px.begin(), layer.px.end(), 0u);
-  for (int x = 0; x < kScreenWidth; ++x) {
-    // The surface at the pixel's centre, between the two samples around it.
+  const Rgb turf_shadow = mix(base, soil, 0.5);
+  // Per column: the surface at the pixel's centre and the depth of its turf.
+  std::array<double, kScreenWidth> surf{}, turf{};
+  for (int x = x0; x < x1; ++x) {
     const double cx = x + 0.5;
     const int k = std::min(79, static_cast<int>(cx / 10));
-    const double t = (cx - 10.0 * k) / 10;
-    const double surf = h[static_cast<std::size_t>(k)] + (h[static_cast<std::size_t>(k) + 1] - h[static_cast<std::size_t>(k)]) * t;
-    const double grass_depth = 7 + 6 * tile_noise(x & (kTex - 1), 5, 16) + 2 * hash(x, 1);
-    const int y0 = std::max(0, static_cast<int>(std::floor(surf)));
-    for (int y = y0; y < kScreenHeight; ++y) {
-      const double d = y + 0.5 - surf;  // depth of the pixel's centre below the surface
-      double cover = std::clamp(d + 0.5, 0.0, 1.0);
-      if (cover <= 0) continue;
-      const float tex = tile[static_cast<std::size_t>(y & (kTex - 1)) * kTex + (x & (kTex - 1))];
+    const auto uk = static_cast<std::size_t>(k);
+    surf[static_cast<std::size_t>(x)] = h[uk] + (h[uk + 1] - h[uk]) * ((cx - 10.0 * k) / 10);
+    turf[static_cast<std::size_t>(x)] = 7 + 6 * tile_noise(x & (kTex - 1), 5, 16) + 2 * hash(x, 1);
+  }
+  // Row by row, so the layer and the texture are walked in memory order.
+  for (int y = 0; y < kScreenHeight; ++y) {
+    std::uint32_t* row = &layer.px[static_cast<std::size_t>(y) * kScreenWidth];
+    const float* trow = &tile[static_cast<std::size_t>(y & (kTex - 1)) * kTex];
+    for (int x = x0; x < x1; ++x) {
+      const auto ux = static_cast<std::size_t>(x);
+      const double d = y + 0.5 - surf[ux];  // depth of the pixel's centre below the surface
+      if (d <= -0.5) {
+        row[ux] = 0;
+        continue;
+      }
+      const double cover = std::min(1.0, d + 0.5);
+      const double grass_depth = turf[ux];
       Rgb c;
       if (d < 2.5) {
         c = rim;
@@ -88,13 +103,13 @@ void paint_hillside(Image& layer, const std::array<double, 82>& h, Color land) {
         c = mix(grass, base, (d - 2.5) / grass_depth);
         c = {c.r * blade, c.g * blade, c.b * blade};
       } else if (d < grass_depth + 2) {
-        c = mix(base, soil, 0.5);
-        c = {c.r * 0.8, c.g * 0.8, c.b * 0.8};  // the shadow line under the turf
+        c = {turf_shadow.r * 0.8, turf_shadow.g * 0.8, turf_shadow.b * 0.8};  // the line under the turf
       } else {
+        const double tex = trow[x & (kTex - 1)];
         c = mix(soil, deep, std::min(1.0, (d - grass_depth) / 220));
         c = {c.r * tex, c.g * tex, c.b * tex};
       }
-      layer.at(x, y) = rgba(c8(c.r), c8(c.g), c8(c.b), c8(255 * cover));
+      row[ux] = rgba(c8(c.r), c8(c.g), c8(c.b), c8(255 * cover));
     }
   }
   layer.touch();

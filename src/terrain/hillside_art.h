@@ -9,7 +9,8 @@
 
 namespace korv {
 
-// `layer` becomes 800 x 480; `h` are the 82 surface heights (sample i at x = 10 i).
-void paint_hillside(Image& layer, const std::array<double, 82>& h, Color land);
+// `layer` becomes 800 x 480; `h` are the 82 surface heights (sample i at x = 10 i). Only
+// the columns x0 <= x < x1 are painted again (a crater changes a few samples only).
+void paint_hillside(Image& layer, const std::array<double, 82>& h, Color land, int x0 = 0, int x1 = 800);
 
 }  // namespace korv

@@ -6,6 +6,7 @@
 #include "support/test_game.h"
 #include "terrain/display.h"
 #include "terrain/ground.h"
+#include "terrain/hillside_art.h"
 
 using namespace korv;
 
@@ -160,4 +161,22 @@ TEST(Terrain, TheMarkerDigsForTenFramesThenGoes) {
   EXPECT_FALSE(f.t->exists<haritaa>());
   EXPECT_EQ(f.board->slot[1].active, 0);
   EXPECT_GT(f.land->h[40], 300);
+}
+
+TEST(Terrain, RepaintingTheDugColumnsGivesTheWholePicture) {
+  std::array<double, 82> before{}, after{};
+  for (int i = 0; i < 82; ++i) before[static_cast<std::size_t>(i)] = 300 + 40 * std::sin(i * 0.3);
+  after = before;
+  for (int i = 38; i <= 45; ++i) after[static_cast<std::size_t>(i)] += 25;  // a crater
+  after[81] -= 10;  // the sample past the right edge also shapes the last column
+  const Color land = make_color_rgb(0, 100, 0);
+  Image patched, whole;
+  paint_hillside(patched, before, land);
+  paint_hillside(patched, after, land, 10 * 37, 10 * 46);
+  paint_hillside(patched, after, land, 10 * 80, 10 * 82);
+  paint_hillside(whole, after, land);
+  ASSERT_EQ(patched.px.size(), whole.px.size());
+  EXPECT_TRUE(patched.px == whole.px);
+  EXPECT_NE(px_a(whole.at(420, 330)), 0);  // dug ground still there below the crater floor
+  EXPECT_EQ(px_a(whole.at(420, 250)), 0);  // sky above
 }
