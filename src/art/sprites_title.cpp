@@ -153,10 +153,11 @@ void paint_glyph(Painter& p, char c) {
 
 void paint_title_font(Assets& a) {
   const std::string chars = kTitleChars;
-  SpriteBuilder("spr_title_font", kGlyphW, kGlyphH, static_cast<int>(chars.size()))
+  Sprite& strip = SpriteBuilder("spr_title_font", kGlyphW, kGlyphH, static_cast<int>(chars.size()))
                       .bbox_full()
                       .paint([&](Painter& p, int frame) { paint_glyph(p, chars[static_cast<std::size_t>(frame)]); })
                       .add_to(a);
+  a.add_font(font_from_strip(strip, chars, true, 1, "fnt_title"));
 }
 
 // --- the title backdrop ---------------------------------------------------------------
