@@ -36,7 +36,7 @@ constexpr FontSpec kFonts[] = {
     {"fnt_store", "DejaVuSansCondensed-Bold", 16},   // store prices, buyer name and money
     {"fnt_font1", "DejaVuSans-Bold", 17},            // on-screen keyboard faces
     {"fnt_menu", "DejaVuSansCondensed-Bold", 24},    // new-game setup labels and choices
-    {"fntBold", "DejaVuSans-Bold", 26},              // credits headings
+    {"fntBold", "DejaVuSans-Bold", 23},              // credits headings (underlined 22 px below their top)
     {"fntNormal", "DejaVuSans", 22},                 // credits author line
     {"font1", "DejaVuSans-Bold", 14},                // pause menu button label
     {"fnt_damage", "DejaVuSans-Bold", 14},           // floating damage numbers

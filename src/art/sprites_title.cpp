@@ -223,6 +223,41 @@ void paint_title_backdrop(Assets& a) {
   });
 }
 
+// --- the credits' night sky -----------------------------------------------------------
+
+// The night after the title's dusk: a deep sky with stars and a faint band of light, the
+// hillside a dark line at the bottom. Dim enough for white and red lines to read on it.
+void paint_credits_backdrop(Assets& a) {
+  make_sprite(a, "spr_credits_back", kW, kH, 1, 0, 0, [](Painter& p, int) {
+    p.rect(0, 0, kW, kH,
+           Fill::linear(0, 0, 0, kH,
+                        {{0.0, ink(6, 7, 18)}, {0.55, ink(16, 18, 42)}, {0.85, ink(30, 26, 58)}, {1.0, ink(44, 32, 62)}}));
+    // A soft diagonal band of far stars.
+    for (int i = 0; i < 14; ++i) {
+      double t = i / 13.0;
+      p.soft_disc(80 + 640 * t, 60 + 180 * t + 20 * std::sin(t * 7), 70, ink(90, 100, 170, 14));
+    }
+    for (int i = 0; i < 160; ++i) {
+      double sx = hash01(i, 1, 91) * kW, sy = hash01(i, 2, 91) * 400;
+      double r = 0.5 + hash01(i, 3, 91) * (i % 17 == 0 ? 1.8 : 0.9);
+      int alpha = static_cast<int>(60 + 150 * hash01(i, 4, 91) * (1 - sy / 520));
+      p.soft_disc(sx, sy, r * 2, ink(236, 240, 255, alpha), 0.45);
+    }
+    // A thin moon low on the right.
+    p.soft_disc(664, 118, 60, ink(200, 210, 255, 26));
+    p.push_layer();
+    p.circle(664, 118, 17, Fill::radial(660, 114, 18, ink(250, 248, 236), ink(214, 214, 206)));
+    p.set_mode(Mode::Erase);
+    p.circle(672, 112, 15, Fill::solid(ink(0, 0, 0)));
+    p.set_mode(Mode::Over);
+    p.pop_layer(Fx{}.glowing(ink(220, 226, 255, 90), 5));
+    const Ink far = ink(24, 20, 40), near = ink(12, 10, 20);
+    p.fill(hill(440, 16, 1.1, 31), Fill::solid(far));
+    p.fill(hill(462, 12, 3.0, 37), Fill::solid(near));
+    p.grain(0.03, 3, 9);
+  });
+}
+
 // --- the credits' fade bands ----------------------------------------------------------
 
 // Frame 0 for the top edge (black above, clear white below), frame 1 for the bottom
@@ -247,6 +282,7 @@ void paint_credits_fade(Assets& a) {
 void paint_title_sprites(Assets& a) {
   paint_title_font(a);
   paint_title_backdrop(a);
+  paint_credits_backdrop(a);
   paint_credits_fade(a);
 }
 

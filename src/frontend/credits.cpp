@@ -22,12 +22,12 @@ const char* font_name(int mode) {
   }
 }
 
-// The night-blue wash behind the programme; the fade bands darken it at both edges too.
+// The night sky behind the programme; the fade bands darken it at both edges too.
 class credit_backdrop : public Instance {
  public:
-  void on_create() override { depth = 1000; }
-  void on_draw() override {
-    canvas().rect_gradient(0, 0, kScreenWidth, kScreenHeight, make_color_rgb(18, 22, 40), make_color_rgb(6, 7, 14));
+  void on_create() override {
+    depth = 1000;
+    set_sprite("spr_credits_back");
   }
 };
 

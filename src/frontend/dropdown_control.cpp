@@ -70,4 +70,9 @@ void build_dropdown_screen(Game& game) {
   game.create<dropdown_control>(0, 0);
 }
 
+void build_dropdown_open_screen(Game& game) {
+  build_dropdown_screen(game);
+  if (auto* r = game.find_as<dropdown_menu>(game.first<dropdown_control>()->round_menu)) r->menuOpened = 1;
+}
+
 }  // namespace korv

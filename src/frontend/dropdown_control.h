@@ -1,7 +1,8 @@
 // The drop-down panel: two drop-down menus, rounds and tank colour, with a preview of the
 // chosen tank. Its choices feed nothing; the new-game setup has its own controls. No
-// screen of the game's flow shows it: it stands on a screen of its own, room_dropdown,
-// which no transition leads to, for looking at the widget (--screen room_dropdown).
+// screen of the game's flow shows it: it stands on screens of its own, room_dropdown and
+// room_dropdown_open (its rounds list open), which no transition leads to, for looking at
+// the widget (--screen room_dropdown).
 #pragma once
 #include <string>
 
@@ -29,5 +30,7 @@ Color dropdown_tank_color(const std::string& name);
 
 // The drop-down panel's screen.
 void build_dropdown_screen(Game& game);
+// The same with the rounds list open.
+void build_dropdown_open_screen(Game& game);
 
 }  // namespace korv

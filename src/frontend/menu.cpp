@@ -1,6 +1,7 @@
 #include "frontend/menu.h"
 
 #include "frontend/backdrop.h"
+#include "frontend/banner.h"
 #include "frontend/front_text.h"
 #include "runtime/assets.h"
 #include "runtime/audio.h"
@@ -130,6 +131,9 @@ void build_menu(Game& game) {
   game.create<but_credit>(0, kMenuButtonY[2]);
   game.create<but_exit>(0, kMenuButtonY[3]);
   game.create<control>(0, 0);
+  // The menu is the hub every visit passes through and has no control under the banner's
+  // place, so it is where an online device gets its banner.
+  game.create<banner>(0, 0);
 }
 
 }  // namespace korv

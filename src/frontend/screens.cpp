@@ -38,6 +38,7 @@ void install_screens(Game& game) {
   add(game, "store", build_store);
   // Outside the game's flow, for looking at the drop-down widget on its own.
   add(game, "room_dropdown", build_dropdown_screen);
+  add(game, "room_dropdown_open", build_dropdown_open_screen);
 }
 
 }  // namespace korv
