@@ -1,11 +1,13 @@
 #include "arsenal/kinds.h"
 
+#include "arsenal/elements.h"
 #include "arsenal/single_shot.h"
 
 namespace korv {
 
 void install_weapon_kinds(KindTable& table) {
   register_single_shot_kinds(table);
+  register_element_kinds(table);
   // Each weapon family adds its line here.
 }
 

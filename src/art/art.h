@@ -32,6 +32,7 @@ void paint_battle_sprites(Assets& a);    // sprites_battle.cpp: tanks, shells, e
 void paint_terrain_sprites(Assets& a);   // sprites_terrain.cpp
 void paint_controls_sprites(Assets& a);  // sprites_controls.cpp: control bar, selector, weapon icons, pause
 void paint_arsenal_sprites(Assets& a);   // sprites_arsenal*.cpp: weapon bodies and their effects
+void paint_element_sprites(Assets& a);   // sprites_arsenal_elements.cpp: fire, weather, acid, nuke, frogs, volcano, ricochets
 void paint_between_sprites(Assets& a);   // sprites_between.cpp: results and store
 void paint_frontend_sprites(Assets& a);  // sprites_frontend.cpp: menus, setup, keyboard, title, credits
 void paint_title_sprites(Assets& a);     // sprites_title.cpp: title letters and backdrop, credits fade bands

@@ -2,6 +2,8 @@
 
 namespace korv::art {
 
-void paint_arsenal_sprites(Assets&) {}
+void paint_arsenal_sprites(Assets& a) {
+  paint_element_sprites(a);
+}
 
 }  // namespace korv::art

@@ -1,0 +1,13 @@
+#include "arsenal/elements.h"
+
+#include "arsenal/fire.h"
+#include "arsenal/napalm.h"
+
+namespace korv {
+
+void register_element_kinds(KindTable& table) {
+  register_fire_kinds(table);
+  register_napalm_kinds(table);
+}
+
+}  // namespace korv
