@@ -32,20 +32,26 @@ const std::vector<OptionSpec>& option_table() {
          std::string e = parse_number<std::uint64_t>(v, s, 0);
          if (e.empty()) o.seed = s;
          return e;
-       }},
+       },
+       false},
       {"--headless", nullptr, "no window and no sound device; runs as fast as it can",
-       [](Options& o, const std::string&) { o.headless = true; return std::string(); }},
+       [](Options& o, const std::string&) { o.headless = true; return std::string(); }, false},
       {"--frames", "N", "stop after N frames",
-       [](Options& o, const std::string& v) { return parse_number<long>(v, o.frames, 0); }},
+       [](Options& o, const std::string& v) { return parse_number<long>(v, o.frames, 0); }, false},
       {"--screenshot", "FILE.png", "render the last frame on the software renderer to FILE.png",
-       [](Options& o, const std::string& v) { return non_empty(v, o.screenshot); }},
+       [](Options& o, const std::string& v) { return non_empty(v, o.screenshot); }, false},
       {"--screen", "NAME", "start on the screen NAME",
        [](Options& o, const std::string& v) { return non_empty(v, o.screen); }},
       {"--trace", "FILE", "write the match log to FILE, one JSON object a line",
-       [](Options& o, const std::string& v) { return non_empty(v, o.trace); }},
-      {"--help", nullptr, "show this help", [](Options& o, const std::string&) { o.help = true; return std::string(); }},
+       [](Options& o, const std::string& v) { return non_empty(v, o.trace); }, false},
+      {"--record", "FILE", "keep the seed, the options and every frame's input in FILE",
+       [](Options& o, const std::string& v) { return non_empty(v, o.record); }, false},
+      {"--replay", "FILE", "play a recording again and check that it comes out the same",
+       [](Options& o, const std::string& v) { return non_empty(v, o.replay); }, false},
+      {"--help", nullptr, "show this help", [](Options& o, const std::string&) { o.help = true; return std::string(); },
+       false},
       {"--version", nullptr, "show the version",
-       [](Options& o, const std::string&) { o.version = true; return std::string(); }},
+       [](Options& o, const std::string&) { o.version = true; return std::string(); }, false},
   };
   return table;
 }
@@ -83,6 +89,11 @@ bool parse_options(int argc, const char* const* argv, Options& out, std::string&
       error = "option " + word + ": " + e;
       return false;
     }
+    if (spec->recorded) out.recorded_args.push_back(spec->arg ? word + "=" + value : word);
+  }
+  if (!out.record.empty() && !out.replay.empty()) {
+    error = "--record and --replay go one at a time";
+    return false;
   }
   return true;
 }

@@ -16,8 +16,13 @@ struct Options {
   std::string screenshot;
   std::string screen;  // empty: the first screen
   std::string trace;
+  std::string record;  // write the seed, the options and every frame's input here
+  std::string replay;  // play a recording again
   bool help = false;
   bool version = false;
+  // The game's own options as they were given ("--screen=menu"), for a recording: every
+  // option but the seed (recorded as the value used) and the tool options.
+  std::vector<std::string> recorded_args;
 };
 
 struct OptionSpec {
@@ -26,6 +31,8 @@ struct OptionSpec {
   const char* help;
   // Stores the value (empty for a flag); answers an error message, or "" when it took it.
   std::function<std::string(Options&, const std::string&)> set;
+  // Changes how the game plays (kept in a recording); false for the tool options.
+  bool recorded = true;
 };
 
 const std::vector<OptionSpec>& option_table();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 
+#include "app/replay.h"
 #include "frontend/screens.h"
 #include "platform/main_loop.h"
 #include "platform/services.h"
@@ -27,11 +28,13 @@ std::uint64_t fresh_seed() {
 }
 
 // Everything after the backends: the game, its screens, the log and the loop.
-int play(const Options& o, const Backends& b, const std::function<bool(Game&, const platform::LoopConfig&)>& loop) {
+int play(const Options& o, const Backends& b, ReplaySession& session,
+         const std::function<bool(Game&, const platform::LoopConfig&)>& loop) {
   Game game(b, o.seed ? *o.seed : fresh_seed());
   install_screens(game);
   // Headless runs are tools: they stay offline and open nothing.
   if (!o.headless) platform::install_desktop_services(game);
+  session.attach(game);
   if (!o.screen.empty()) {
     std::vector<std::string> names = game.screen_names();
     if (std::find(names.begin(), names.end(), o.screen) == names.end()) {
@@ -55,17 +58,21 @@ int play(const Options& o, const Backends& b, const std::function<bool(Game&, co
     std::fprintf(stderr, "korvinelda: cannot write the screenshot '%s'\n", o.screenshot.c_str());
     return 1;
   }
+  if (!session.finish(game)) {
+    std::fprintf(stderr, "korvinelda: %s\n", session.error().c_str());
+    return 1;
+  }
   return 0;
 }
 
-int run_headless(const Options& o) {
+int run_headless(const Options& o, ReplaySession& session) {
   const Assets& assets = platform::shared_assets();
   NullBackend null;
   Canvas canvas(null);
   RecordingAudio audio(&assets);
   NoInput input;
-  Backends b{&assets, &canvas, &audio, &input};
-  return play(o, b, [&](Game& g, const platform::LoopConfig& cfg) { return platform::run_headless(g, canvas, cfg); });
+  Backends b{&assets, &canvas, &audio, session.input(&input)};
+  return play(o, b, session, [&](Game& g, const platform::LoopConfig& cfg) { return platform::run_headless(g, canvas, cfg); });
 }
 
 // SDL falls back to its window-less drivers when there is no display; those count as a
@@ -79,7 +86,7 @@ bool have_display() {
   return asked && d == asked;
 }
 
-int run_windowed(const Options& o) {
+int run_windowed(const Options& o, ReplaySession& session) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || !have_display()) {
     std::fprintf(stderr, "korvinelda: no display to open the window on; --headless runs without one\n");
     SDL_Quit();
@@ -98,8 +105,8 @@ int run_windowed(const Options& o) {
       platform::SdlInput input;
       input.on_fullscreen_key([&] { window->toggle_fullscreen(); });
       input.on_window_change([&] { window->invalidate(); });
-      Backends b{&assets, &canvas, &audio, &input};
-      code = play(o, b, [&](Game& g, const platform::LoopConfig& cfg) {
+      Backends b{&assets, &canvas, &audio, session.input(&input)};
+      code = play(o, b, session, [&](Game& g, const platform::LoopConfig& cfg) {
         return platform::run_window(g, canvas, input, cfg);
       });
     }
@@ -110,6 +117,24 @@ int run_windowed(const Options& o) {
 
 }  // namespace
 
-int run(const Options& o) { return o.headless ? run_headless(o) : run_windowed(o); }
+int run(const Options& command_line) {
+  Options o = command_line;
+  Recording recording;
+  const bool replaying = !command_line.replay.empty();
+  std::string error;
+  if (replaying && !(load_recording(command_line.replay, recording, error) &&
+                     replay_options(command_line, recording, o, error))) {
+    std::fprintf(stderr, "korvinelda: %s\n", error.c_str());
+    return 2;
+  }
+  // A recording keeps the seed the game really ran with.
+  if (!o.record.empty() && !o.seed) o.seed = fresh_seed();
+  ReplaySession session(o, replaying ? &recording : nullptr);
+  if (!session.ok()) {
+    std::fprintf(stderr, "korvinelda: %s\n", session.error().c_str());
+    return 2;
+  }
+  return o.headless ? run_headless(o, session) : run_windowed(o, session);
+}
 
 }  // namespace korv::app

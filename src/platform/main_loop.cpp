@@ -45,24 +45,31 @@ bool run_window(Game& game, Canvas& canvas, const SdlInput& input, const LoopCon
   double next = static_cast<double>(SDL_GetPerformanceCounter());
   long done = 0;
   auto over = [&] { return game.finished() || input.quit_requested() || (cfg.frames >= 0 && done >= cfg.frames); };
+  NullBackend unseen;
   while (!over()) {
     double now = static_cast<double>(SDL_GetPerformanceCounter());
-    int steps = 0;
-    while (now >= next && steps < kMaxCatchUpSteps && !over()) {
+    int due = 0;
+    while (now >= next + due * tick && due < kMaxCatchUpSteps) ++due;
+    for (int i = 0; i < due && !over(); ++i) {
       game.frame();
       ++done;
-      ++steps;
       next += tick;
+      // Every frame is drawn, as headless: draw handlers take part in the rules. Frames
+      // caught up on draw where no one sees them; the window shows the last, and only
+      // when it differs from the one already there. The last frame of a screenshot run
+      // is drawn once, for the screenshot.
+      if (shot && cfg.frames >= 0 && done >= cfg.frames) break;
+      if (i + 1 < due && !over()) {
+        RenderBackend& window = canvas.backend();
+        canvas.set_backend(unseen);
+        game.draw();
+        canvas.set_backend(window);
+      } else {
+        game.draw();
+      }
     }
     if (now >= next) next = now;
-    if (steps > 0) {
-      // Drawn only after a step: nothing changes in between. The window shows it unless
-      // it is the same as the one already there. The last frame of a
-      // screenshot run is drawn once, for the screenshot.
-      if (!(shot && cfg.frames >= 0 && done >= cfg.frames)) game.draw();
-    } else {
-      SDL_Delay(static_cast<Uint32>(std::ceil((next - now) * 1000.0 / freq)));
-    }
+    if (due == 0) SDL_Delay(static_cast<Uint32>(std::ceil((next - now) * 1000.0 / freq)));
   }
   return !shot || save_screenshot(game, canvas, cfg.screenshot);
 }

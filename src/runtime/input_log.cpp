@@ -1,0 +1,108 @@
+#include "runtime/input_log.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+namespace korv {
+
+namespace {
+
+unsigned keys_mask(const std::array<bool, kKeyCount>& keys) {
+  unsigned m = 0;
+  for (int k = 0; k < kKeyCount; ++k)
+    if (keys[static_cast<std::size_t>(k)]) m |= 1u << k;
+  return m;
+}
+
+void set_keys(std::array<bool, kKeyCount>& keys, unsigned m) {
+  for (int k = 0; k < kKeyCount; ++k) keys[static_cast<std::size_t>(k)] = (m >> k) & 1u;
+}
+
+// Doubles as C99 hex floats: exact both ways.
+std::string exact(double v) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%a", v);
+  return buf;
+}
+
+const char* kHex = "0123456789abcdef";
+
+bool same(const InputState& a, const InputState& b) {
+  return a.x == b.x && a.y == b.y && a.pressed == b.pressed && a.held == b.held && a.released == b.released &&
+         a.down == b.down && a.key_pressed == b.key_pressed && a.key_released == b.key_released &&
+         a.any_key == b.any_key && a.typed == b.typed && a.backspaces == b.backspaces;
+}
+
+}  // namespace
+
+std::string encode_input(const InputState& s) {
+  unsigned flags = (s.pressed ? 1u : 0u) | (s.held ? 2u : 0u) | (s.released ? 4u : 0u) | (s.any_key ? 8u : 0u);
+  std::string typed = "-";  // never empty, so the line always has all its words
+  for (unsigned char c : s.typed) {
+    if (typed == "-") typed.clear();
+    typed += kHex[c >> 4];
+    typed += kHex[c & 15];
+  }
+  return exact(s.x) + " " + exact(s.y) + " " + std::to_string(flags) + " " + std::to_string(keys_mask(s.down)) + " " +
+         std::to_string(keys_mask(s.key_pressed)) + " " + std::to_string(keys_mask(s.key_released)) + " " +
+         std::to_string(s.backspaces) + " " + typed;
+}
+
+bool decode_input(const std::string& line, InputState& s) {
+  std::istringstream in(line);
+  std::string x, y, typed;
+  unsigned flags = 0, down = 0, pressed = 0, released = 0;
+  int backspaces = 0;
+  if (!(in >> x >> y >> flags >> down >> pressed >> released >> backspaces >> typed)) return false;
+  std::string rest;
+  if (in >> rest) return false;
+  char* end = nullptr;
+  double px = std::strtod(x.c_str(), &end);
+  if (*end) return false;
+  double py = std::strtod(y.c_str(), &end);
+  if (*end) return false;
+  const unsigned all = (1u << kKeyCount) - 1;
+  if (flags > 15 || (down | pressed | released) > all || backspaces < 0) return false;
+  std::string text;
+  if (typed != "-") {
+    if (typed.size() % 2) return false;
+    for (std::size_t i = 0; i < typed.size(); i += 2) {
+      auto nib = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1; };
+      int hi = nib(typed[i]), lo = nib(typed[i + 1]);
+      if (hi < 0 || lo < 0) return false;
+      text += static_cast<char>(hi * 16 + lo);
+    }
+  }
+  s.x = px;
+  s.y = py;
+  s.pressed = flags & 1u;
+  s.held = flags & 2u;
+  s.released = flags & 4u;
+  s.any_key = flags & 8u;
+  set_keys(s.down, down);
+  set_keys(s.key_pressed, pressed);
+  set_keys(s.key_released, released);
+  s.backspaces = backspaces;
+  s.typed = std::move(text);
+  return true;
+}
+
+void InputRecorder::poll(InputState& state, long frame) {
+  inner_.poll(state, frame);
+  ++frames_;
+  // What this frame would be if nothing happened: the last one without its edges.
+  last_.new_frame();
+  if (!same(state, last_)) out_ << frame << ' ' << encode_input(state) << '\n';
+  last_ = state;
+}
+
+void InputPlayback::poll(InputState& state, long frame) {
+  if (inner_) inner_->poll(scratch_, frame);
+  last_.new_frame();
+  while (next_ < frames_.size() && frames_[next_].frame < frame) ++next_;  // frames already gone
+  if (next_ < frames_.size() && frames_[next_].frame == frame) last_ = frames_[next_++].state;
+  state = last_;
+}
+
+}  // namespace korv

@@ -1,0 +1,57 @@
+// Every frame's input, written down and played back: the heart of a replay. A frame's
+// input is one line, "<frame> <x> <y> <flags> <down> <pressed> <released> <backspaces>
+// <typed>", written only for frames whose input differs from the frame before it (a held
+// touch or key that stays as it was writes nothing). Positions keep every bit of their
+// doubles, so a replay sees exactly what the game saw.
+#pragma once
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "runtime/input.h"
+
+namespace korv {
+
+// One frame's input as a line (without the frame number), and back. decode answers false
+// on a line that is not one.
+std::string encode_input(const InputState& s);
+bool decode_input(const std::string& line, InputState& s);
+
+// Passes the inner source's input through and writes every frame of it to `out`.
+class InputRecorder final : public InputSource {
+ public:
+  InputRecorder(InputSource& inner, std::ostream& out) : inner_(inner), out_(out) {}
+  void poll(InputState& state, long frame) override;
+  bool quit_requested() const override { return inner_.quit_requested(); }
+  long frames() const { return frames_; }  // frames polled so far
+
+ private:
+  InputSource& inner_;
+  std::ostream& out_;
+  InputState last_;
+  long frames_ = 0;
+};
+
+// A recording's frames, in order.
+struct InputFrame {
+  long frame = 0;
+  InputState state;
+};
+
+// Plays recorded frames back. The inner source is still polled, so a window answers its
+// close button and F11, but its touches and keys are thrown away.
+class InputPlayback final : public InputSource {
+ public:
+  InputPlayback(InputSource* inner, std::vector<InputFrame> frames) : inner_(inner), frames_(std::move(frames)) {}
+  void poll(InputState& state, long frame) override;
+  bool quit_requested() const override { return inner_ && inner_->quit_requested(); }
+
+ private:
+  InputSource* inner_;
+  std::vector<InputFrame> frames_;
+  std::size_t next_ = 0;
+  InputState scratch_, last_;
+};
+
+}  // namespace korv
