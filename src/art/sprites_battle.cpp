@@ -2,7 +2,7 @@
 // multiplied over them gives the hull its colour while tracks and outlines stay dark), the
 // barrel with its recoil frames, the aim reticle, the turn arrow and the computer's
 // question mark, the plain shell and the arrow for shells above the screen, the explosion
-// frames, the round panel and wind arrows, the far hills and the clouds.
+// frames, the round panel, the wind tab and its arrows, the far hills and the clouds.
 #include <cmath>
 #include <vector>
 
@@ -212,24 +212,37 @@ void paint_explosions(Assets& a) {
 
 void paint_hud(Assets& a) {
   // The round panel: a dark glassy tab hanging from the top edge; origin at its top centre.
-  make_sprite(a, "spr_turn", 128, 22, 1, 64, 0, [](Painter& p, int) {
+  make_sprite(a, "spr_turn", 128, 20, 1, 64, 0, [](Painter& p, int) {
     p.push_layer();
-    p.round_rect(1, -8, 126, 29, 8, Fill::vertical(0, 21, ink(64, 84, 112, 235), ink(24, 34, 52, 235)));
+    p.round_rect(1, -8, 126, 26, 8, Fill::vertical(0, 18, ink(64, 84, 112, 235), ink(24, 34, 52, 235)));
     p.set_mode(Mode::Atop);
     p.rect(0, 0, 128, 2, Fill(ink(255, 255, 255, 60)));
     p.set_mode(Mode::Over);
     p.pop_layer(Fx{}.outlined(kInkOutline, 1.2).shadowed(0, 1.5, 1.5, ink(0, 0, 0, 80)));
   });
-  // Wind arrows: frame 0 blows right (to the right of the origin), frame 1 left.
-  make_sprite(a, "spr_wind", 60, 16, 2, 30, 8, [](Painter& p, int frame) {
+  // The wind's own tab beside the round panel, a shade lighter: the wind text on its top
+  // line, the arrow under it. Origin at its top centre.
+  make_sprite(a, "spr_wind_panel", 108, 38, 1, 54, 0, [](Painter& p, int) {
+    p.push_layer();
+    p.round_rect(1, -8, 106, 45, 8, Fill::vertical(0, 37, ink(78, 102, 134, 225), ink(34, 48, 72, 225)));
+    p.set_mode(Mode::Atop);
+    p.rect(0, 0, 108, 2, Fill(ink(255, 255, 255, 60)));
+    p.set_mode(Mode::Over);
+    p.pop_layer(Fx{}.outlined(kInkOutline, 1.2).shadowed(0, 1.5, 1.5, ink(0, 0, 0, 80)));
+  });
+  // Wind arrows, each under the half of the wind text on the side it blows to: frame 0
+  // (blowing right, drawn at x 460) lies left of the origin, frame 1 (blowing left, drawn
+  // at x 365) right of it, both on the row just under the text.
+  make_sprite(a, "spr_wind", 76, 14, 2, 30, 0, [](Painter& p, int frame) {
     p.push_layer();
     if (frame == 1) {
+      // The same arrow turned round and moved to 16..42 px right of the origin.
       p.scale(-1, 1);
-      p.translate(-60, 0);
+      p.translate(-74, 0);
     }
-    p.polygon({{32, 5}, {48, 5}, {48, 1}, {58, 8}, {48, 15}, {48, 11}, {32, 11}},
-              Fill::linear(32, 0, 58, 0, ink(200, 236, 255), ink(90, 170, 240)));
-    p.line(33, 3, 41, 3, 1, Fill(ink(255, 255, 255, 160)));
+    p.polygon({{2, 5}, {17, 5}, {17, 1.5}, {28, 7}, {17, 12.5}, {17, 9}, {2, 9}},
+              Fill::linear(2, 0, 28, 0, ink(200, 236, 255), ink(90, 170, 240)));
+    p.line(3, 4, 12, 4, 1, Fill(ink(255, 255, 255, 160)));
     p.pop_layer(Fx{}.outlined(kInkOutline, 1.2));
   });
 }

@@ -143,6 +143,7 @@ void round::on_draw() {
   if (gl.wind == 1) {
     c.sprite(panel, 0, 300, 1);
     draw_text_outlined(c, a, 300, 1, text, c_white, c_black);
+    c.sprite(a.sprite("spr_wind_panel"), 0, 420, 1);
     draw_text_outlined(c, a, 420, 7, "Wind#" + std::to_string(std::abs(gl.windspeed)) + " m/s", c_white, c_black);
     if (gl.windspeed > 0) c.sprite(a.sprite("spr_wind"), 0, 460, 21);
     if (gl.windspeed < 0) c.sprite(a.sprite("spr_wind"), 1, 365, 21);

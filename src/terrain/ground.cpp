@@ -48,6 +48,16 @@ void ground::on_create() {
   }
   generate(type < 1 || type > 8 ? 2 : type);
   depth = 50;  // behind the tanks and shells
+  alarm[0] = 1;
+}
+
+void ground::on_alarm(int) {
+  // The digging of each frame happens after that frame was drawn, at the head of the next
+  // one: the ground's timer fires before any poster's timer or update can take or free a
+  // slot. It is part of the update, not of the drawing, so a frame that is not drawn (a
+  // window catching up) digs all the same, and a paused battle does not dig.
+  deform();
+  alarm[0] = 1;
 }
 
 void ground::generate(int type) {
@@ -103,9 +113,6 @@ void ground::deform() {
 void ground::on_draw() {
   if (!layer_ok_ || layer_h_ != h) paint_layer();
   canvas().image(&layer_, 0, 0, kScreenWidth, kScreenHeight);
-  // Deformation runs right after the drawing, so what a frame shows is the hillside its
-  // rules saw.
-  deform();
 }
 
 void ground::paint_layer() {

@@ -1,6 +1,7 @@
 // The hillside `ground`: 82 heights at 10 px steps (sample i at x = 10 i; the last at
 // x = 810), made at battle start by a damped random walk of the land type of `Settings`,
-// drawn every frame, and dug every frame by the active requests of the crater board.
+// drawn every frame, and dug once a frame by the active requests of the crater board (just
+// after the frame is drawn, at the head of the next one).
 // Also `Settings`, which chooses the land type and creates the board, and the base strip
 // `haritasinir` at y 406 that shells explode on and tanks rest on.
 #pragma once
@@ -30,7 +31,8 @@ class ground : public Instance {
   double groundr = 0, groundg = 100, groundb = 0;
 
   void on_create() override;  // worldGravity 0.04, shootround 0, then generate()
-  void on_draw() override;    // the hillside, then this frame's crater deformation
+  void on_draw() override;    // the hillside (repainted only where it changed)
+  void on_alarm(int index) override;  // every frame: the crater deformation
   // A new hillside for land type `type` (1..8) by the damped random walk.
   void generate(int type);
   // Applies every active crater request once (damflex 1.5).

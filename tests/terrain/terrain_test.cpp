@@ -150,6 +150,17 @@ TEST(Terrain, AnExplosionInTheAirLeavesTheHillAlone) {
   for (double h : f.land->h) EXPECT_EQ(h, 300);
 }
 
+TEST(Terrain, DiggingIsPartOfTheUpdateNotOfTheDrawing) {
+  // A marker digs once for each of its ten frames (1/14.5 of the gap a frame straight under
+  // it), also when no frame is drawn, as when a slow window catches up.
+  Field f;
+  f.flat(300);
+  f.t->create<haritaa>(400, 300);
+  for (int i = 0; i < 12; ++i) f.t->frame();
+  EXPECT_FALSE(f.t->exists<haritaa>());
+  EXPECT_NEAR(f.land->h[40], 340 - 40 * std::pow(1 - 1 / 14.5, 10), 1e-9);
+}
+
 TEST(Terrain, TheMarkerDigsForTenFramesThenGoes) {
   Field f;
   f.flat(300);
