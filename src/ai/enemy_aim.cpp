@@ -10,6 +10,7 @@
 #include "battle/globals.h"
 #include "battle/hud.h"
 #include "battle/turn.h"
+#include "fx/effects.h"
 #include "player/tank.h"
 #include "runtime/assets.h"
 #include "runtime/math.h"
@@ -65,6 +66,7 @@ void sweep_shot(enemy& e) {
   }
   const double sx = e.gun_ex + lengthdir_x(e.offset, g.dir), sy = e.gun_ey + lengthdir_y(e.offset, g.dir);
   if (Instance* shell = fire_shot(game, "enemy", id, kind, sx, sy, dir, speed)) shell->gravity = e.grav;
+  fx::effect(game, fx::Effect::Smoke, fx::Size::Small, e.gun_ex, e.gun_ey, Color{64, 64, 64});
   e.audio().play("shooting");
   after_shot(e);
 }

@@ -22,6 +22,19 @@ std::string non_empty(const std::string& v, std::string& out) {
   return "";
 }
 
+// One of the listed digits, stored as its number.
+std::string one_of(const std::string& v, std::initializer_list<const char*> allowed, int& out) {
+  std::string list;
+  for (const char* a : allowed) {
+    if (v == a) {
+      out = std::stoi(v);
+      return "";
+    }
+    list += list.empty() ? a : std::string("|") + a;
+  }
+  return "needs " + list + ", not '" + v + "'";
+}
+
 }  // namespace
 
 const std::vector<OptionSpec>& option_table() {
@@ -48,6 +61,20 @@ const std::vector<OptionSpec>& option_table() {
        [](Options& o, const std::string& v) { return non_empty(v, o.record); }, false},
       {"--replay", "FILE", "play a recording again and check that it comes out the same",
        [](Options& o, const std::string& v) { return non_empty(v, o.replay); }, false},
+      {"--autoplay", nullptr, "the computer plays the player's side too, through the same controls",
+       [](Options& o, const std::string&) { o.autoplay = true; return std::string(); }},
+      {"--rounds", "N", "rounds of the match autoplay sets up (default 3)",
+       [](Options& o, const std::string& v) { return parse_number<int>(v, o.rounds, 1); }},
+      {"--difficulty", "0|1|2", "the computer's level in that match: easy, medium, hard (default 1)",
+       [](Options& o, const std::string& v) { return one_of(v, {"0", "1", "2"}, o.difficulty); }},
+      {"--wind", "0|1", "wind off or on in that match (default 0)",
+       [](Options& o, const std::string& v) { return one_of(v, {"0", "1"}, o.wind); }},
+      {"--autoplay-buy", "RULE", "autoplay's store rule: varied (default) or spread",
+       [](Options& o, const std::string& v) {
+         if (v != "varied" && v != "spread") return "needs varied or spread, not '" + v + "'";
+         o.autoplay_buy = v;
+         return std::string();
+       }},
       {"--help", nullptr, "show this help", [](Options& o, const std::string&) { o.help = true; return std::string(); },
        false},
       {"--version", nullptr, "show the version",

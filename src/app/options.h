@@ -18,6 +18,11 @@ struct Options {
   std::string trace;
   std::string record;  // write the seed, the options and every frame's input here
   std::string replay;  // play a recording again
+  bool autoplay = false;  // the computer plays the player's side too
+  int rounds = 3;         // the match autoplay sets up
+  int difficulty = 1;
+  int wind = 0;
+  std::string autoplay_buy = "varied";  // autoplay's store rule
   bool help = false;
   bool version = false;
   // The game's own options as they were given ("--screen=menu"), for a recording: every

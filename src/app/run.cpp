@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 
+#include "app/autoplay.h"
 #include "app/replay.h"
 #include "frontend/screens.h"
 #include "platform/main_loop.h"
@@ -30,7 +31,17 @@ std::uint64_t fresh_seed() {
 // Everything after the backends: the game, its screens, the log and the loop.
 int play(const Options& o, const Backends& b, ReplaySession& session,
          const std::function<bool(Game&, const platform::LoopConfig&)>& loop) {
-  Game game(b, o.seed ? *o.seed : fresh_seed());
+  const std::uint64_t seed = o.seed ? *o.seed : fresh_seed();
+  // Autoplay stands between the device's (or the recording's) input and the game.
+  Backends used = b;
+  std::unique_ptr<AutoplayInput> autoplay;
+  if (o.autoplay) {
+    autoplay = std::make_unique<AutoplayInput>(
+        *b.input, seed, AutoplayMatch{o.rounds, o.difficulty, o.wind, o.autoplay_buy == "spread"});
+    used.input = autoplay.get();
+  }
+  Game game(used, seed);
+  if (autoplay) autoplay->attach(game);
   install_screens(game);
   // Headless runs are tools: they stay offline and open nothing.
   if (!o.headless) platform::install_desktop_services(game);

@@ -7,6 +7,7 @@
 #include "battle/globals.h"
 #include "battle/hud.h"
 #include "battle/turn.h"
+#include "fx/effects.h"
 #include "player/control_touch.h"
 #include "player/controls.h"
 #include "player/selector.h"
@@ -80,6 +81,7 @@ void buttom_fire::on_step() {
   if (!row) return;
   const double sx = g.gun_x + lengthdir_x(16, g.angle), sy = g.gun_y + lengthdir_y(16, g.angle);
   fire_shot(game(), "tank", id, row->weapon_kind, sx, sy, g.angle, g.charge);
+  fx::effect(game(), fx::Effect::Smoke, fx::Size::Small, g.gun_x, g.gun_y, Color{64, 64, 64});
   audio().play("shooting");
   // The screen kick: the camera rolls a degree and levels 10 frames later.
   canvas().set_view(canvas().view_x(), canvas().view_y(), 1);

@@ -1,0 +1,212 @@
+#include "app/autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "battle/cannoncontroller.h"
+#include "battle/globals.h"
+#include "battle/turn.h"
+#include "between_rounds/autoplay.h"
+#include "between_rounds/store.h"
+#include "frontend/menu.h"
+#include "frontend/setup.h"
+#include "player/controls.h"
+#include "player/pause.h"
+#include "player/selector.h"
+#include "player/tank.h"
+
+namespace korv::app {
+
+namespace {
+constexpr int kThinkFrames = 30;   // a pause before each turn and on each screen, as a person looks
+constexpr int kActionFrames = 20;  // between two presses on a screen between battles
+// Middles of the setup's three level tiles (Easy, Mediu, Hard), on the row at y 327.
+constexpr double kSetupLevelX[3] = {389, 473, 557};
+}  // namespace
+
+AutoplayInput::AutoplayInput(InputSource& inner, std::uint64_t seed, AutoplayMatch match)
+    : inner_(inner), rng_(seed ^ 0x5eedu), match_(match) {}
+
+template <class K>
+AutoplayInput::Touch AutoplayInput::tap_on() const {
+  K* k = game_->first<K>();
+  if (!k) return {};
+  Box b = k->bbox();
+  return {Touch::Kind::Tap, (b.left + b.right) / 2, (b.top + b.bottom) / 2};
+}
+
+void AutoplayInput::poll(InputState& s, long frame) {
+  inner_.poll(s, frame);
+  if (!game_) return;
+  if (game_->screen() != screen_) {
+    screen_ = game_->screen();
+    screen_frames_ = 0;
+    phase_ = Phase::Wait;
+    wait_ = kThinkFrames;
+    bought_ = false;
+  }
+  ++screen_frames_;
+  if (screen_ == "room_game") start_match();
+  Touch t = screen_ == "room_game" ? battle_step() : between_step();
+  // The touch as a person's would arrive: a tap goes down and up inside the frame.
+  s.pressed = s.released = false;
+  switch (t.kind) {
+    case Touch::Kind::None:
+      if (held_) s.released = true;
+      s.held = held_ = false;
+      break;
+    case Touch::Kind::Tap:
+      s.x = t.x;
+      s.y = t.y;
+      s.pressed = s.released = true;
+      s.held = held_ = false;
+      break;
+    case Touch::Kind::Hold:
+      s.x = t.x;
+      s.y = t.y;
+      s.pressed = !held_;
+      s.held = held_ = true;
+      break;
+    case Touch::Kind::Release:
+      s.x = t.x;
+      s.y = t.y;
+      s.released = held_;
+      s.held = held_ = false;
+      break;
+  }
+}
+
+void AutoplayInput::start_match() {
+  if (match_started_) return;
+  match_started_ = true;
+  // A battle opened straight away (--screen room_game) makes its own match, and the setup
+  // offers only some round counts: what the setup could not say is given here.
+  Globals& g = globals(*game_);
+  g.dif = match_.difficulty;
+  g.wind = match_.wind;
+  if (auto* c = game_->find_as<cannoncontroller>(g.creator)) c->turn_maxround = match_.rounds;
+}
+
+AutoplayInput::Touch AutoplayInput::battle_step() {
+  Game& game = *game_;
+  Globals& g = globals(game);
+  if (game.exists<pause>()) return {};  // a person paused the battle: hands off
+  tank* me = game.first<tank>();
+  const bool my_turn = me && g.turn == 1 && ready(game);
+  switch (phase_) {
+    case Phase::Wait:
+    case Phase::Fired:
+      if (!my_turn) {
+        phase_ = Phase::Wait;
+        wait_ = kThinkFrames;
+        return {};
+      }
+      // Still our turn after the fire button: the press went amiss; think again.
+      if (phase_ == Phase::Fired) phase_ = Phase::Wait;
+      if (--wait_ > 0) return {};
+      plan_ = plan_shot(game, rng_);
+      phase_ = Phase::Weapon;
+      return {};
+    case Phase::Weapon: {
+      if (me && me->weapon == plan_.weapon && !game.exists<weapon_selector>()) {
+        phase_ = Phase::Power;
+        return {};
+      }
+      weapon_selector* sel = game.first<weapon_selector>();
+      if (!sel) return tap_on<select>();
+      int index = -1;
+      for (int i = 0; i < sel->count(); ++i)
+        if (sel->available[static_cast<std::size_t>(i)] == plan_.weapon) index = i;
+      if (index < 0) {
+        // Not on offer after all: close the list and keep the weapon in hand.
+        plan_.weapon = me ? me->weapon : "ss";
+        return {Touch::Kind::Tap, sel->x - 20, sel->y - 20};
+      }
+      if (index < sel->scroll) return {Touch::Kind::Tap, sel->x + 350, sel->y + 30};
+      if (index >= sel->scroll + sel->rows()) return {Touch::Kind::Tap, sel->x + 350, sel->y + 186};
+      const double row_y = sel->y + weapon_selector::kRowHeight * (index - sel->scroll + 0.5);
+      return {Touch::Kind::Tap, sel->x + 160, row_y};
+    }
+    case Phase::Power: {
+      if (std::lround(g.charge * 12) == plan_.power) {
+        phase_ = Phase::Angle;
+        return {};
+      }
+      if (!game.exists<power>()) return tap_on<sliderspeed>();
+      phase_ = Phase::PowerSet;
+      return {Touch::Kind::Hold, 400 + plan_.power * 2.4, 380};
+    }
+    case Phase::PowerSet:
+      phase_ = Phase::Power;
+      return {Touch::Kind::Release, 400 + plan_.power * 2.4, 380};
+    case Phase::Angle: {
+      int now = static_cast<int>(std::lround(g.angle)) % 360;
+      if (now == plan_.angle) {
+        phase_ = Phase::Fire;
+        return {};
+      }
+      int up = ((plan_.angle - now) % 360 + 360) % 360;
+      return up <= 180 ? tap_on<up_angle>() : tap_on<down_angle>();
+    }
+    case Phase::Fire:
+      if (!my_turn) {
+        phase_ = Phase::Wait;
+        return {};
+      }
+      phase_ = Phase::Fired;
+      wait_ = kThinkFrames;
+      return tap_on<buttom_fire>();
+  }
+  return {};
+}
+
+AutoplayInput::Touch AutoplayInput::between_step() {
+  Game& game = *game_;
+  // A moment on each screen, as a person reads it, then one action every little while
+  // until the screen changes: a press the screen was not ready for is simply made again.
+  if (screen_frames_ < kThinkFrames || (screen_frames_ - kThinkFrames) % kActionFrames != 0) return {};
+  if (screen_ == "menu") {
+    if (match_started_) {
+      game.end_application();  // the match is over
+      return {};
+    }
+    return tap_on<but_singleplayer>();
+  }
+  if (screen_ == "room_setup") return setup_step();
+  if (screen_ == "scores") {
+    PressPoint p = scores_continue_point();
+    return {Touch::Kind::Tap, p.x, p.y};
+  }
+  if (screen_ == "store") return store_step();
+  if (screen_ == "title") return {Touch::Kind::Tap, kScreenWidth / 2.0, kScreenHeight / 2.0};  // skips it
+  return {};
+}
+
+AutoplayInput::Touch AutoplayInput::setup_step() {
+  Game& game = *game_;
+  Globals& g = globals(game);
+  // One choice a step, each a press on its tile, until the page shows autoplay's match.
+  if (round_select* r = game.first<round_select>()) {
+    for (const RoundChoice& c : kRoundChoices)
+      if (c.rounds == match_.rounds && r->gameround != c.rounds) return {Touch::Kind::Tap, (c.left + c.right) / 2, 208};
+  }
+  if (g.dif != match_.difficulty) return {Touch::Kind::Tap, kSetupLevelX[std::clamp(match_.difficulty, 0, 2)], 327};
+  if (g.wind != match_.wind) return tap_on<gamewind>();
+  if (newgame_accept* a = game.first<newgame_accept>()) return {Touch::Kind::Tap, a->x + 87, a->y + 25};
+  return {};
+}
+
+AutoplayInput::Touch AutoplayInput::store_step() {
+  Game& game = *game_;
+  // The store-page panel of the first visit: its close key, never its link.
+  if (fullbuy* panel = game.first<fullbuy>()) return {Touch::Kind::Tap, panel->x + 94, panel->y + 103};
+  if (!bought_) {
+    bought_ = true;
+    autoplay_buy(game, match_.buy_spread ? BuyRule::spread : BuyRule::varied);
+    return {};
+  }
+  PressPoint p = store_battle_point();
+  return {Touch::Kind::Tap, p.x, p.y};
+}
+
+}  // namespace korv::app
