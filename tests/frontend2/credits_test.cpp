@@ -4,6 +4,8 @@
 
 #include "fixture.h"
 #include "frontend/config.h"
+#include "runtime/assets.h"
+#include "runtime/canvas.h"
 
 namespace korv::testing {
 namespace {
@@ -46,6 +48,16 @@ TEST(Credits, TheProgrammeSaysWhatItShould) {
   EXPECT_EQ(s.back().text, "Thank you for playing!");
   EXPECT_EQ(s[13].top, c_red);
   EXPECT_EQ(s[13].bottom, c_white);
+}
+
+TEST(Credits, EveryLineFitsTheScreenInItsFont) {
+  FrontGame g("credit");
+  Canvas& cv = g->canvas();
+  const char* fonts[] = {"fntBold", "fntNormal", "fntSmall"};
+  for (const CreditLine& l : credit_schedule()) {
+    cv.set_font(g->assets().font(fonts[l.mode]));
+    EXPECT_LE(cv.text_width(l.text), 800 - 2 * 24) << l.text;
+  }
 }
 
 TEST(Credits, LinesReleasedTwentyFramesApartStandTwentyPixelsApart) {
