@@ -38,6 +38,16 @@ TEST(Title, HomesAndStartsFollowTheRowWidth) {
   EXPECT_NEAR((a->midx[0] + a->midx[8]) / 2, 400 - a->wid * (1 / 1.7 - 0.5), 1e-9);
 }
 
+TEST(Title, EveryGlyphOfTheStripHasInkAndItsOwnWidth) {
+  FrontGame g("title");
+  Canvas& cv = g->canvas();
+  cv.set_font(g->assets().font("fnt_title"));
+  for (char c : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ:;,.")) EXPECT_GT(cv.text_width(std::string(1, c)), 0) << c;
+  // Proportional: a narrow letter is narrower than a wide one.
+  EXPECT_LT(cv.text_width("I"), cv.text_width("M"));
+  EXPECT_LT(cv.text_width("."), cv.text_width("O"));
+}
+
 TEST(Title, FlyInBringsEveryLetterHomeUprightThenTheClashStarts15FramesLater) {
   FrontGame g("title");
   logoAnimation* a = logo(g);
