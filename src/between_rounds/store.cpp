@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ai/enemy_per.h"
 #include "arsenal/registry.h"
 #include "battle/cannoncontroller.h"
 #include "battle/globals.h"
@@ -54,6 +55,9 @@ bool press_reaches(const Instance& self) {
 void build_store(Game& game) {
   // Opened on its own (the command line's --screen), the store starts a match to serve.
   if (!game.exists<cannoncontroller>()) game.create<cannoncontroller>(11, 11);
+  // The computer's stock must be there to hear the screen start and go shopping, also
+  // when it has not fired a shot yet this match.
+  enemy_record(game);
   game.create<store_control>(0, 0);
   game.create<store_player>(layout::kStorePlayerX, layout::kStorePlayerY);
   game.create<battle>(layout::kBattleX, layout::kBattleY);

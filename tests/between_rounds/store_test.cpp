@@ -88,9 +88,9 @@ TEST(Store, TabsSwitchPagesAndTheShownTabOnlyBeeps) {
 }
 
 TEST(Store, TheComputerShopsOnceAsTheStoreOpens) {
+  // Its stock need not exist yet: a computer that never fired still shops.
   MatchFixture m(9);
   m.cc->money2 = 5000;
-  enemy_record(*m.t);
   m.open("store");
   // The dear weapon and the three fixed lines always go through at this money.
   int bought = m.count_events("\"ev\":\"buy\",\"account\":\"money2\"");
