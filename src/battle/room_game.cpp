@@ -1,6 +1,7 @@
 #include "battle/room_game.h"
 
 #include "ai/enemy.h"
+#include "ai/enemy_per.h"
 #include "battle/backdrop.h"
 #include "battle/cannoncontroller.h"
 #include "battle/globalcontroller.h"
@@ -17,6 +18,8 @@ void build_room_game(Game& game) {
   // Opening the battle directly (`--screen room_game`, tools, tests) plays a fresh match
   // with the controller's defaults instead.
   if (!game.exists<cannoncontroller>()) game.create<cannoncontroller>(0, 0);
+  // The computer's stock lives with the match: made for its first battle, kept after.
+  enemy_record(game);
 
   game.canvas().set_view(0, 0, 0);
   game.create<battle_sky>(0, 0);

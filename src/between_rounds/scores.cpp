@@ -69,8 +69,17 @@ void discard_match(Game& game, const char* reason) {
 }
 
 void build_scores(Game& game) {
-  // Opened on its own (the command line's --screen), the screen shows a fresh match.
-  if (!game.exists<cannoncontroller>()) game.create<cannoncontroller>(11, 11);
+  // Opened on its own (the command line's --screen), the screen shows a match as it
+  // stands after a first round won by the player.
+  if (!game.exists<cannoncontroller>()) {
+    auto* cc = game.create<cannoncontroller>(11, 11);
+    cc->turn_maxround = 3;
+    cc->turn_round = 2;
+    cc->money = 1200 + 600 + 25 * 40;
+    cc->money2 = 1200 + 25 * 18;
+    globals(game).win = 1;
+  }
+  enemy_record(game);  // the match's stock goes on into the store, or ends here
   game.create<score_heading>(layout::kScorePanelX, layout::kScorePanelY);
   game.create<score_tank>(208, 0);
   game.create<score_enemy>(208, -50);

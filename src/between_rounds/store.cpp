@@ -54,7 +54,11 @@ bool press_reaches(const Instance& self) {
 
 void build_store(Game& game) {
   // Opened on its own (the command line's --screen), the store starts a match to serve.
-  if (!game.exists<cannoncontroller>()) game.create<cannoncontroller>(11, 11);
+  // Both sides have a battle's starting money to spend.
+  if (!game.exists<cannoncontroller>()) {
+    auto* cc = game.create<cannoncontroller>(11, 11);
+    cc->money = cc->money2 = 1200;
+  }
   // The computer's stock must be there to hear the screen start and go shopping, also
   // when it has not fired a shot yet this match.
   enemy_record(game);

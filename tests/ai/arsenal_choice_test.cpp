@@ -123,5 +123,30 @@ TEST(EnemyShop, RichComputerBuysAtMostNineRoundsAndNeverTheForbiddenOnes) {
   EXPECT_EQ(f.events.size(), 18u);
 }
 
+TEST(EnemyShop, GroupAndDearWeaponChancesFollowTheRoundedDraws) {
+  ShopFixture f;
+  f.cc->money2 = 1e12;  // every line goes through: the rounds bought tell the draws
+  const int runs = 20000;
+  int first_group = 0, last_group = 0, fireworks = 0;
+  std::map<std::string, int> dear;
+  for (int i = 0; i < runs; ++i) {
+    std::map<std::string, int> before = stocks(*f.rec);
+    enemy_shop(*f.rec);
+    std::map<std::string, int> after = stocks(*f.rec);
+    int rounds = 0;
+    for (auto& [id, n] : after) rounds += n - before[id];
+    first_group += after["bb2"] > before["bb2"];  // only group 0..4 buys it
+    fireworks += after["fb"] > before["fb"];      // only group 20..24
+    last_group += rounds == 4;                    // group 25: the dear weapon and the fixed three
+    for (const char* id : {"cb", "lb2", "sn"}) dear[id] += after[id] > before[id];
+  }
+  EXPECT_NEAR(first_group / double(runs), 0.18, 0.01);
+  EXPECT_NEAR(fireworks / double(runs), 0.20, 0.01);
+  EXPECT_NEAR(last_group / double(runs), 0.02, 0.004);
+  EXPECT_NEAR(dear["cb"] / double(runs), 0.25, 0.01);
+  EXPECT_NEAR(dear["lb2"] / double(runs), 0.50, 0.01);
+  EXPECT_NEAR(dear["sn"] / double(runs), 0.25, 0.01);
+}
+
 }  // namespace
 }  // namespace korv
