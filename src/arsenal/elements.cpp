@@ -1,6 +1,8 @@
 #include "arsenal/elements.h"
 
+#include "arsenal/acid_nuke.h"
 #include "arsenal/fire.h"
+#include "arsenal/frogs.h"
 #include "arsenal/napalm.h"
 
 namespace korv {
@@ -8,6 +10,8 @@ namespace korv {
 void register_element_kinds(KindTable& table) {
   register_fire_kinds(table);
   register_napalm_kinds(table);
+  register_acid_nuke_kinds(table);
+  register_frog_kinds(table);
 }
 
 }  // namespace korv

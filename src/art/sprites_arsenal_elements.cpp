@@ -96,8 +96,72 @@ void paint_fire(Assets& a) {
   });
 }
 
+// --- acid, nuke, frogs ---
+
+void paint_acid_nuke_frogs(Assets& a) {
+  // A glass flask of bubbling acid with a steel cap, nose to the right.
+  make_sprite(a, "spr_acid_bomb", 18, 12, 1, 9, 6, [](Painter& p, int) {
+    outlined(p, [&] {
+      p.round_rect(1.5, 3.5, 4, 5, 1, Fill::vertical(3.5, 8.5, ink(190, 196, 206), ink(90, 96, 110)));
+      p.round_rect(4.5, 4.5, 3.5, 3, 0.8, Fill(ink(120, 200, 160)));
+      p.circle(11.5, 6, 5.2, Fill::radial(10, 4.5, 6.5, ink(180, 255, 140), ink(30, 150, 40)));
+    });
+    p.circle(12.5, 7, 1.1, Fill(ink(230, 255, 200, 200)));
+    p.circle(10.2, 8, 0.8, Fill(ink(230, 255, 200, 180)));
+    p.circle(13.6, 4.6, 0.7, Fill(ink(230, 255, 200, 180)));
+    p.ellipse(10, 3.6, 2.2, 1, Fill(ink(255, 255, 255, 170)));
+  });
+  // A stubby yellow warhead with a black trefoil.
+  make_sprite(a, "spr_small_nuke", 22, 14, 1, 11, 7, [](Painter& p, int) {
+    finned_bomb(p, 22, 14, ink(250, 210, 40), ink(60, 60, 66), ink(40, 40, 44), 0.36);
+    p.save();
+    for (int i = 0; i < 3; ++i) p.fill(Path::pie(13.2, 7, 3.6, 30 + i * 120, 90 + i * 120), Fill(ink(30, 30, 34)));
+    p.circle(13.2, 7, 1.5, Fill(ink(250, 210, 40)));
+    p.circle(13.2, 7, 0.9, Fill(ink(30, 30, 34)));
+    p.restore();
+  });
+  // A green bomb with a frog's eyes peering from its nose.
+  make_sprite(a, "spr_frog_bomb", 18, 14, 1, 9, 7, [](Painter& p, int) {
+    finned_bomb(p, 18, 14, ink(90, 190, 60), ink(60, 90, 50), ink(250, 220, 90), 0.4);
+    for (double ey : {4.0, 10.0}) {
+      p.push_layer();
+      p.circle(14, ey, 2.2, Fill(ink(250, 250, 230)));
+      p.pop_layer(Fx{}.outlined(kInkOutline, 0.9));
+      p.circle(14.6, ey, 1.1, Fill(ink(20, 20, 24)));
+    }
+  });
+  // A frog seen from above, nose to the right, so it can face any way it jumps; six
+  // frames of a hop: hind legs tucked, kicking out straight, and drawn in again.
+  make_sprite(a, "spr_frog", 20, 16, 6, 10, 8, [](Painter& p, int frame) {
+    const double kick = std::sin(frame / 6.0 * kTau * 0.5);  // 0 tucked .. 1 stretched
+    const Ink skin = ink(96, 196, 64), dark = ink(40, 110, 36);
+    outlined(p, [&] {
+      for (int side : {-1, 1}) {
+        // Hind leg: thigh from the hip, then the foot, further back the more it kicks.
+        const double hx = 7, hy = 8 + side * 2.6;
+        const double kx = 4 - 3.5 * kick, ky = 8 + side * (5.5 - 2 * kick);
+        p.line(hx, hy, kx, ky, 2.6, Fill(dark));
+        p.line(kx, ky, kx - 2.5 * kick + 2.5 * (1 - kick), 8 + side * (6.5 - 3.5 * kick), 1.8, Fill(dark));
+        // Front leg.
+        p.line(12.5, 8 + side * 2.5, 14.5, 8 + side * 5, 1.6, Fill(dark));
+      }
+      p.ellipse(10, 8, 6.2, 4.6, Fill::radial(11, 6.5, 7, lighten(skin, 0.25), darken(skin, 0.2)));
+      p.ellipse(15, 8, 2.8, 3.6, Fill::radial(15.5, 7, 4, lighten(skin, 0.25), darken(skin, 0.1)));
+    });
+    for (int side : {-1, 1}) {
+      p.circle(15.2, 8 + side * 2.7, 1.5, Fill(ink(250, 240, 120)));
+      p.circle(15.8, 8 + side * 2.7, 0.75, Fill(ink(16, 16, 20)));
+    }
+    p.circle(8, 7, 0.9, Fill(with_alpha(dark, 0.7)));
+    p.circle(10.5, 9.5, 0.7, Fill(with_alpha(dark, 0.7)));
+  });
+}
+
 }  // namespace
 
-void paint_element_sprites(Assets& a) { paint_fire(a); }
+void paint_element_sprites(Assets& a) {
+  paint_fire(a);
+  paint_acid_nuke_frogs(a);
+}
 
 }  // namespace korv::art
