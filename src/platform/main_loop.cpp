@@ -9,6 +9,7 @@
 
 namespace korv::platform {
 
+#ifndef __EMSCRIPTEN__
 namespace {
 
 // A machine too slow for 60 Hz catches up this many steps at most, then lets the rest go
@@ -16,6 +17,7 @@ namespace {
 constexpr int kMaxCatchUpSteps = 4;
 
 }  // namespace
+#endif
 
 bool save_screenshot(Game& game, Canvas& canvas, const std::string& path) {
   SoftwareTarget target;
@@ -38,6 +40,7 @@ bool run_headless(Game& game, Canvas& canvas, const LoopConfig& cfg) {
   return !shot || save_screenshot(game, canvas, cfg.screenshot);
 }
 
+#ifndef __EMSCRIPTEN__  // the browser's loop is in main_loop_web.cpp
 bool run_window(Game& game, Canvas& canvas, const SdlInput& input, const LoopConfig& cfg) {
   bool shot = !cfg.screenshot.empty();
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -73,5 +76,6 @@ bool run_window(Game& game, Canvas& canvas, const SdlInput& input, const LoopCon
   }
   return !shot || save_screenshot(game, canvas, cfg.screenshot);
 }
+#endif
 
 }  // namespace korv::platform

@@ -1,6 +1,8 @@
 #include "platform/software_target.h"
 
+#ifndef __EMSCRIPTEN__
 #include <SDL2/SDL_image.h>
+#endif
 
 namespace korv::platform {
 
@@ -29,7 +31,12 @@ std::uint32_t SoftwareTarget::pixel(int x, int y) {
 bool SoftwareTarget::save_png(const std::string& path) {
   if (!surface_) return false;
   SDL_RenderFlush(renderer_);
+#ifdef __EMSCRIPTEN__
+  (void)path;  // the browser has no files to write
+  return false;
+#else
   return IMG_SavePNG(surface_, path.c_str()) == 0;
+#endif
 }
 
 }  // namespace korv::platform

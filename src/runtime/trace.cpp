@@ -48,7 +48,9 @@ void Trace::event(long frame, const std::string& name, std::initializer_list<Fie
     }
   }
   line += "}";
-  if (out_) *out_ << line << '\n';
+  // Each line is flushed: the log is whole up to the last event even if the game is cut
+  // off, and a console that shows it (the browser's) sees each event as it happens.
+  if (out_) *out_ << line << '\n' << std::flush;
   if (listener_) listener_(line);
 }
 

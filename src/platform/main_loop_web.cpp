@@ -1,0 +1,69 @@
+// The browser's frame loop. A page may not block, so the loop is the browser's animation
+// frame: each callback runs the fixed 60 Hz steps that are due and draws once after them.
+// `emscripten_set_main_loop_arg` with its "simulate an infinite loop" flag never returns,
+// which keeps the game, canvas and input of the caller alive on its stack.
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include <cstdint>
+
+#include "platform/main_loop.h"
+#include "platform/sdl_input.h"
+
+namespace korv::platform {
+
+namespace {
+
+constexpr double kTickMs = 1000.0 / 60.0;
+// A display at 60 Hz calls back every 16.7 ms give or take a little; a step that is due
+// within this much counts as due, so jitter does not alternate zero and two steps.
+constexpr double kSlackMs = 2.0;
+// After a stall (a hidden tab) the game does not race to catch up.
+constexpr int kMaxCatchUpSteps = 4;
+
+struct WebLoop {
+  Game* game;
+  const LoopConfig* cfg;
+  double next = 0;
+  long done = 0;
+};
+
+void leave() {
+  emscripten_cancel_main_loop();
+  // A page cannot close itself: leaving the game starts it afresh.
+  EM_ASM(location.reload());
+}
+
+void step(void* arg) {
+  auto& s = *static_cast<WebLoop*>(arg);
+  const double now = emscripten_get_now();
+  if (s.next == 0) s.next = now;
+  int steps = 0;
+  while (now + kSlackMs >= s.next && steps < kMaxCatchUpSteps) {
+    s.game->frame();
+    ++s.done;
+    ++steps;
+    s.next += kTickMs;
+    if (s.game->finished() || (s.cfg->frames >= 0 && s.done >= s.cfg->frames)) return leave();
+  }
+  if (now > s.next + kTickMs) s.next = now;
+  if (steps > 0) s.game->draw();
+}
+
+}  // namespace
+
+bool run_window(Game& game, Canvas&, const SdlInput&, const LoopConfig& cfg) {
+  static WebLoop loop;
+  loop = WebLoop{&game, &cfg};
+  emscripten_set_main_loop_arg(step, &loop, 0, 1);
+  return true;  // not reached
+}
+
+}  // namespace korv::platform
+
+// Debian's browser C library leaves out htons and ntohs, yet its socket emulation, linked in
+// by SDL, names them. They live here, in a file the game always links. The browser is
+// little-endian: both swap the two bytes.
+extern "C" EMSCRIPTEN_KEEPALIVE std::uint16_t htons(std::uint16_t v) { return __builtin_bswap16(v); }
+extern "C" EMSCRIPTEN_KEEPALIVE std::uint16_t ntohs(std::uint16_t v) { return __builtin_bswap16(v); }
+#endif
