@@ -1,13 +1,29 @@
 #include "arsenal/kinds.h"
 
 #include "arsenal/elements.h"
+#include "arsenal/bouncers.h"
+#include "arsenal/clusters.h"
+#include "arsenal/fireworks.h"
+#include "arsenal/fountain.h"
+#include "arsenal/mirv.h"
+#include "arsenal/rollers.h"
 #include "arsenal/single_shot.h"
+#include "arsenal/splitters.h"
+#include "arsenal/volleys.h"
 
 namespace korv {
 
 void install_weapon_kinds(KindTable& table) {
   register_single_shot_kinds(table);
   register_element_kinds(table);
+  register_volley_kinds(table);
+  register_mirv_kinds(table);
+  register_cluster_kinds(table);
+  register_splitter_kinds(table);
+  register_fountain_kinds(table);
+  register_firework_kinds(table);
+  register_roller_kinds(table);
+  register_bouncer_kinds(table);
   // Each weapon family adds its line here.
 }
 

@@ -33,6 +33,7 @@ void paint_terrain_sprites(Assets& a);   // sprites_terrain.cpp
 void paint_controls_sprites(Assets& a);  // sprites_controls.cpp: control bar, selector, weapon icons, pause
 void paint_arsenal_sprites(Assets& a);   // sprites_arsenal*.cpp: weapon bodies and their effects
 void paint_element_sprites(Assets& a);   // sprites_arsenal_elements.cpp: fire, weather, acid, nuke, frogs, volcano, ricochets
+void paint_shell_sprites(Assets& a);     // sprites_arsenal_shells.cpp: volleys, splitters, rollers, bouncers
 void paint_between_sprites(Assets& a);   // sprites_between.cpp: results and store
 void paint_frontend_sprites(Assets& a);  // sprites_frontend.cpp: menus, setup, keyboard, title, credits
 void paint_title_sprites(Assets& a);     // sprites_title.cpp: title letters and backdrop, credits fade bands

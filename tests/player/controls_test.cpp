@@ -36,10 +36,9 @@ TEST(FireButton, FiresTheSelectedWeaponAndHandsOverTheTurn) {
   ASSERT_EQ(shots.size(), 1u);
   EXPECT_NE(shots[0].find("\"side\":\"tank\""), std::string::npos);
   EXPECT_NE(shots[0].find("\"weapon\":\"ts\""), std::string::npos);
-  // The tree shot's own flight is not built yet: it flies as a plain shell and says so.
-  EXPECT_NE(shots[0].find("\"stand_in\":true"), std::string::npos);
-  // The shell leaves 16 px out from the gun point along the angle.
-  missile_parent* shell = d.t->first<missile_parent>();
+  EXPECT_EQ(shots[0].find("\"stand_in\""), std::string::npos);
+  // The Tree Shot leaves 16 px out from the gun point along the angle.
+  other_projectile* shell = d.t->first<other_projectile>();
   ASSERT_NE(shell, nullptr);
   EXPECT_NEAR(shell->direction(), angle, 1.0);
   // The screen kick: rolled by a degree, level again after 10 frames.

@@ -1,0 +1,77 @@
+#include "arsenal/rollers.h"
+
+#include "ai/enemy.h"
+#include "arsenal/kinds.h"
+#include "battle/effects.h"
+#include "player/tank.h"
+#include "runtime/audio.h"
+#include "runtime/game.h"
+#include "terrain/ground.h"
+
+namespace korv {
+
+void RollerUp::on_create() {
+  set_sprite("spr_roller_up");
+  image_speed = 0;
+  uphill_ = 1;
+}
+
+void RollerDown::on_create() {
+  set_sprite("spr_roller_down");
+  image_speed = 0;
+  uphill_ = -1;
+}
+
+void roller_base::on_step() {
+  Game& g = game();
+  if (x < 0 || x > kScreenWidth) {
+    destroy();
+    return;
+  }
+  ground_y = find_ground(g, x);
+  slope_y = find_slope(g, x);
+  if (y >= ground_y) {
+    set_speed(0.8);
+    y = ground_y;
+    // slope_y < 0: the ground rises to the left. RollerUp goes that way, RollerDown the other.
+    if (slope_y < 0) {
+      x -= uphill_;
+      kontrol = true;
+    }
+    if (slope_y > 0) {
+      x += uphill_;
+      kontrol1 = true;
+    }
+    resting = slope_y == 0 ? resting + 1 : 0;
+  }
+  const bool turned = (kontrol && slope_y >= 0);
+  const bool turned1 = (kontrol1 && slope_y <= 0);
+  const bool hit = g.at_point<enemy>(x, y) || g.at_point<tank>(x, y) || in_strip(g, x, y);
+  if (turned) explode();
+  if (turned1) explode();
+  if (hit) explode();
+  if (alive() && resting >= kRestFrames) explode();
+  if (alive()) wind_drift(*this);
+}
+
+void roller_base::explode() {
+  destroy();
+  audio().play("explation");
+  blast(game(), "size2_explosion", x, y);
+  game().create<earthquake>(x, y);
+}
+
+void roller_base::on_draw() {
+  if (!kontrol && !kontrol1) {
+    ribbon.add(x, y);
+    ribbon.draw(canvas());
+  }
+  draw_flying(*this);
+}
+
+void register_roller_kinds(KindTable& table) {
+  table.add<RollerUp>("RollerUp");
+  table.add<RollerDown>("RollerDown");
+}
+
+}  // namespace korv
