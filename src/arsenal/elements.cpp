@@ -4,6 +4,7 @@
 #include "arsenal/fire.h"
 #include "arsenal/frogs.h"
 #include "arsenal/napalm.h"
+#include "arsenal/ricochet.h"
 
 namespace korv {
 
@@ -12,6 +13,7 @@ void register_element_kinds(KindTable& table) {
   register_napalm_kinds(table);
   register_acid_nuke_kinds(table);
   register_frog_kinds(table);
+  register_ricochet_kinds(table);
 }
 
 }  // namespace korv

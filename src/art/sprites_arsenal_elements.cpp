@@ -157,9 +157,54 @@ void paint_acid_nuke_frogs(Assets& a) {
   });
 }
 
+// --- ricochets ---
+
+void paint_ricochets(Assets& a) {
+  // A rubber ball painted pale, so the tint gives it its colour; a bright seam and a glint.
+  make_sprite(a, "spr_bounce2bomb", 18, 18, 1, 9, 9, [](Painter& p, int) {
+    outlined(p, [&] {
+      p.circle(9, 9, 7.6, Fill::radial(6.5, 6, 10, ink(255, 255, 255), ink(150, 150, 150)));
+    });
+    Path seam;
+    seam.move_to(2.5, 11).cubic_to(6, 6.5, 12, 6.5, 15.5, 11);
+    p.stroke(seam, 1.4, Fill(ink(255, 255, 255, 220)));
+    p.ellipse(6.4, 5.6, 2.2, 1.4, Fill(ink(255, 255, 255, 230)));
+  });
+  // A pineapple grenade with its lever and pin ring, upright at angle 0.
+  make_sprite(a, "spr_grenade_bomb", 14, 18, 1, 7, 10, [](Painter& p, int) {
+    outlined(p, [&] {
+      p.round_rect(4.5, 1.5, 5, 3.5, 1, Fill::vertical(1.5, 5, ink(190, 190, 180), ink(110, 110, 104)));
+      p.polygon({{9, 2}, {12.5, 3}, {11.5, 10}, {10.2, 10}, {10.8, 4}, {9, 3.6}}, Fill(ink(150, 150, 142)));
+      p.ellipse(7, 11, 5.2, 6, Fill::radial(5.2, 8.5, 8, ink(150, 168, 90), ink(54, 70, 30)));
+    });
+    p.circle_outline(3.5, 3.2, 1.7, 0.8, Fill(ink(230, 210, 120)));
+    p.set_mode(Mode::Atop);
+    for (int i = 0; i < 3; ++i) p.line(2, 8.5 + i * 2.6, 12, 8.5 + i * 2.6, 0.7, Fill(ink(30, 40, 16, 170)));
+    p.line(5.3, 5, 5.3, 17, 0.7, Fill(ink(30, 40, 16, 170)));
+    p.line(8.7, 5, 8.7, 17, 0.7, Fill(ink(30, 40, 16, 170)));
+    p.set_mode(Mode::Over);
+    p.ellipse(5.3, 8.6, 1.6, 1.2, Fill(ink(255, 255, 255, 120)));
+  });
+  // Six jagged shards of its casing.
+  make_sprite(a, "spr_grenade", 8, 8, 6, 4, 4, [](Painter& p, int frame) {
+    outlined(p, [&] {
+      std::vector<Vec> pts;
+      const int n = 4 + frame % 3;
+      for (int i = 0; i < n; ++i) {
+        const double ang = i * kTau / n + frame * 0.7;
+        const double r = 2.2 + 1.3 * hash01(i, frame, 77);
+        pts.push_back({4 + std::cos(ang) * r, 4 - std::sin(ang) * r});
+      }
+      p.polygon(pts, Fill::radial(3, 3, 4, ink(140, 156, 90), ink(60, 70, 36)));
+    }, 0.9);
+    p.circle(4, 4, 0.9, Fill(ink(255, 190, 80, 200)));
+  });
+}
+
 }  // namespace
 
 void paint_element_sprites(Assets& a) {
+  paint_ricochets(a);
   paint_fire(a);
   paint_acid_nuke_frogs(a);
 }
