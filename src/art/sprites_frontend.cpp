@@ -255,6 +255,16 @@ void paint_setup(Assets& a) {
     p.pop_layer(Fx{}.outlined(ink(120, 76, 10), 1).glowing(ink(255, 210, 90, 150), 2));
   }).add_to(a);
 
+  // The colour previews' barrel, raised 35 degrees, its pivot at the origin so that it meets
+  // the hull's turret dome; pale, so the tank colour tints it like the hull.
+  make_sprite(a, "spr_gun", 26, 18, 1, 4, 14, [](Painter& p, int) {
+    p.push_layer();
+    p.rotate(35, 4, 14);
+    p.round_rect(3, 12.2, 18, 3.6, 1.4, Fill::vertical(12.2, 15.8, ink(250, 250, 246), ink(182, 182, 178)));
+    p.rect(17.5, 11.4, 4.5, 5.2, Fill::vertical(11.4, 16.6, ink(236, 236, 232), ink(162, 162, 158)));
+    p.pop_layer(Fx{}.outlined(kInkOutline, 1.1));
+  });
+
   SpriteBuilder("spr_dif_select", 86, 48).bbox(0, 0, 84, 47).paint([](Painter& p, int) {
     p.push_layer();
     p.round_rect_outline(1.5, 1.5, 83, 45, 8, 3, Fill(kGold));
@@ -416,12 +426,12 @@ void paint_internet(Assets& a) {
 // --- pause menu ---
 
 void paint_pause(Assets& a) {
-  make_sprite(a, "spr_pause_button", 128, 48, 1, 0, 0, [](Painter& p, int) {
-    key_face(p, 2, 3, 124, 41, ink(70, 74, 90), 12);
-    // Three bars at the right end, the sign of a menu.
+  // Between the power steps and the fire button; the label "Menu" is written over its lower half.
+  make_sprite(a, "spr_pause_button", 64, 48, 1, 0, 0, [](Painter& p, int) {
+    key_face(p, 2, 2, 60, 43, kSlate, 10);
     glyph(p, [&] {
-      for (int i = 0; i < 3; ++i) p.round_rect(90, 14 + i * 8, 24, 4, 2, Fill(kInkWhite));
-    }, kInkOutline, 1);
+      for (int i = 0; i < 3; ++i) p.round_rect(22, 7 + i * 4.5, 20, 2.5, 1.2, Fill(kInkWhite));
+    }, kInkOutline, 0.8);
   });
   // The panel rims the three rows: drawn at the rows' top-left, it reaches 20 px around them.
   SpriteBuilder("spr_pause", 290, 220).origin(20, 20).bbox_full().paint([](Painter& p, int) {

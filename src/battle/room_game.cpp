@@ -7,6 +7,7 @@
 #include "battle/globalcontroller.h"
 #include "battle/hud.h"
 #include "player/controls.h"
+#include "player/pause.h"
 #include "player/tank.h"
 #include "runtime/canvas.h"
 #include "terrain/ground.h"
@@ -37,6 +38,7 @@ void build_room_game(Game& game) {
   game.create<thealt>(90, 4);
   game.create<ehealth_bar>(570, 4);
   create_control_bar(game);
+  game.create<pause_button>(656, 416);
   // The computer's tank drops from above onto its hill; the player's tank is made by the
   // match controller at this marker once the screen's objects exist.
   game.create<enemy>(700, 60);

@@ -5,12 +5,14 @@
 #include "between_rounds/store.h"
 #include "frontend/credits.h"
 #include "frontend/dropdown_control.h"
+#include "frontend/keyboard.h"
 #include "frontend/menu.h"
 #include "frontend/settings.h"
 #include "frontend/setup.h"
 #include "frontend/sound.h"
 #include "frontend/startup.h"
 #include "frontend/title.h"
+#include "player/pause.h"
 
 namespace korv {
 
@@ -24,6 +26,16 @@ void add(Game& game, const char* name, void (*build)(Game&)) {
   });
 }
 
+// Opens the pause menu once the battle has settled, for looking at it.
+class pause_after_drop : public Instance {
+ public:
+  void on_create() override { alarm[0] = 60; }
+  void on_alarm(int) override {
+    destroy();
+    open_pause(game());
+  }
+};
+
 }  // namespace
 
 void install_screens(Game& game) {
@@ -36,9 +48,18 @@ void install_screens(Game& game) {
   add(game, "room_game", build_room_game);
   add(game, "scores", build_scores);
   add(game, "store", build_store);
-  // Outside the game's flow, for looking at the drop-down widget on its own.
+  // Outside the game's flow, for looking at a widget on its own: the drop-down (shut and open), the pause
+  // menu over a battle, the on-screen keyboard over the setup.
   add(game, "room_dropdown", build_dropdown_screen);
   add(game, "room_dropdown_open", build_dropdown_open_screen);
+  add(game, "room_paused", [](Game& g) {
+    build_room_game(g);
+    g.create<pause_after_drop>(0, 0);
+  });
+  add(game, "room_keyboard", [](Game& g) {
+    build_setup(g);
+    g.create<keyboard>(0, kScreenHeight);
+  });
 }
 
 }  // namespace korv

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ai/enemy_per.h"
 #include "battle/cannoncontroller.h"
 #include "battle/globals.h"
 #include "frontend/backdrop.h"
@@ -66,9 +67,6 @@ void options_arka::on_draw() {
   draw_front_text(*this, 140, 196, "Rounds");
   draw_front_text(*this, 140, 258, "Tank");
   draw_front_text(*this, 140, 316, "Wind / Level");
-  draw_front_text(*this, 360, 310, "Easy");
-  draw_front_text(*this, 440, 310, "Mediu");
-  draw_front_text(*this, 520, 310, "Hard");
 }
 
 // --- name field ---
@@ -190,6 +188,14 @@ void dif_select::on_step() {
   }
 }
 
+void dif_select::on_draw() {
+  draw_self();
+  // The labels go over the highlight so the chosen one reads as clearly as the others.
+  draw_front_text(*this, 360, 310, "Easy");
+  draw_front_text(*this, 440, 310, "Mediu");
+  draw_front_text(*this, 520, 310, "Hard");
+}
+
 // --- wind ---
 
 void gamewind::on_create() {
@@ -248,6 +254,7 @@ void newgame_accept::on_press() {
   Game& g = game();
   // A new match never inherits money, rounds or ammunition from an earlier one.
   g.destroy_all<cannoncontroller>();
+  discard_enemy_record(g);
   auto* cc = g.create<cannoncontroller>(11, 11);
   if (auto* field = g.first<player_name>()) cc->name = field->names;
   if (auto* rounds = g.first<round_select>()) cc->turn_maxround = rounds->gameround;

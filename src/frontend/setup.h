@@ -50,6 +50,7 @@ class dif_select : public Instance {
  public:
   void on_create() override;
   void on_step() override;
+  void on_draw() override;  // the highlight, then the three labels
 };
 
 class gamewind : public Instance {

@@ -1,5 +1,6 @@
 #include "player/pause.h"
 
+#include "ai/enemy_per.h"
 #include "runtime/assets.h"
 #include "runtime/canvas.h"
 #include "runtime/input.h"
@@ -27,7 +28,7 @@ void pause_button::on_create() {
 
 void pause_button::on_step() {
   const InputState& in = input();
-  if ((in.pressed && point_in(in.x, in.y)) || in.key_hit(Key::Backspace)) open_pause(game());
+  if (in.pressed && point_in(in.x, in.y)) open_pause(game());
 }
 
 void pause_button::on_draw() {
@@ -59,6 +60,8 @@ void pause::on_step() {
     destroy();
   } else if (y + kRowH < in.y && in.y < y + 2 * kRowH) {
     g.activate_all();
+    // Only the computer's stock goes; the match controller stays until the next accept.
+    discard_enemy_record(g);
     g.goto_screen("menu");
     destroy();
   } else if (y + 2 * kRowH < in.y && in.y < y + 3 * kRowH) {

@@ -8,8 +8,7 @@
 
 namespace korv {
 
-// The "Menu" button at (656, 416). It also watches the back key (Backspace): being
-// suspended while the panel is up, neither works a second time.
+// The "Menu" button at (656, 416). Suspended while the panel is up, it cannot open a second.
 class pause_button : public Instance {
  public:
   void on_create() override;
@@ -25,7 +24,7 @@ class pause : public Instance {
   void on_draw() override;
 };
 
-// Opens the panel unless one is open.
+// Opens the panel unless one is open (the button, and the terrain on the back key).
 void open_pause(Game& game);
 
 }  // namespace korv

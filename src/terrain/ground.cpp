@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battle/globals.h"
+#include "player/pause.h"
 #include "runtime/canvas.h"
 #include "runtime/game.h"
 #include "runtime/random.h"
@@ -108,6 +109,12 @@ void ground::deform() {
       }
     }
   }
+}
+
+void ground::on_step() {
+  // The back key pauses the battle; the terrain lives for the whole battle, so it is
+  // always there to hear it (and, suspended with everything else, deaf while paused).
+  if (input().key_hit(Key::Backspace)) open_pause(game());
 }
 
 void ground::on_draw() {

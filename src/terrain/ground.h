@@ -31,6 +31,7 @@ class ground : public Instance {
   double groundr = 0, groundg = 100, groundb = 0;
 
   void on_create() override;  // worldGravity 0.04, shootround 0, then generate()
+  void on_step() override;    // Backspace opens the pause menu
   void on_draw() override;    // the hillside (repainted only where it changed)
   void on_alarm(int index) override;  // every frame: the crater deformation
   // A new hillside for land type `type` (1..8) by the damped random walk.

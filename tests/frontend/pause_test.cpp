@@ -55,12 +55,12 @@ TEST(Pause, FreezesAShellMidFlightAndItsFuse) {
 
 TEST(Pause, MenuButtonAndBackKeyOpenOnePanel) {
   Battle b;
-  b->create<pause_button>(656, 416);
-  b.tap(700, 440);
+  ASSERT_TRUE(b->exists<pause_button>());
+  b.tap(680, 440);
   EXPECT_EQ(b->count<pause>(), 1);
-  b.input.key(b.now(), Key::Backspace);  // suspended with the button: nothing
+  b.input.key(b.now(), Key::Backspace);  // its listener is suspended: nothing
   b.step();
-  b.tap(700, 440);
+  b.tap(680, 440);
   EXPECT_EQ(b->count<pause>(), 1);
   b.tap(kRowX, kContinueY);
   b.input.key(b.now(), Key::Backspace);
