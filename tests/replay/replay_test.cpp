@@ -82,7 +82,9 @@ std::vector<InputFrame> parse_frames(const std::string& text) {
 TEST(InputLog, ARestlessPlayersBattlePlaysBackTheSame) {
   // Random touches, drags, keys and typing on the battle screen: shots, turns, the pause
   // menu, perhaps a new screen. The played-back game must log the same, line for line.
-  for (std::uint64_t seed : {1u, 2u}) {
+  // Such a player soon finds the back key and the pause menu's "Exit": these seeds keep
+  // their battle going long enough to say something.
+  for (std::uint64_t seed : {5u, 12u}) {
     testing::RandomInput player(seed * 77);
     std::ostringstream recorded;
     InputRecorder recorder(player, recorded);
