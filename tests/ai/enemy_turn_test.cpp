@@ -12,6 +12,7 @@
 #include "battle/projectile.h"
 #include "battle/room_game.h"
 #include "battle/turn.h"
+#include "fx/effects.h"
 #include "player/tank.h"
 #include "support/test_game.h"
 #include "terrain/ground.h"
@@ -62,6 +63,7 @@ TEST(ComputerTurn, SweepFindsThePlayerOnFlatGroundAndFires) {
   ASSERT_EQ(c.shots.size(), 1u);
   EXPECT_NE(c.shots[0].find("\"side\":\"enemy\""), std::string::npos);
   EXPECT_EQ(c.t->canvas().view_roll(), 359);  // the kick, the other way round
+  EXPECT_TRUE(c.t->exists<fx::EffectSystem>());  // the smoke at the gun
   // Fly the shot out: on flat ground without wind the exact sweep shot hits the player.
   const double before = c.g().thealth;
   c.t.step_until([&] { return ready(*c.t); }, 600);
@@ -88,6 +90,7 @@ TEST(ComputerTurn, TwoEmptySweepsThenTheLob) {
   EXPECT_EQ(c.g().turn, 1) << "the lob after 720 quiet frames";
   ASSERT_EQ(c.shots.size(), 1u);
   EXPECT_EQ(c.foe().time2, 0);
+  EXPECT_FALSE(c.t->exists<fx::EffectSystem>());  // the lob leaves without smoke
   // The barrel points where the lob went, with a positive power for later sub-shots.
   EXPECT_GT(c.g().pwr, 0.4);
   EXPECT_LT(c.g().dir, 90);

@@ -9,6 +9,7 @@
 #include "arsenal/registry.h"
 #include "battle/projectile.h"
 #include "battle/turn.h"
+#include "fx/effects.h"
 #include "player/controls.h"
 #include "player/duel_fixture.h"
 
@@ -33,6 +34,7 @@ TEST(FireButton, FiresTheSelectedWeaponAndHandsOverTheTurn) {
   EXPECT_EQ(d.me().ammo()->at("ts"), Ammo::of(4));
   EXPECT_EQ(d.plays("shooting"), 1);
   EXPECT_LT(d.me().delay, d.me().maxdelay);  // the recoil restarted
+  EXPECT_TRUE(d.t->exists<fx::EffectSystem>());  // the smoke at the gun
   ASSERT_EQ(shots.size(), 1u);
   EXPECT_NE(shots[0].find("\"side\":\"tank\""), std::string::npos);
   EXPECT_NE(shots[0].find("\"weapon\":\"ts\""), std::string::npos);
