@@ -9,6 +9,7 @@
 #include "between_rounds/autoplay.h"
 #include "between_rounds/store.h"
 #include "frontend/menu.h"
+#include "frontend/settings.h"
 #include "frontend/setup.h"
 #include "player/controls.h"
 #include "player/pause.h"
@@ -18,8 +19,10 @@
 namespace korv::app {
 
 namespace {
-constexpr int kThinkFrames = 30;   // a pause before each turn and on each screen, as a person looks
-constexpr int kActionFrames = 20;  // between two presses on a screen between battles
+constexpr int kThinkFrames = 30;  // a pause before each turn and on each screen, as a person looks
+constexpr int kActionFrames = 20;
+constexpr int kAimFrames =
+    900;  // the longest a shot's setting-up may take  // between two presses on a screen between battles
 // Middles of the setup's three level tiles (Easy, Mediu, Hard), on the row at y 327.
 constexpr double kSetupLevelX[3] = {389, 473, 557};
 }  // namespace
@@ -106,6 +109,20 @@ AutoplayInput::Touch AutoplayInput::battle_step() {
       if (--wait_ > 0) return {};
       plan_ = plan_shot(game, rng_);
       phase_ = Phase::Weapon;
+      aim_frames_ = 0;
+      return {};
+    default:
+      break;
+  }
+  // Setting up a shot takes a few dozen frames; should a control not answer, the shell
+  // goes with whatever stands, so the turn never sticks.
+  if (++aim_frames_ > kAimFrames && phase_ != Phase::Fire) {
+    phase_ = Phase::Fire;
+    if (weapon_selector* sel = game.first<weapon_selector>()) return {Touch::Kind::Tap, sel->x - 20, sel->y - 20};
+  }
+  switch (phase_) {
+    case Phase::Wait:
+    case Phase::Fired:
       return {};
     case Phase::Weapon: {
       if (me && me->weapon == plan_.weapon && !game.exists<weapon_selector>()) {
@@ -178,7 +195,11 @@ AutoplayInput::Touch AutoplayInput::between_step() {
     return {Touch::Kind::Tap, p.x, p.y};
   }
   if (screen_ == "store") return store_step();
-  if (screen_ == "title") return {Touch::Kind::Tap, kScreenWidth / 2.0, kScreenHeight / 2.0};  // skips it
+  // The title and the credits give way to a touch; the settings to their accept button.
+  if (screen_ == "title" || screen_ == "credit") return {Touch::Kind::Tap, kScreenWidth / 2.0, kScreenHeight / 2.0};
+  if (screen_ == "room_settings") {
+    if (setting_accept* a = game.first<setting_accept>()) return {Touch::Kind::Tap, a->x + 87, a->y + 25};
+  }
   return {};
 }
 

@@ -66,6 +66,7 @@ class AutoplayInput final : public InputSource {
   Phase phase_ = Phase::Wait;
   ShotPlan plan_;
   int wait_ = 0;
+  int aim_frames_ = 0;  // frames spent setting up this shot
   bool held_ = false;
   std::string screen_;
   int screen_frames_ = 0;
