@@ -80,8 +80,7 @@ void color_bomb::on_step() {
     set_speed(0);
     gravity = 0;
     ring();
-  }
-  if (skorese == 2 && ++skorese1 == 30) {
+  } else if (skorese == 2 && ++skorese1 == 30) {
     audio().play("snd_shot");
     ring();
     destroy();

@@ -25,7 +25,10 @@ void RollerDown::on_create() {
 void roller_base::on_step() {
   Game& g = game();
   if (x < 0 || x > kScreenWidth) {
-    destroy();
+    // Off the field: one already rolling goes off at the edge it rolled over, as it would
+    // on the level ground beyond; one still in flight just leaves.
+    if (kontrol || kontrol1) explode();
+    else destroy();
     return;
   }
   ground_y = find_ground(g, x);

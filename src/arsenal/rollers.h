@@ -14,8 +14,9 @@ class KindTable;
 // a tank or the base strip; each test that holds makes its own explosion. Wind drift; the
 // blue ribbon until it first rolls.
 //
-// It has no standard bounds. Off the field's sides the hillside reads flat, where it could
-// never explode, so it is removed silently there; and one that lies kRestFrames in a row on
+// It has no standard bounds. Off the field's sides the hillside reads flat, where one that
+// never rolled would lie for ever: leaving the field in flight removes it silently, and
+// one that rolls over the edge explodes there; and one that lies kRestFrames in a row on
 // level ground (slope_y exactly 0) with nothing to move it goes off where it lies, so the
 // turn always moves on.
 class roller_base : public weapon_body {

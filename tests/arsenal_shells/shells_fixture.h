@@ -72,6 +72,14 @@ struct Field {
     }
     return false;
   }
+  // Steps (noting explosions) until pred() holds; false if it does not within max frames.
+  bool until(const std::function<bool()>& pred, int max) {
+    for (int i = 0; i < max; ++i) {
+      if (pred()) return true;
+      step();
+    }
+    return pred();
+  }
   int count(int size) const {
     int n = 0;
     for (const Blast& b : blasts) n += b.size == size;

@@ -163,7 +163,7 @@ TEST(FlareBomb, HopsOnContactAndThrowsFiveShellsTwoFramesLater) {
   Field f;
   f.g().windspeed = 0;
   f.fire("flare_bomb", 400, 280, 270, 1);
-  ASSERT_TRUE(f.t.step_until([&] { return f.plays("explation") > 0; }, 200));
+  ASSERT_TRUE(f.until([&] { return f.plays("explation") > 0; }, 200));
   EXPECT_TRUE(f.blasts.empty());
   f.step(2);
   ASSERT_FALSE(f.t->exists<flare_bomb>());
@@ -182,7 +182,7 @@ TEST(FlareBomb, HopsOnContactAndThrowsFiveShellsTwoFramesLater) {
 TEST(Mirv, LeavesAChargeThatBlowsTenFramesLaterWhereItLanded) {
   Field f;
   f.fire("bomb_mirv", 400, 250, 270, 2);
-  ASSERT_TRUE(f.t.step_until([&] { return f.t->exists<bomb>(); }, 100));
+  ASSERT_TRUE(f.until([&] { return f.t->exists<bomb>(); }, 100));
   const long landed = f.t->frame_count();
   const double lx = f.t->first<bomb>()->x;
   EXPECT_FALSE(f.t->exists<bomb_mirv>());
