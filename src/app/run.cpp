@@ -116,6 +116,11 @@ int run_windowed(const Options& o, ReplaySession& session) {
       platform::SdlInput input;
       input.on_fullscreen_key([&] { window->toggle_fullscreen(); });
       input.on_window_change([&] { window->invalidate(); });
+      if (window->draws_itself()) {
+        platform::Window& w = *window;
+        input.map_points([&w](float x, float y) { return w.to_logical(x, y); },
+                         [&w](float x, float y) { return w.to_logical_from_finger(x, y); });
+      }
       Backends b{&assets, &canvas, &audio, session.input(&input)};
       code = play(o, b, session, [&](Game& g, const platform::LoopConfig& cfg) {
         return platform::run_window(g, canvas, input, cfg);

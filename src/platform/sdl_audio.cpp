@@ -37,7 +37,9 @@ SdlAudio::~SdlAudio() {
 
 bool SdlAudio::open_mixer() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  if (Mix_OpenAudio(Sound::kSoundRate, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  // Mono at the synthesizer's rate and format: the sounds then play straight from the
+  // game's own buffers, with no converted copies.
+  if (Mix_OpenAudio(Sound::kSoundRate, AUDIO_S16SYS, 1, 1024) != 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
@@ -49,11 +51,18 @@ void SdlAudio::load(const Sound& s) {
   int freq = 0, channels = 0;
   Uint16 format = 0;
   if (!Mix_QuerySpec(&freq, &format, &channels)) return;
+  Clip& clip = clips_[s.name];
+  if (freq == Sound::kSoundRate && format == AUDIO_S16SYS && channels == 1) {
+    // Mix_QuickLoad_RAW only reads the bytes, which live as long as the Assets.
+    auto* bytes = reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(s.pcm.data()));
+    clip.chunk = Mix_QuickLoad_RAW(bytes, static_cast<Uint32>(s.pcm.size() * sizeof(std::int16_t)));
+    if (!clip.chunk) clips_.erase(s.name);
+    return;
+  }
   // Mix_QuickLoad_RAW neither copies nor converts: convert here and keep the bytes.
   SDL_AudioCVT cvt;
   if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, Sound::kSoundRate, format, static_cast<Uint8>(channels), freq) < 0)
     return;
-  Clip& clip = clips_[s.name];
   std::size_t bytes = s.pcm.size() * sizeof(std::int16_t);
   clip.data.assign(bytes * static_cast<std::size_t>(cvt.len_mult), 0);
   std::memcpy(clip.data.data(), s.pcm.data(), bytes);

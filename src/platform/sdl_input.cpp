@@ -68,6 +68,10 @@ void SdlInput::release_all(InputState& s) {
   s.any_key = false;
 }
 
+SDL_FPoint SdlInput::finger(float x, float y) const {
+  return finger_map_ ? finger_map_(x, y) : SDL_FPoint{x * kScreenWidth, y * kScreenHeight};
+}
+
 void SdlInput::handle(const SDL_Event& e, InputState& s) {
   switch (e.type) {
     case SDL_QUIT: quit_ = true; break;
@@ -84,19 +88,24 @@ void SdlInput::handle(const SDL_Event& e, InputState& s) {
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
       if (active_ == Pointer::None) {
         active_ = Pointer::Mouse;
-        pointer_down(s, e.button.x, e.button.y);
+        SDL_FPoint p = mouse(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        pointer_down(s, p.x, p.y);
       }
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID || active_ == Pointer::Finger) break;
-      s.x = e.motion.x;
-      s.y = e.motion.y;
+      {
+        SDL_FPoint p = mouse(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        s.x = p.x;
+        s.y = p.y;
+      }
       break;
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
       if (active_ == Pointer::Mouse) {
-        s.x = e.button.x;
-        s.y = e.button.y;
+        SDL_FPoint p = mouse(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        s.x = p.x;
+        s.y = p.y;
         pointer_up(s);
       }
       break;
@@ -106,17 +115,26 @@ void SdlInput::handle(const SDL_Event& e, InputState& s) {
       if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || active_ != Pointer::None) break;
       active_ = Pointer::Finger;
       finger_ = e.tfinger.fingerId;
-      pointer_down(s, e.tfinger.x * kScreenWidth, e.tfinger.y * kScreenHeight);
+      {
+        SDL_FPoint p = finger(e.tfinger.x, e.tfinger.y);
+        pointer_down(s, p.x, p.y);
+      }
       break;
     case SDL_FINGERMOTION:
       if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || active_ != Pointer::Finger || e.tfinger.fingerId != finger_) break;
-      s.x = e.tfinger.x * kScreenWidth;
-      s.y = e.tfinger.y * kScreenHeight;
+      {
+        SDL_FPoint p = finger(e.tfinger.x, e.tfinger.y);
+        s.x = p.x;
+        s.y = p.y;
+      }
       break;
     case SDL_FINGERUP:
       if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || active_ != Pointer::Finger || e.tfinger.fingerId != finger_) break;
-      s.x = e.tfinger.x * kScreenWidth;
-      s.y = e.tfinger.y * kScreenHeight;
+      {
+        SDL_FPoint p = finger(e.tfinger.x, e.tfinger.y);
+        s.x = p.x;
+        s.y = p.y;
+      }
       pointer_up(s);
       break;
     case SDL_KEYDOWN: {

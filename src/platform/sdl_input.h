@@ -25,6 +25,14 @@ class SdlInput final : public InputSource {
   // Called when the window was exposed, resized or restored: its picture must be redrawn.
   void on_window_change(std::function<void()> fn) { window_change_ = std::move(fn); }
 
+  // Where mouse positions (in window pixels) and finger positions (0..1 across the window)
+  // lie on the logical screen, for a window that does its own letterboxing. Without it,
+  // both arrive as an SDL renderer with a logical size gives them.
+  void map_points(std::function<SDL_FPoint(float, float)> from_window, std::function<SDL_FPoint(float, float)> from_finger) {
+    mouse_map_ = std::move(from_window);
+    finger_map_ = std::move(from_finger);
+  }
+
   // One event into the state; poll uses it, tests feed events through it.
   void handle(const SDL_Event& e, InputState& s);
 
@@ -39,7 +47,10 @@ class SdlInput final : public InputSource {
   Pointer active_ = Pointer::None;
   SDL_FingerID finger_ = 0;
   std::unordered_set<int> held_scancodes_;  // for any_key
+  SDL_FPoint mouse(float x, float y) const { return mouse_map_ ? mouse_map_(x, y) : SDL_FPoint{x, y}; }
+  SDL_FPoint finger(float x, float y) const;
   std::function<void()> fullscreen_, window_change_;
+  std::function<SDL_FPoint(float, float)> mouse_map_, finger_map_;
 };
 
 }  // namespace korv::platform

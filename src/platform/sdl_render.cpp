@@ -1,6 +1,7 @@
 #include "platform/sdl_render.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -79,9 +80,151 @@ bool SdlRenderBackend::same_as_shown() const {
   return vertices_.empty() || std::memcmp(vertices_.data(), shown_vertices_.data(), vertices_.size() * sizeof(Vertex)) == 0;
 }
 
+namespace {
+
+// Bounds of a run of vertices, grown by a pixel or two for the rasterizer's edges.
+struct Bounds {
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  void add(const Vertex& v) {
+    x0 = std::min(x0, v.x);
+    y0 = std::min(y0, v.y);
+    x1 = std::max(x1, v.x);
+    y1 = std::max(y1, v.y);
+  }
+  bool empty() const { return x0 > x1; }
+};
+
+constexpr int kPad = 2;
+constexpr std::size_t kMaxRegions = 8;
+
+SDL_Rect to_rect(const Bounds& b) {
+  int x0 = std::max(0, static_cast<int>(std::floor(b.x0)) - kPad);
+  int y0 = std::max(0, static_cast<int>(std::floor(b.y0)) - kPad);
+  int x1 = std::min(kScreenWidth, static_cast<int>(std::ceil(b.x1)) + kPad);
+  int y1 = std::min(kScreenHeight, static_cast<int>(std::ceil(b.y1)) + kPad);
+  return SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+bool near_or_overlapping(const SDL_Rect& a, const SDL_Rect& b) {
+  constexpr int gap = 8;
+  return a.x - gap < b.x + b.w && b.x - gap < a.x + a.w && a.y - gap < b.y + b.h && b.y - gap < a.y + a.h;
+}
+
+SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect r;
+  SDL_UnionRect(&a, &b, &r);
+  return r;
+}
+
+// Joins regions that touch, and all of them when there are too many.
+void merge(std::vector<SDL_Rect>& rs) {
+  for (bool again = true; again;) {
+    again = false;
+    for (std::size_t i = 0; i < rs.size() && !again; ++i)
+      for (std::size_t j = i + 1; j < rs.size(); ++j)
+        if (near_or_overlapping(rs[i], rs[j])) {
+          rs[i] = unite(rs[i], rs[j]);
+          rs.erase(rs.begin() + static_cast<long>(j));
+          again = true;
+          break;
+        }
+  }
+  if (rs.size() > kMaxRegions) {
+    SDL_Rect all = rs[0];
+    for (const SDL_Rect& r : rs) all = unite(all, r);
+    rs.assign(1, all);
+  }
+}
+
+}  // namespace
+
+bool SdlRenderBackend::changed_regions(std::vector<SDL_Rect>& out) const {
+  out.clear();
+  std::vector<SDL_Rect> rs;
+  auto add_run = [&](const std::vector<Vertex>& vs, std::size_t first, std::size_t count) {
+    Bounds b;
+    for (std::size_t i = first; i < first + count; ++i) b.add(vs[i]);
+    if (!b.empty()) rs.push_back(to_rect(b));
+  };
+  auto structural = [](const Command& a, const Command& b) {
+    return a.is_clear == b.is_clear && a.color == b.color && a.uid == b.uid && a.version == b.version &&
+           a.blend == b.blend && a.count == b.count;
+  };
+  const std::vector<Command>& now = commands_;
+  const std::vector<Command>& was = shown_commands_;
+  std::size_t i = 0, j = 0;
+  while (i < now.size() || j < was.size()) {
+    if (i < now.size() && j < was.size() && structural(now[i], was[j])) {
+      const Command& a = now[i];
+      const Command& b = was[j];
+      if (a.is_clear) {
+        // the same clear: nothing to do
+      } else {
+        // Triangle by triangle: a moving sprite in a long run dirties only its own place.
+        for (std::size_t t = 0; t < a.count; t += 3) {
+          const Vertex* va = &vertices_[a.first + t];
+          const Vertex* vb = &shown_vertices_[b.first + t];
+          if (std::memcmp(va, vb, 3 * sizeof(Vertex)) == 0) continue;
+          Bounds bd;
+          for (int k = 0; k < 3; ++k) {
+            bd.add(va[k]);
+            bd.add(vb[k]);
+          }
+          rs.push_back(to_rect(bd));
+          if (rs.size() > 64) merge(rs);
+        }
+      }
+      ++i;
+      ++j;
+      continue;
+    }
+    if ((i < now.size() && now[i].is_clear) || (j < was.size() && was[j].is_clear)) return false;
+    // Out of step: a run appeared or went. Look a little ahead for where the two meet again.
+    constexpr std::size_t kLook = 4;
+    std::size_t skip_now = kLook + 1, skip_was = kLook + 1;
+    for (std::size_t d = 1; d <= kLook && skip_now > kLook; ++d)
+      if (i + d < now.size() && j < was.size() && structural(now[i + d], was[j])) skip_now = d;
+    for (std::size_t d = 1; d <= kLook && skip_was > kLook; ++d)
+      if (j + d < was.size() && i < now.size() && structural(now[i], was[j + d])) skip_was = d;
+    if (skip_now <= kLook && skip_now <= skip_was) {
+      for (std::size_t d = 0; d < skip_now; ++d) add_run(vertices_, now[i + d].first, now[i + d].count);
+      i += skip_now;
+    } else if (skip_was <= kLook) {
+      for (std::size_t d = 0; d < skip_was; ++d) add_run(shown_vertices_, was[j + d].first, was[j + d].count);
+      j += skip_was;
+    } else {
+      if (i < now.size()) add_run(vertices_, now[i].first, now[i].count), ++i;
+      if (j < was.size()) add_run(shown_vertices_, was[j].first, was[j].count), ++j;
+    }
+    if (rs.size() > 64) merge(rs);
+  }
+  merge(rs);
+  long area = 0;
+  for (const SDL_Rect& r : rs) area += static_cast<long>(r.w) * r.h;
+  if (area * 10 > static_cast<long>(kScreenWidth) * kScreenHeight * 6) return false;  // most of it: all of it
+  out = std::move(rs);
+  return true;
+}
+
 void SdlRenderBackend::end_frame() {
-  if (present_ && !stale_ && same_as_shown()) return;
-  replay();
+  if ((present_ || partial_) && !stale_ && same_as_shown()) return;
+  if (partial_ && !stale_ && changed_regions(dirty_)) {
+    for (const SDL_Rect& r : dirty_) {
+      SDL_RenderSetClipRect(renderer_, &r);
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderFillRect(renderer_, &r);
+      for (const Command& c : commands_) draw(c);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+  } else {
+    replay();
+    dirty_.assign(1, SDL_Rect{0, 0, kScreenWidth, kScreenHeight});
+  }
+  if (on_drawn_) {
+    SDL_RenderFlush(renderer_);
+    on_drawn_(dirty_);
+  }
   if (present_) {
     SDL_RenderPresent(renderer_);
     ++presented_;

@@ -5,10 +5,15 @@
 // A frame is recorded and handed to SDL at end_frame. In the window a frame equal to the
 // one on the screen is not drawn or presented again, so a still screen costs next to
 // nothing; invalidate() forces the next frame out (the window was exposed or resized).
+//
+// Drawn in part (set_partial), the target keeps the last frame and only the regions where
+// this frame's triangles differ from the last one's are drawn again, each clipped to its
+// region: a battle where only a flag waves and a cloud drifts redraws a few hundred pixels.
 #pragma once
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -29,6 +34,11 @@ class SdlRenderBackend final : public RenderBackend {
   void triangles(const Vertex* v, int count, const Image* texture, Blend blend) override;
   void end_frame() override;
   void invalidate() { stale_ = true; }
+  // The target keeps its pixels between frames; only what changed is drawn again.
+  void set_partial(bool on) { partial_ = on; }
+  // Called after a frame was drawn, with the regions of the target that changed (the
+  // whole target when it was drawn in full). Not called for a frame equal to the last.
+  void on_drawn(std::function<void(const std::vector<SDL_Rect>&)> fn) { on_drawn_ = std::move(fn); }
 
   // False where the renderer cannot brighten (the software renderer); Add stands in then.
   bool brighten_supported() const { return brighten_ok_; }
@@ -54,6 +64,8 @@ class SdlRenderBackend final : public RenderBackend {
     bool same_as(const Command& o) const;
   };
   bool same_as_shown() const;
+  // The regions where this frame differs from the shown one; false: draw it all.
+  bool changed_regions(std::vector<SDL_Rect>& out) const;
   void replay();
   void draw(const Command& c);
   Cached* texture_for(const Image& img);
@@ -66,6 +78,9 @@ class SdlRenderBackend final : public RenderBackend {
   bool brighten_ok_ = true;
   bool software_ = false;
   bool stale_ = true;
+  bool partial_ = false;
+  std::function<void(const std::vector<SDL_Rect>&)> on_drawn_;
+  std::vector<SDL_Rect> dirty_;
   long frame_ = 0, presented_ = 0;
   std::vector<Command> commands_, shown_commands_;
   std::vector<Vertex> vertices_, shown_vertices_;

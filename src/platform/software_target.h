@@ -21,6 +21,7 @@ class SoftwareTarget {
   bool ok() const { return backend_ != nullptr; }
   RenderBackend& backend() { return *backend_; }
   const SdlRenderBackend& sdl_backend() const { return *backend_; }
+  SdlRenderBackend& sdl_backend() { return *backend_; }
   // The pixel at (x, y) as rgba() packs it, in the last finished frame.
   std::uint32_t pixel(int x, int y);
   bool save_png(const std::string& path);

@@ -1,14 +1,43 @@
 #include "platform/window.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace korv::platform {
 
 std::unique_ptr<Window> Window::open(const std::string& title, std::string& error) {
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const bool own_picture = !driver || std::string(driver) == "software" || std::string(driver).empty();
+  // SDL would otherwise open an OpenGL context to show a window surface through, which
+  // costs a GL driver's memory and threads for nothing.
+  if (own_picture) SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+
   std::unique_ptr<Window> w(new Window());
   w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
                                 kScreenHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!w->window_) {
     error = SDL_GetError();
     return nullptr;
+  }
+  if (own_picture) {
+    SDL_Surface* screen = SDL_GetWindowSurface(w->window_);
+    if (screen && screen->format->BytesPerPixel == 4) {
+      // The picture has the screen's pixel format, so showing it is a plain copy.
+      w->frame_ = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, screen->format->format);
+      if (w->frame_) {
+        SDL_SetSurfaceBlendMode(w->frame_, SDL_BLENDMODE_NONE);
+        w->renderer_ = SDL_CreateSoftwareRenderer(w->frame_);
+      }
+    }
+    if (w->renderer_) {
+      w->backend_ = std::make_unique<SdlRenderBackend>(w->renderer_, false);
+      w->backend_->set_partial(true);
+      Window* self = w.get();
+      w->backend_->on_drawn([self](const std::vector<SDL_Rect>& changed) { self->show(changed); });
+      return w;
+    }
+    if (w->frame_) SDL_FreeSurface(w->frame_);
+    w->frame_ = nullptr;
   }
   w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED);
   if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
@@ -25,13 +54,71 @@ std::unique_ptr<Window> Window::open(const std::string& title, std::string& erro
 Window::~Window() {
   backend_.reset();  // its textures belong to the renderer
   if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (frame_) SDL_FreeSurface(frame_);
   if (window_) SDL_DestroyWindow(window_);
 }
 
 void Window::toggle_fullscreen() {
   bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  invalidate();
+}
+
+void Window::invalidate() {
+  bars_ = true;
   backend_->invalidate();
+}
+
+SDL_Rect Window::viewport(int ww, int wh) {
+  double s = std::min(static_cast<double>(ww) / kScreenWidth, static_cast<double>(wh) / kScreenHeight);
+  int w = std::max(1, static_cast<int>(std::lround(kScreenWidth * s)));
+  int h = std::max(1, static_cast<int>(std::lround(kScreenHeight * s)));
+  return SDL_Rect{(ww - w) / 2, (wh - h) / 2, w, h};
+}
+
+SDL_FPoint Window::to_logical(float wx, float wy) const {
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  return to_logical(ww, wh, wx, wy);
+}
+
+SDL_FPoint Window::to_logical(int ww, int wh, float wx, float wy) {
+  SDL_Rect v = viewport(std::max(1, ww), std::max(1, wh));
+  return SDL_FPoint{(wx - static_cast<float>(v.x)) * kScreenWidth / static_cast<float>(v.w),
+                    (wy - static_cast<float>(v.y)) * kScreenHeight / static_cast<float>(v.h)};
+}
+
+SDL_FPoint Window::to_logical_from_finger(float fx, float fy) const {
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  return to_logical(fx * static_cast<float>(ww), fy * static_cast<float>(wh));
+}
+
+void Window::show(const std::vector<SDL_Rect>& changed) {
+  SDL_Surface* screen = SDL_GetWindowSurface(window_);
+  if (!screen) return;
+  if (screen->format->format != frame_->format->format) return;  // cannot happen on one display
+  if (screen->w == kScreenWidth && screen->h == kScreenHeight) {
+    // The usual window: the changed parts are copied as they are.
+    std::vector<SDL_Rect> parts = changed;
+    for (SDL_Rect& r : parts) {
+      SDL_Rect dst = r;
+      SDL_BlitSurface(frame_, &r, screen, &dst);
+    }
+    if (bars_) {
+      SDL_UpdateWindowSurface(window_);
+    } else {
+      SDL_UpdateWindowSurfaceRects(window_, parts.data(), static_cast<int>(parts.size()));
+    }
+    bars_ = false;
+    return;
+  }
+  // Any other size: the whole picture, smoothly scaled into its letterbox.
+  SDL_Rect v = viewport(screen->w, screen->h);
+  if (bars_) SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+  bars_ = false;
+  if (SDL_SoftStretchLinear(frame_, nullptr, screen, &v) != 0) SDL_BlitScaled(frame_, nullptr, screen, &v);
+  SDL_UpdateWindowSurface(window_);
 }
 
 }  // namespace korv::platform

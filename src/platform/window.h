@@ -1,10 +1,18 @@
 // The game window: 800 x 480 logical pixels letterboxed into a resizable window of any
 // size, F11 for fullscreen. Drawing goes through its SdlRenderBackend.
+//
+// By default the frame is drawn by SDL's software renderer into an 800 x 480 picture that
+// the window keeps; each frame draws again only what changed (see SdlRenderBackend's
+// partial drawing) and sends only those parts to the window. For a 2D game of this size
+// that costs far less than a GPU pipeline, and needs no OpenGL at all, so the window maps
+// at once. SDL_RENDER_DRIVER (opengl, opengles2, ...) picks one of SDL's renderers instead,
+// drawing the whole frame each time it changes.
 #pragma once
 #include <SDL2/SDL.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/sdl_render.h"
 
@@ -21,12 +29,27 @@ class Window {
   RenderBackend& backend() { return *backend_; }
   void toggle_fullscreen();
   // The picture on the screen was lost or scaled anew: the next frame is shown again.
-  void invalidate() { backend_->invalidate(); }
+  void invalidate();
+  // Where a point of the window (in its pixels) lies on the logical screen; unclamped, so
+  // a point in the bars lies off the screen.
+  SDL_FPoint to_logical(float wx, float wy) const;
+  // The same for a window of ww x wh pixels.
+  static SDL_FPoint to_logical(int ww, int wh, float wx, float wy);
+  // The same for a finger, whose position comes as 0..1 across the window.
+  SDL_FPoint to_logical_from_finger(float fx, float fy) const;
+  // True when the window's own picture is used (the mouse then comes in window pixels).
+  bool draws_itself() const { return frame_ != nullptr; }
 
  private:
   Window() = default;
+  // The letterboxed place of the logical screen in the window's surface.
+  static SDL_Rect viewport(int ww, int wh);
+  void show(const std::vector<SDL_Rect>& changed);
+
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  SDL_Surface* frame_ = nullptr;  // the picture the software renderer draws into
+  bool bars_ = true;              // the letterbox bars must be painted again
   std::unique_ptr<SdlRenderBackend> backend_;
 };
 

@@ -137,3 +137,32 @@ TEST(SdlInput, ClosingAndF11) {
 
 }  // namespace
 }  // namespace korv::platform
+
+#include "platform/window.h"
+
+namespace korv::platform {
+namespace {
+
+// The window letterboxes the logical screen itself: window pixels map back to it, the
+// bars lying off the screen.
+TEST(WindowLetterbox, MapsWindowPixelsToTheLogicalScreen) {
+  struct Case {
+    int ww, wh;
+    float x, y, lx, ly;
+  };
+  const Case cases[] = {
+      {800, 480, 400, 240, 400, 240},   // the usual window
+      {1600, 960, 1600, 0, 800, 0},     // twice the size
+      {1200, 480, 200, 0, 0, 0},        // wide: bars left and right, 200 pixels each
+      {1200, 480, 100, 240, -100, 240}, // in the left bar: off the screen
+      {800, 960, 400, 240, 400, 0},     // tall: bars above and below
+  };
+  for (const Case& c : cases) {
+    SDL_FPoint p = Window::to_logical(c.ww, c.wh, c.x, c.y);
+    EXPECT_NEAR(p.x, c.lx, 0.01) << c.ww << "x" << c.wh;
+    EXPECT_NEAR(p.y, c.ly, 0.01) << c.ww << "x" << c.wh;
+  }
+}
+
+}  // namespace
+}  // namespace korv::platform

@@ -179,3 +179,55 @@ TEST(TextMetrics, LinesBreakAtNewlinesAndWrapBetweenWords) {
 
 }  // namespace
 }  // namespace korv::platform
+
+namespace korv::platform {
+namespace {
+
+// Drawn in part, a frame must come out as it would drawn whole: a sprite moves, a disc
+// appears and another goes, a layer's pixels change, a view shake moves everything.
+TEST(PartialDrawing, GivesTheSamePixelsAsAWholeFrame) {
+  Sprite arrow = arrow_sprite();
+  Image layer = Image::make(200, 100, rgba(20, 120, 40, 200));
+  auto scene = [&](Canvas& c, int step) {
+    c.begin_frame();
+    c.clear(Color{40, 60, 200});
+    c.set_view(step == 4 ? 3 : 0, 0);
+    c.image(&layer, 300, 300, 200, 100);
+    c.set_color(c_white);
+    c.rect_gradient(0, 0, 800, 40, Color{200, 200, 250}, Color{90, 90, 160});
+    if (step != 2) c.circle(600, 100, 30);
+    if (step >= 2) c.circle(100 + step * 20, 200, 12);
+    c.sprite(&arrow, 0, 200 + step * 7.5, 150, 1, 1, step * 10.0);
+    c.set_alpha(0.5);
+    c.rect(350 + step, 320, 420 + step, 360);
+    c.set_alpha(1);
+    c.end_frame();
+  };
+  SoftwareTarget partial;
+  ASSERT_TRUE(partial.ok());
+  partial.sdl_backend().set_partial(true);
+  int drawn_in_part = 0;
+  partial.sdl_backend().on_drawn([&](const std::vector<SDL_Rect>& r) {
+    if (!(r.size() == 1 && r[0].w == kScreenWidth && r[0].h == kScreenHeight)) ++drawn_in_part;
+  });
+  Canvas pc(partial.backend());
+  for (int step = 0; step < 6; ++step) {
+    if (step == 3) {
+      for (int x = 20; x < 60; ++x) layer.at(x, 50) = rgba(250, 250, 0);
+      layer.touch();
+    }
+    scene(pc, step);
+    SoftwareTarget whole;
+    Canvas wc(whole.backend());
+    scene(wc, step);
+    int wrong = 0;
+    for (int y = 0; y < kScreenHeight; y += 1)
+      for (int x = 0; x < kScreenWidth; x += 1)
+        if (!near(rgb_of(partial.pixel(x, y)), rgb_of(whole.pixel(x, y)), 2)) ++wrong;
+    EXPECT_EQ(wrong, 0) << "step " << step;
+  }
+  EXPECT_GE(drawn_in_part, 3) << "most of these frames should have been drawn in part";
+}
+
+}  // namespace
+}  // namespace korv::platform

@@ -195,3 +195,18 @@ TEST(Recording, BadFilesSayWhatIsWrong) {
 
 }  // namespace
 }  // namespace korv
+
+namespace korv {
+namespace {
+
+// A whole autoplay match recorded once and kept with the tests: this build must play it
+// the same, frame for frame. When a change of the rules changes the match on purpose,
+// record it anew:
+//   ./build/dev/korvinelda --headless --autoplay --seed 7 --record tests/replay/match.krec
+TEST(Recording, TheKeptMatchStillPlaysTheSame) {
+  EXPECT_EQ(run_cli({"--headless", "--replay", KORV_TEST_DIR "/match.krec"}), 0)
+      << "the kept match plays differently now; if the rules changed on purpose, record it anew (see above)";
+}
+
+}  // namespace
+}  // namespace korv
