@@ -199,13 +199,13 @@ TEST(Recording, BadFilesSayWhatIsWrong) {
 namespace korv {
 namespace {
 
-// A whole autoplay match recorded once and kept with the tests: this build must play it
-// the same, frame for frame. When a change of the rules changes the match on purpose,
-// record it anew:
-//   ./build/dev/korvinelda --headless --autoplay --seed 7 --record tests/replay/match.krec
+// An autoplay match (its first round, the results, the store and on into the second
+// round) recorded once and kept with the tests: this build must play it the same, frame
+// for frame. When a change of the rules changes the match on purpose, record it anew
+// with scripts/record-match.
 TEST(Recording, TheKeptMatchStillPlaysTheSame) {
   EXPECT_EQ(run_cli({"--headless", "--replay", KORV_TEST_DIR "/match.krec"}), 0)
-      << "the kept match plays differently now; if the rules changed on purpose, record it anew (see above)";
+      << "the kept match plays differently now; if the rules changed on purpose, record it anew with scripts/record-match";
 }
 
 }  // namespace
