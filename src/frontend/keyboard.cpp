@@ -95,6 +95,11 @@ void keyboard::on_step() {
   x = 0;
   y = kScreenHeight - keyboardHeight;
   holdTimer = input().held ? holdTimer + 1 : 0;
+  // Whoever types on a real keyboard finishes with its Enter, as with the on-screen one.
+  if (input().key_hit(Key::Enter)) {
+    audio().play("ui_beep");
+    close();
+  }
 }
 
 void keyboard::on_draw() { canvas().sprite_stretched(sprite, 0, x, y, keyboardWidth, keyboardHeight); }

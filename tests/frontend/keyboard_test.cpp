@@ -159,6 +159,12 @@ TEST(Keyboard, HardwareTypingGoesIntoTheSameBuffer) {
   b.step();
   b.press(row1(1));
   EXPECT_EQ(b.text(), "qRw");
+  // Its Enter closes the on-screen keyboard like the enter key.
+  b.input.key(b.now(), Key::Enter);
+  b.step();
+  EXPECT_FALSE(b->exists<keyboard>());
+  EXPECT_FALSE(b->exists<keyboard_key>());
+  EXPECT_EQ(b.text(), "qRw");
 }
 
 }  // namespace
