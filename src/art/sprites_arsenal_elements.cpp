@@ -201,9 +201,117 @@ void paint_ricochets(Assets& a) {
   });
 }
 
+// --- rain, snow, lightning ---
+
+void paint_weather(Assets& a) {
+  make_sprite(a, "spr_rain_bomb", 18, 12, 1, 9, 6, [](Painter& p, int) {
+    finned_bomb(p, 18, 12, ink(60, 120, 230), ink(60, 70, 90), ink(200, 230, 255));
+  });
+  // A falling drop, upright: round at the bottom, pointed at the top.
+  make_sprite(a, "spr_raindrop", 8, 12, 1, 4, 10, [](Painter& p, int) {
+    outlined(p, [&] {
+      Path d;
+      d.move_to(4, 0.8).cubic_to(4.8, 3.5, 7, 5.5, 7, 7.8).arc(4, 7.8, 3, 3, 0, -180).cubic_to(1, 5.5, 3.2, 3.5, 4, 0.8)
+          .close();
+      p.fill(d, Fill::vertical(0.8, 11, ink(190, 225, 255), ink(40, 110, 230)));
+    }, 0.9);
+    p.ellipse(3, 7.5, 0.9, 1.6, Fill(ink(255, 255, 255, 200)));
+  });
+  make_sprite(a, "spr_snow_bomb", 18, 12, 1, 9, 6, [](Painter& p, int) {
+    finned_bomb(p, 18, 12, ink(236, 244, 255), ink(120, 150, 190), ink(120, 180, 240));
+    for (int i = 0; i < 3; ++i) {
+      const double ang = i * kTau / 6;
+      p.line(11 - std::cos(ang) * 2.6, 6 + std::sin(ang) * 2.6, 11 + std::cos(ang) * 2.6, 6 - std::sin(ang) * 2.6, 0.8,
+             Fill(ink(90, 150, 220)));
+    }
+  });
+  // Two snowballs: a round one and a lumpy one.
+  make_sprite(a, "spr_snowball", 12, 12, 2, 6, 6, [](Painter& p, int frame) {
+    outlined(p, [&] {
+      const Fill snow = Fill::radial(4.5, 4.2, 7, ink(255, 255, 255), ink(196, 214, 236));
+      if (frame == 0) {
+        p.circle(6, 6, 4.6, snow);
+      } else {
+        p.circle(5.4, 6.4, 4, snow);
+        p.circle(7.4, 5, 3, snow);
+      }
+    }, 0.9);
+    p.circle(4.4, 4.3, 1, Fill(ink(255, 255, 255)));
+  });
+  // A storm-grey bomb with a yellow bolt along its flank.
+  make_sprite(a, "spr_lightning_bomb", 18, 12, 1, 9, 6, [](Painter& p, int) {
+    finned_bomb(p, 18, 12, ink(84, 80, 130), ink(50, 50, 62), ink(84, 80, 130));
+    p.polygon({{6.5, 4.4}, {10.5, 3.2}, {9.6, 5.7}, {14.5, 5.2}, {8.6, 8.8}, {9.4, 6.6}, {5.8, 7.2}},
+              Fill::vertical(3, 9, ink(255, 250, 170), ink(250, 200, 40)));
+  });
+}
+
+// --- supernova and volcano ---
+
+void paint_supernova_volcano(Assets& a) {
+  // A hot white core in a spiked golden shell.
+  make_sprite(a, "spr_supernova", 18, 18, 1, 9, 9, [](Painter& p, int) {
+    p.soft_disc(9, 9, 8.5, ink(255, 200, 60, 150), 0.2);
+    outlined(p, [&] {
+      p.fill(Path::star(9, 9, 7.4, 4.2, 8, 0), Fill::radial(9, 9, 7.4, ink(255, 240, 150), ink(230, 120, 20)));
+    }, 0.9);
+    p.circle(9, 9, 2.8, Fill::radial(8.4, 8.4, 3, ink(255, 255, 255), ink(255, 230, 140)));
+  });
+  // A rock with glowing cracks, nose to the right, streaming fire behind.
+  make_sprite(a, "spr_meteor", 24, 16, 1, 16, 8, [](Painter& p, int) {
+    Path tail;
+    tail.move_to(1, 8).cubic_to(6, 3.5, 11, 3, 14, 3.5).line_to(14, 12.5).cubic_to(11, 13, 6, 12.5, 1, 8).close();
+    p.fill(tail, Fill::linear(1, 0, 14, 0, ink(255, 80, 0, 0), ink(255, 180, 60, 220)));
+    outlined(p, [&] {
+      p.polygon({{11, 5}, {15, 2.2}, {20, 2.8}, {22.8, 6.5}, {22, 11.5}, {17, 13.8}, {12, 12}, {10.5, 8.5}},
+                Fill::radial(17.5, 6, 9, ink(150, 120, 100), ink(70, 52, 44)));
+    });
+    p.set_mode(Mode::Atop);
+    p.line(13, 7, 17, 9, 0.9, Fill(ink(255, 170, 40)));
+    p.line(17, 9, 20.5, 6, 0.9, Fill(ink(255, 170, 40)));
+    p.line(17, 9, 18, 12.5, 0.9, Fill(ink(255, 170, 40)));
+    p.set_mode(Mode::Over);
+  });
+  make_sprite(a, "spr_volcano_bomb", 18, 12, 1, 9, 6, [](Painter& p, int) {
+    finned_bomb(p, 18, 12, ink(150, 60, 40), ink(60, 50, 48), ink(255, 140, 30));
+    p.circle(13.5, 5, 0.9, Fill(ink(255, 200, 60)));
+    p.circle(11, 7.6, 0.7, Fill(ink(255, 200, 60)));
+  });
+  // The volcano: a small cone with a crater; frame 1 glows while it sprays. Origin at the
+  // crater, 2 px under the rim.
+  make_sprite(a, "spr_volcano", 40, 24, 2, 20, 6, [](Painter& p, int frame) {
+    if (frame == 1) p.soft_disc(20, 6, 12, ink(255, 150, 40, 170), 0.2);
+    outlined(p, [&] {
+      p.polygon({{1, 23}, {14, 5}, {26, 5}, {39, 23}}, Fill::vertical(4, 23, ink(120, 96, 80), ink(62, 48, 42)));
+      p.ellipse(20, 5.5, 6.2, 2, Fill(frame ? ink(255, 210, 90) : ink(140, 50, 20)));
+    });
+    p.set_mode(Mode::Atop);
+    p.polygon({{14, 5}, {17, 5}, {6, 23}, {1, 23}}, Fill(ink(255, 255, 255, 40)));
+    if (frame == 1)
+      for (double lx : {17.0, 22.5}) p.line(lx, 6, lx + (lx < 20 ? -3 : 3), 14, 1.4, Fill(ink(255, 150, 30, 220)));
+    p.set_mode(Mode::Over);
+  });
+  // A lava blob cooling in 30 steps: white-yellow and glowing, then orange, then a dark
+  // red crust with a few embers.
+  make_sprite(a, "spr_lava", 16, 16, 30, 8, 8, [](Painter& p, int frame) {
+    const double t = frame / 29.0;
+    const Ink hot = mix(ink(255, 255, 200), ink(255, 120, 10), std::min(1.0, t * 1.4));
+    const Ink rim = mix(ink(255, 90, 0), ink(100, 20, 10), t);
+    if (t < 0.8) p.soft_disc(8, 8, 7.8, with_alpha(ink(255, 110, 10), 0.95 * (1 - t / 0.8)), 0.25);
+    p.push_layer();
+    p.circle(8, 8, 4.4 - 0.8 * t, Fill::radial(7, 7, 5, t < 0.85 ? hot : mix(hot, rim, 0.6), rim));
+    p.pop_layer(Fx{}.outlined(mix(ink(200, 60, 0), kInkOutline, t), 0.8));
+    if (t > 0.5)
+      for (int i = 0; i < 3; ++i)
+        p.circle(6.5 + 1.6 * i, 7 + (i % 2) * 2, 0.6, Fill(ink(255, 170, 40, static_cast<int>(255 * (1.2 - t)))));
+  });
+}
+
 }  // namespace
 
 void paint_element_sprites(Assets& a) {
+  paint_weather(a);
+  paint_supernova_volcano(a);
   paint_ricochets(a);
   paint_fire(a);
   paint_acid_nuke_frogs(a);
