@@ -15,6 +15,9 @@ constexpr const char* kRowLabels[3] = {"Continue", "New Game", "Exit"};
 }  // namespace
 
 void open_pause(Game& game) {
+  // A battle already on its way to another screen is not paused: the panel would go with
+  // it and leave the match controller and the music suspended on the next screen.
+  if (!game.pending_screen().empty()) return;
   if (!game.exists<pause>()) game.create<pause>(kScreenWidth / 2.0 - 125, kScreenHeight / 2.0 - 90);
 }
 

@@ -24,7 +24,8 @@ class pause : public Instance {
   void on_draw() override;
 };
 
-// Opens the panel unless one is open (the button, and the terrain on the back key).
+// Opens the panel unless one is open or the battle is already leaving for another screen
+// (the button, and the terrain on the back key).
 void open_pause(Game& game);
 
 }  // namespace korv

@@ -95,6 +95,21 @@ TEST(Pause, NewGameGoesToTheMenuKeepingTheMatchController) {
   EXPECT_FALSE(b.audio.is_playing("snd_backgame"));
 }
 
+TEST(Pause, TheBackKeyAsTheRoundIsDecidedLeavesNothingSuspended) {
+  // The round is decided in the frame the back key comes: the battle is on its way out,
+  // and the results must find the music and the match awake.
+  Battle b;
+  b.step(2);
+  b->goto_screen("scores");
+  b.input.key(b.now(), Key::Backspace);
+  b.step(3);
+  EXPECT_EQ(b.screen(), "scores");
+  EXPECT_FALSE(b->exists<pause>());
+  EXPECT_TRUE(b->exists<cannoncontroller>());
+  EXPECT_TRUE(b->exists<sound>());
+  EXPECT_TRUE(b.audio.is_playing("snd_backmenu"));
+}
+
 TEST(Pause, ExitEndsTheGame) {
   Battle b;
   open_pause(*b);
