@@ -48,6 +48,12 @@ void AutoplayInput::poll(InputState& s, long frame) {
     wait_ = kThinkFrames;
     bought_ = false;
   }
+  // A person paused the battle (the back key or the "Menu" button): hands off, so the
+  // device's own touch works the panel.
+  if (game_->exists<pause>()) {
+    held_ = false;
+    return;
+  }
   ++screen_frames_;
   if (screen_ == "room_game") start_match();
   Touch t = screen_ == "room_game" ? battle_step() : between_step();
@@ -93,7 +99,6 @@ void AutoplayInput::start_match() {
 AutoplayInput::Touch AutoplayInput::battle_step() {
   Game& game = *game_;
   Globals& g = globals(game);
-  if (game.exists<pause>()) return {};  // a person paused the battle: hands off
   tank* me = game.first<tank>();
   const bool my_turn = me && g.turn == 1 && ready(game);
   switch (phase_) {

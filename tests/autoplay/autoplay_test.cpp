@@ -17,6 +17,7 @@
 #include "frontend/screens.h"
 #include "platform/shared_assets.h"
 #include "player/duel_fixture.h"
+#include "player/pause.h"
 
 namespace korv::testing {
 namespace {
@@ -29,7 +30,7 @@ struct AutoGame {
   NullBackend backend;
   Canvas canvas{backend};
   RecordingAudio audio{&platform::shared_assets()};
-  NoInput device;
+  ScriptedInput device;  // what a person does besides
   AutoplayInput input;
   std::unique_ptr<Game> game;
   std::vector<std::string> trace;
@@ -151,6 +152,23 @@ TEST(Autoplay, ItsAimAllowsForWindAndLandsByTheComputersTank) {
     const explosion_base* boom = d.t->first<explosion_base>();
     EXPECT_LT(std::hypot(boom->x - fx, boom->y - fy), 40) << "wind " << wind << " at " << boom->x;
   }
+}
+
+TEST(Autoplay, HandsThePausedBattleToThePerson) {
+  AutoGame a(5, AutoplayMatch{}, "room_game");
+  a.run(100);
+  a.device.key(100, Key::Backspace);
+  a.run(102);
+  ASSERT_TRUE(a.game->exists<pause>());
+  const std::size_t shots = a.events("shot").size();
+  a.run(400);  // autoplay keeps its hands off the panel
+  EXPECT_TRUE(a.game->exists<pause>());
+  EXPECT_EQ(a.events("shot").size(), shots);
+  a.device.tap(400, 400, 180);  // the person's "Continue"
+  a.run(402);
+  EXPECT_FALSE(a.game->exists<pause>());
+  a.run(2000);
+  EXPECT_GT(a.events("shot").size(), shots + 1);  // and the duel goes on
 }
 
 }  // namespace
