@@ -7,7 +7,14 @@ namespace korv::platform {
 
 std::unique_ptr<Window> Window::open(const std::string& title, std::string& error) {
   const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+#ifdef __EMSCRIPTEN__
+  // In a browser the page's GPU canvas scales the picture to the phone's own pixels; a
+  // picture of our own would be copied through the page's 2D canvas every frame.
+  (void)driver;
+  const bool own_picture = false;
+#else
   const bool own_picture = !driver || std::string(driver) == "software" || std::string(driver).empty();
+#endif
   // SDL would otherwise open an OpenGL context to show a window surface through, which
   // costs a GL driver's memory and threads for nothing.
   if (own_picture) SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
