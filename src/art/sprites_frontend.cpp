@@ -433,12 +433,15 @@ void paint_pause(Assets& a) {
       for (int i = 0; i < 3; ++i) p.round_rect(22, 7 + i * 4.5, 20, 2.5, 1.2, Fill(kInkWhite));
     }, kInkOutline, 0.8);
   });
-  // The panel rims the three rows: drawn at the rows' top-left, it reaches 20 px around them.
-  SpriteBuilder("spr_pause", 290, 220).origin(20, 20).bbox_full().paint([](Painter& p, int) {
-    card(p, 3, 3, 284, 212, 16);
+  // The panel rims the three rows: drawn at the rows' top-left, it reaches 20 px around the
+  // buttons painted on them.
+  SpriteBuilder("spr_pause", 290, 206).origin(20, 20).bbox_full().paint([](Painter& p, int) {
+    card(p, 3, 3, 284, 200, 16);
   }).add_to(a);
+  // Each 60 px row carries its button in its upper 46 px, where the label is written; the
+  // rest is the gap to the next row.
   SpriteBuilder("spr_pause_row", 250, 60).bbox_full().paint([](Painter& p, int) {
-    key_face(p, 4, 4, 242, 52, ink(236, 232, 222), 12);
+    key_face(p, 4, 2, 242, 44, ink(236, 232, 222), 12);
   }).add_to(a);
   SpriteBuilder("spr_pause_backdrop", 128, 128).bbox_full().paint([](Painter& p, int) {
     p.rect(0, 0, 128, 128, Fill(ink(34, 38, 46)));
