@@ -135,12 +135,12 @@ void paint_splitter_bodies(Assets& a) {
 void paint_burst_bodies(Assets& a) {
   // Fountain: a teal bomb marked with a rising drop.
   make_sprite(a, "spr_fountain_bomb", 18, 14, 1, 9, 7, [](Painter& p, int) {
-    round_bomb(p, 8, 7, 5.5, ink(40, 170, 180));
+    round_bomb(p, 8, 7, 5.5, ink(30, 140, 160));
     p.push_layer();
     Path drop;
     drop.move_to(8, 3.6).cubic_to(9.6, 5.6, 10.4, 7, 10.2, 8).cubic_to(10, 9.4, 6, 9.4, 5.8, 8).cubic_to(5.6, 7, 6.4, 5.6, 8, 3.6).close();
-    p.fill(drop, Fill::vertical(3.6, 9.4, ink(230, 250, 255), ink(140, 210, 255)));
-    p.pop_layer();
+    p.fill(drop, Fill::vertical(3.6, 9.4, ink(255, 255, 255), ink(170, 230, 255)));
+    p.pop_layer(Fx{}.outlined(ink(10, 70, 90), 0.8));
   });
   make_sprite(a, "spr_fountain", 9, 9, 1, 4.5, 4.5, [](Painter& p, int) { ball(p, 4.5, 4.5, 2.8, ink(70, 150, 255)); });
   // Firework Bomb: a striped rocket casing with a gold cone.
@@ -181,15 +181,19 @@ void paint_roller_bouncer_bodies(Assets& a) {
   // Rollers: a steel wheel with a coloured hub and an arrow saying which way it rolls.
   auto wheel = [](Painter& p, Ink hub, bool up) {
     p.push_layer();
-    p.circle(8, 8, 6.5, Fill::radial(6.5, 6, 8, ink(190, 194, 204), ink(70, 74, 86)));
-    for (int i = 0; i < 6; ++i) {
-      const double t = i * kTau / 6;
-      p.line(8 + std::cos(t) * 3, 8 - std::sin(t) * 3, 8 + std::cos(t) * 6, 8 - std::sin(t) * 6, 0.9, Fill(ink(60, 62, 72)));
+    p.circle(8, 8, 6.8, Fill::radial(6.5, 6, 8.5, ink(200, 204, 214), ink(64, 68, 80)));
+    p.circle_outline(8, 8, 5.2, 0.8, Fill(ink(40, 42, 50, 200)));
+    for (int i = 0; i < 8; ++i) {
+      const double t = i * kTau / 8;
+      p.circle(8 + std::cos(t) * 6, 8 - std::sin(t) * 6, 0.7, Fill(ink(40, 42, 50)));
     }
-    p.circle(8, 8, 3.4, Fill::radial(7.2, 7.2, 4, lighten(hub, 0.4), darken(hub, 0.3)));
+    p.circle(8, 8, 4.2, Fill::radial(7, 6.8, 5, lighten(hub, 0.35), darken(hub, 0.35)));
     p.pop_layer(Fx{}.outlined(kInkOutline, 1.0));
-    const double s = up ? -1 : 1;
-    p.polygon({{8, 8 + s * 2.2}, {10, 8 - s * 0.6}, {6, 8 - s * 0.6}}, Fill(ink(255, 255, 255, 235)));
+    // A chevron on the hub saying which way it rolls.
+    const double s = up ? 1 : -1;
+    p.push_layer();
+    p.polyline({{5.6, 8 + s * 1.4}, {8, 8 - s * 1.2}, {10.4, 8 + s * 1.4}}, 1.6, Fill(ink(255, 255, 255)));
+    p.pop_layer(Fx{}.outlined(ink(20, 30, 20, 160), 0.6));
   };
   make_sprite(a, "spr_roller_up", 16, 16, 1, 8, 8, [=](Painter& p, int) { wheel(p, ink(70, 190, 80), true); });
   make_sprite(a, "spr_roller_down", 16, 16, 1, 8, 8, [=](Painter& p, int) { wheel(p, ink(230, 130, 40), false); });
