@@ -34,7 +34,7 @@ Landing fly(Game& game, const Box& own_box, const Box& target_box, double sx, do
     if (y > kScreenHeight || x > kScreenWidth || x < 0 || y < -5000) return {};
     bool ground_hit = y >= find_ground(game, x) || y >= kStripTop;
     bool target_hit = target_box.contains(x, y);
-    bool own_hit = f > 2 && own_box.contains(x, y);
+    bool own_hit = own_box.contains(x, y);  // the real shell meets its own tank from its first frame
     if (ground_hit || target_hit || own_hit) return Landing{x, y, false, own_hit && !target_hit};
     vy += grav;
     x += vx;

@@ -1,0 +1,240 @@
+// Whole autoplay matches over many seeds, every level and both wind settings, each from
+// start-up through the menus, the battles, the results and the store back to the menu.
+// Every battle must end, no turn may stick, the live objects stay bounded, and the match
+// log must account for every coin and every point of health.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/autoplay.h"
+#include "battle/cannoncontroller.h"
+#include "battle/globalcontroller.h"
+#include "battle/globals.h"
+#include "soak/soak.h"
+
+namespace korv::soak {
+namespace {
+
+// A battle the autoplay cannot finish in this many frames (about eight minutes of play)
+// has stuck; so has a battle in which nobody fires for this long.
+constexpr long kBattleFrames = 30000;
+constexpr long kShotGapFrames = 3600;
+// A whole match of the rounds asked for: its battles plus the screens between them.
+constexpr long kMatchFramesPerRound = kBattleFrames + 3000;
+
+bool near(double a, double b) { return std::fabs(a - b) <= 0.01 + 1e-5 * std::fabs(b); }
+
+// Follows a match through its log and its state, frame by frame.
+class MatchWatch {
+ public:
+  // Empty when the frame kept every rule, else the first broken one.
+  std::string frame(Game& g, const std::vector<std::string>& log) {
+    for (std::size_t i = 0; i < log.size(); ++i) {
+      std::string fault = line(log, i);
+      if (!fault.empty()) return fault + "\n  in " + log[i];
+    }
+    return state(g);
+  }
+
+  int battles = 0, shots = 0, damages = 0, buys = 0, rounds = 0;
+  long frames_in_battle_max = 0, shot_gap_max = 0;
+  std::set<std::string> weapons, stand_ins;  // weapons fired; those still without their own body
+
+ private:
+  static const std::string* at(const std::vector<std::string>& log, std::size_t i) {
+    return i < log.size() ? &log[i] : nullptr;
+  }
+
+  std::string line(const std::vector<std::string>& log, std::size_t i) {
+    const std::string& l = log[i];
+    const std::string* before = i > 0 ? at(log, i - 1) : nullptr;
+    const std::string* after = at(log, i + 1);
+    if (is_event(l, "money")) return money(l, before, after);
+    if (is_event(l, "damage")) return damage(l, after);
+    if (is_event(l, "round_end")) {
+      ++rounds;
+      const int win = static_cast<int>(number(l, "win"));
+      const bool paid = before && is_event(*before, "money") && field(*before, "reason") == "round_win";
+      if ((win != 0) != paid) return "a round's win bonus does not match its winner";
+      if (in_battle_) {
+        in_battle_ = false;
+        frames_in_battle_max = std::max(frames_in_battle_max, battle_frames_);
+      }
+      return "";
+    }
+    if (is_event(l, "buy")) {
+      ++buys;
+      if (!(before && is_event(*before, "money") && field(*before, "reason") == "buy" &&
+            field(*before, "account") == field(l, "account")))
+        return "a purchase took no money";
+      return "";
+    }
+    if (is_event(l, "match_end")) {
+      money_ = money2_ = 0;
+      return "";
+    }
+    if (is_event(l, "shot")) {
+      ++shots;
+      weapons.insert(field(l, "weapon"));
+      if (field(l, "stand_in") == "true") stand_ins.insert(field(l, "weapon"));
+      shot_gap_max = std::max(shot_gap_max, since_shot_);
+      since_shot_ = 0;
+    }
+    return "";
+  }
+
+  std::string money(const std::string& l, const std::string* before, const std::string* after) {
+    const bool computer = field(l, "account") == "money2";
+    double& tracked = computer ? money2_ : money_;
+    const double delta = number(l, "delta");
+    const std::string reason = field(l, "reason");
+    if (reason == "damage") {
+      // 25 for each point dealt to the opponent, paid to the side that fired.
+      if (!before || !is_event(*before, "damage")) return "damage money without damage";
+      const bool hit_computer = field(*before, "target") == "enemy";
+      if (hit_computer == computer) return "damage money paid to the tank that was hit";
+      if (number(*before, "turn") != (computer ? 1 : 0)) return "damage money for a side's own shot";
+      if (!near(delta, 25 * number(*before, "amount"))) return "damage money is not 25 a point";
+    } else if (reason == "round_win") {
+      if (!after || !is_event(*after, "round_end") || number(*after, "win") != (computer ? 2 : 1))
+        return "a win bonus to the side that did not win";
+      if (delta != 600) return "a win bonus that is not 600";
+    } else if (reason == "buy") {
+      if (!after || !is_event(*after, "buy") || field(*after, "account") != field(l, "account"))
+        return "money taken without a purchase";
+      const double price = number(*after, "price");
+      if (!near(-delta, price)) return "a purchase took other than its price";
+      // The store sells at a price the player can pay; the computer buys only with more.
+      if (computer ? !(tracked > price) : !(tracked >= price)) return "a purchase beyond the money";
+    } else if (reason == "battle_start") {
+      if (delta != 1200) return "a battle's stake is not 1200";
+      if (started_[computer ? 1 : 0]++) return "a side was paid its stake twice in one battle";
+    } else {
+      return "money for an unknown reason";
+    }
+    tracked = std::max(0.0, tracked + delta);
+    if (!near(number(l, "total"), tracked)) return "the money total does not follow its changes";
+    return "";
+  }
+
+  std::string damage(const std::string& l, const std::string* after) {
+    ++damages;
+    const bool computer_hit = field(l, "target") == "enemy";
+    const double amount = number(l, "amount");
+    if (!(amount > 0)) return "damage of no points";
+    const bool by_opponent = number(l, "turn") == (computer_hit ? 0 : 1);
+    const bool paid = after && is_event(*after, "money") && field(*after, "reason") == "damage";
+    if (by_opponent != paid) return by_opponent ? "damage by the opponent paid nothing" : "a side paid for its own shot";
+    double& health = computer_hit ? ehealth_ : thealth_;
+    const double expect = health - (computer_hit ? amount : std::round(amount));
+    if (!near(number(l, "health"), expect)) return "health fell by other than the damage";
+    health = std::max(0.0, expect < 1 ? 0.0 : expect);
+    return "";
+  }
+
+  std::string state(Game& g) {
+    Globals& gl = globals(g);
+    auto* cc = g.find_as<cannoncontroller>(gl.creator);
+    if (cc && cc->id() != account_) {
+      // A new match starts from no money: what it holds came through its log lines.
+      account_ = cc->id();
+    }
+    if (cc && (!near(cc->money, money_) || !near(cc->money2, money2_)))
+      return "money changed without its log line: " + std::to_string(cc->money) + " / " +
+             std::to_string(cc->money2) + ", log says " + std::to_string(money_) + " / " + std::to_string(money2_);
+    globalcontroller* battle = g.first<globalcontroller>();
+    if (!battle) return "";
+    if (battle->id() != battle_) {
+      battle_ = battle->id();
+      ++battles;
+      in_battle_ = true;
+      battle_frames_ = since_shot_ = 0;
+      started_[0] = started_[1] = 0;
+      thealth_ = ehealth_ = 100;
+    }
+    if (!in_battle_) return "";
+    if (++battle_frames_ > kBattleFrames) return "the battle did not end";
+    if (++since_shot_ > kShotGapFrames) return "the turn stuck: nobody fired";
+    for (auto [now, was] : {std::pair{gl.thealth, thealth_}, std::pair{gl.ehealth, ehealth_}}) {
+      if (!(now >= 0 && now <= 100)) return "health outside 0..100";
+      if (!near(now, was)) return "health changed without its log line";
+    }
+    return "";
+  }
+
+  Handle account_ = noone, battle_ = noone;
+  double money_ = 0, money2_ = 0, thealth_ = 100, ehealth_ = 100;
+  bool in_battle_ = false;
+  long battle_frames_ = 0, since_shot_ = 0;
+  int started_[2] = {0, 0};
+};
+
+struct MatchRun {
+  std::string fault;
+  MatchWatch watch;
+  long frames = 0;
+  int max_live = 0;
+};
+
+MatchRun play_match(std::uint64_t seed, app::AutoplayMatch match) {
+  MatchRun run;
+  NoInput device;
+  app::AutoplayInput input(device, seed, match);
+  SoakGame sg(input, seed, "");
+  input.attach(*sg);
+  const long cap = kMatchFramesPerRound * match.rounds + 2000;
+  while (!sg->finished()) {
+    const std::vector<std::string>& log = sg.frame();
+    run.frames = sg->frame_count();
+    std::string fault = run.watch.frame(*sg, log);
+    if (fault.empty()) fault = sg.check_bounds();
+    if (fault.empty() && run.frames > cap) fault = "the match did not end";
+    run.max_live = std::max(run.max_live, sg->instance_count());
+    if (!fault.empty()) {
+      run.fault = fault + "\n  at frame " + std::to_string(run.frames) + " on screen " + sg->screen();
+      break;
+    }
+  }
+  if (run.fault.empty() && run.watch.rounds != match.rounds)
+    run.fault = std::to_string(run.watch.rounds) + " rounds played of " + std::to_string(match.rounds);
+  return run;
+}
+
+// Matches over the seeds for each level and wind; half of them shop for one round of each
+// weapon, so that the whole arsenal gets fired.
+TEST(MatchSoak, EveryMatchEndsAndItsLogAccountsForMoneyAndHealth) {
+  const int seeds = std::max(1, static_cast<int>(std::lround(4 * scale())));
+  std::set<std::string> weapons, stand_ins;
+  long frames = 0;
+  int matches = 0, max_live = 0;
+  long longest_battle = 0, longest_gap = 0;
+  for (int difficulty = 0; difficulty < 3; ++difficulty) {
+    for (int wind = 0; wind < 2; ++wind) {
+      for (int s = 0; s < seeds; ++s) {
+        const std::uint64_t seed = 1000 + static_cast<std::uint64_t>(100 * difficulty + 10 * wind + s);
+        const app::AutoplayMatch match{3, difficulty, wind, s % 2 == 0};
+        MatchRun run = play_match(seed, match);
+        EXPECT_EQ(run.fault, "") << "seed " << seed << ", level " << difficulty << ", wind " << wind
+                                 << (match.buy_spread ? ", buying one of each" : "");
+        weapons.insert(run.watch.weapons.begin(), run.watch.weapons.end());
+        stand_ins.insert(run.watch.stand_ins.begin(), run.watch.stand_ins.end());
+        frames += run.frames;
+        max_live = std::max(max_live, run.max_live);
+        longest_battle = std::max(longest_battle, run.watch.frames_in_battle_max);
+        longest_gap = std::max(longest_gap, run.watch.shot_gap_max);
+        ++matches;
+      }
+    }
+  }
+  std::printf("soak: %d matches, %ld frames, at most %d live instances, longest battle %ld frames, "
+              "longest wait for a shot %ld frames, %zu weapons fired (%zu by stand-in bodies)\n",
+              matches, frames, max_live, longest_battle, longest_gap, weapons.size(), stand_ins.size());
+}
+
+}  // namespace
+}  // namespace korv::soak

@@ -1,0 +1,170 @@
+// A restless player on every screen: random taps (often on the buttons it sees), holds,
+// drags, touches off the screen's edge, keys and typing, for well over 100,000 frames in
+// all. Nothing may crash and the live objects must stay bounded; when the player leaves
+// the game (the exit dialog), a new game starts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "runtime/random.h"
+#include "soak/soak.h"
+
+namespace korv::soak {
+namespace {
+
+class Monkey final : public InputSource {
+ public:
+  explicit Monkey(std::uint64_t seed) : rng_(seed) {}
+  void attach(Game& g) { game_ = &g; }
+
+  void poll(InputState& s, long) override {
+    s.new_frame();
+    touch(s);
+    keys(s);
+    if (rng_.u(1) < 0.015) s.typed = kTexts[static_cast<std::size_t>(rng_.irandom(static_cast<int>(kTexts.size()) - 1))];
+  }
+
+ private:
+  // Typing as devices deliver it: letters, digits, accents, signs, a whole word at once,
+  // a long paste, characters of three and four bytes, a combining mark, control bytes.
+  inline static const std::vector<std::string> kTexts = {
+      "a", "Z", "7", " ", "é", "€", "ß", "?!", "ok", "Player Two", "\xF0\x9F\x98\x80", "e\xCC\x81", "\t", "\n",
+      "ääääääääääääääääääääääääääääääääääääääää", "\"\\"};
+
+  void touch(InputState& s) {
+    if (s.held) {
+      if (--hold_ <= 0) {
+        s.released = true;
+        s.held = false;
+      } else if (drag_) {
+        s.x += dx_;
+        s.y += dy_;
+      }
+      return;
+    }
+    if (rng_.u(1) > 0.1) return;
+    // Most touches go to something on the screen, the rest anywhere, a few past its edge.
+    double x = rng_.u(800), y = rng_.u(480);
+    if (rng_.u(1) < 0.05) {
+      x = rng_.range(-60, 860);
+      y = rng_.range(-60, 540);
+    } else if (game_ && rng_.u(1) < 0.7) {
+      std::vector<Instance*> seen;
+      for (Instance* i : game_->all<Instance>())
+        if (i->visible && !i->bbox().empty()) seen.push_back(i);
+      if (!seen.empty()) {
+        const Box b = seen[static_cast<std::size_t>(rng_.irandom(static_cast<int>(seen.size()) - 1))]->bbox();
+        x = b.left + rng_.u(1) * (b.right - b.left);
+        y = b.top + rng_.u(1) * (b.bottom - b.top);
+      }
+    }
+    s.x = x;
+    s.y = y;
+    s.pressed = s.held = true;
+    hold_ = rng_.choose({0, 0, 0, 1, 3, 12, 40, 90});
+    drag_ = rng_.u(1) < 0.3;
+    dx_ = rng_.range(-8, 8);
+    dy_ = rng_.range(-6, 6);
+    if (hold_ == 0) {
+      s.released = true;
+      s.held = false;
+    }
+  }
+
+  void keys(InputState& s) {
+    for (int k = 0; k < kKeyCount; ++k) {
+      auto i = static_cast<std::size_t>(k);
+      if (s.down[i] && rng_.u(1) < 0.15) {
+        s.down[i] = false;
+        s.key_released[i] = true;
+      } else if (!s.down[i] && rng_.u(1) < 0.004) {
+        s.down[i] = s.key_pressed[i] = true;
+        if (static_cast<Key>(k) == Key::Backspace) s.backspaces += 1 + rng_.irandom(3);
+      }
+    }
+    s.any_key = false;
+    for (bool d : s.down) s.any_key = s.any_key || d;
+    if (rng_.u(1) < 0.002) s.any_key = true;  // a key the game has no name for
+  }
+
+  Random rng_;
+  Game* game_ = nullptr;
+  int hold_ = 0;
+  bool drag_ = false;
+  double dx_ = 0, dy_ = 0;
+};
+
+struct MonkeyRun {
+  std::string fault;
+  long frames = 0;
+  int games = 0, max_live = 0;
+  std::map<std::string, long> frames_on;  // frames spent on each screen
+};
+
+// Plays `frames` frames from `screen`; a game the monkey leaves is followed by a new one
+// on the same screen.
+void monkey_run(std::uint64_t seed, const std::string& screen, long frames, MonkeyRun& run) {
+  long left = frames;
+  while (left > 0 && run.fault.empty()) {
+    Monkey monkey(seed * 7919 + static_cast<std::uint64_t>(run.games));
+    SoakGame sg(monkey, seed + static_cast<std::uint64_t>(run.games), screen);
+    monkey.attach(*sg);
+    ++run.games;
+    while (left > 0 && !sg->finished()) {
+      sg.frame();
+      --left;
+      ++run.frames;
+      ++run.frames_on[sg->screen()];
+      run.max_live = std::max(run.max_live, sg->instance_count());
+      std::string fault = sg.check_bounds();
+      if (!fault.empty()) {
+        run.fault = fault + " at frame " + std::to_string(sg->frame_count()) + " on screen " + sg->screen() +
+                    " (started on '" + screen + "', seed " + std::to_string(seed) + ")";
+        break;
+      }
+    }
+  }
+}
+
+std::vector<std::string> screens() {
+  NoInput none;
+  SoakGame sg(none, 1, "");
+  return sg->screen_names();
+}
+
+void report(const char* what, const MonkeyRun& run) {
+  std::string on;
+  for (const auto& [name, n] : run.frames_on) on += " " + name + ":" + std::to_string(n);
+  std::printf("soak: %s: %ld frames in %d games, at most %d live instances; frames on%s\n", what, run.frames,
+              run.games, run.max_live, on.c_str());
+}
+
+TEST(MonkeySoak, EveryScreenOpenedAloneTakesRandomInput) {
+  const long each = std::lround(5000 * scale());
+  MonkeyRun run;
+  std::uint64_t seed = 1;
+  for (const std::string& name : screens()) {
+    monkey_run(seed++, name, each, run);
+    ASSERT_EQ(run.fault, "");
+  }
+  report("each screen alone", run);
+}
+
+TEST(MonkeySoak, RandomInputWandersThroughTheGameFromStartUp) {
+  const long total = std::lround(60000 * scale());
+  MonkeyRun run;
+  for (std::uint64_t seed = 100; run.frames < total && run.fault.empty(); ++seed)
+    monkey_run(seed, "", std::min(total - run.frames, 15000L), run);
+  EXPECT_EQ(run.fault, "");
+  report("from start-up", run);
+  // It got past the menus into battles and the screens after them.
+  EXPECT_GT(run.frames_on["room_game"], 0);
+}
+
+}  // namespace
+}  // namespace korv::soak

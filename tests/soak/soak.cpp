@@ -1,0 +1,73 @@
+#include "soak/soak.h"
+
+#include <cstdlib>
+
+#include "frontend/screens.h"
+#include "platform/shared_assets.h"
+#include "runtime/audio.h"
+#include "runtime/canvas.h"
+
+namespace korv::soak {
+
+std::string field(const std::string& line, const std::string& key) {
+  const std::string k = "\"" + key + "\":";
+  std::size_t at = line.find(k);
+  if (at == std::string::npos) return "";
+  at += k.size();
+  if (at < line.size() && line[at] == '"') {
+    std::size_t end = line.find('"', at + 1);
+    return line.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+  }
+  std::size_t end = line.find_first_of(",}", at);
+  return line.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+double number(const std::string& line, const std::string& key) {
+  return std::strtod(field(line, key).c_str(), nullptr);
+}
+
+bool is_event(const std::string& line, const std::string& ev) {
+  return line.find("\"ev\":\"" + ev + "\"") != std::string::npos;
+}
+
+double scale() {
+  const char* s = std::getenv("KORV_SOAK_SCALE");
+  double f = s ? std::strtod(s, nullptr) : 1.0;
+  return f > 0 ? f : 1.0;
+}
+
+struct SoakGame::Backends {
+  NullBackend null;
+  Canvas canvas{null};
+  RecordingAudio audio{&platform::shared_assets()};
+};
+
+SoakGame::SoakGame(InputSource& input, std::uint64_t seed, const std::string& screen)
+    : backends(std::make_unique<Backends>()) {
+  game = std::make_unique<Game>(korv::Backends{&platform::shared_assets(), &backends->canvas, &backends->audio, &input},
+                                seed);
+  install_screens(*game);
+  game->trace().listen([this](const std::string& l) { lines.push_back(l); });
+  game->start(screen);
+}
+
+SoakGame::~SoakGame() = default;
+
+const std::vector<std::string>& SoakGame::frame() {
+  lines.clear();
+  game->frame();
+  game->draw();
+  backends->audio.clear_log();  // what sounds still plays is kept; the log would only grow
+  return lines;
+}
+
+std::string SoakGame::check_bounds() const {
+  const int live = game->instance_count();
+  if (live > kMaxInstances) return std::to_string(live) + " live instances";
+  int persistent = 0;
+  for (Instance* i : game->all<Instance>()) persistent += i->persistent ? 1 : 0;
+  if (persistent > kMaxPersistent) return std::to_string(persistent) + " persistent instances";
+  return "";
+}
+
+}  // namespace korv::soak
