@@ -20,9 +20,10 @@
 namespace korv::soak {
 namespace {
 
-// A battle the autoplay cannot finish in this many frames (about eight minutes of play)
-// has stuck; so has a battle in which nobody fires for this long.
-constexpr long kBattleFrames = 30000;
+// A battle the autoplay cannot finish in this many frames (about seventeen minutes of
+// play; its longest at full health take half that) has stuck; so has a battle in which
+// nobody fires for a minute.
+constexpr long kBattleFrames = 60000;
 constexpr long kShotGapFrames = 3600;
 // A whole match of the rounds asked for: its battles plus the screens between them.
 constexpr long kMatchFramesPerRound = kBattleFrames + 3000;
@@ -44,6 +45,11 @@ class MatchWatch {
   int battles = 0, shots = 0, damages = 0, buys = 0, rounds = 0;
   long frames_in_battle_max = 0, shot_gap_max = 0;
   std::set<std::string> weapons, stand_ins;  // weapons fired; those still without their own body
+
+  // True on the first frame of each battle.
+  bool battle_began() const { return began_; }
+  // Both tanks of this battle start with `health`.
+  void start_health(double health) { thealth_ = ehealth_ = health; }
 
  private:
   static const std::string* at(const std::vector<std::string>& log, std::size_t i) {
@@ -148,14 +154,22 @@ class MatchWatch {
       return "money changed without its log line: " + std::to_string(cc->money) + " / " +
              std::to_string(cc->money2) + ", log says " + std::to_string(money_) + " / " + std::to_string(money2_);
     globalcontroller* battle = g.first<globalcontroller>();
+    began_ = false;
     if (!battle) return "";
     if (battle->id() != battle_) {
       battle_ = battle->id();
+      began_ = true;
       ++battles;
       in_battle_ = true;
       battle_frames_ = since_shot_ = 0;
       started_[0] = started_[1] = 0;
       thealth_ = ehealth_ = 100;
+      // Every battle opens with the same objects: more at a later one were left behind.
+      const int live = g.instance_count();
+      if (first_live_ < 0) first_live_ = live;
+      if (live > first_live_ + 8)
+        return "a battle opened with " + std::to_string(live) + " objects, the first with " +
+               std::to_string(first_live_);
     }
     if (!in_battle_) return "";
     if (++battle_frames_ > kBattleFrames) return "the battle did not end";
@@ -169,9 +183,10 @@ class MatchWatch {
 
   Handle account_ = noone, battle_ = noone;
   double money_ = 0, money2_ = 0, thealth_ = 100, ehealth_ = 100;
-  bool in_battle_ = false;
+  bool in_battle_ = false, began_ = false;
   long battle_frames_ = 0, since_shot_ = 0;
   int started_[2] = {0, 0};
+  int first_live_ = -1;
 };
 
 struct MatchRun {
@@ -181,17 +196,24 @@ struct MatchRun {
   int max_live = 0;
 };
 
-MatchRun play_match(std::uint64_t seed, app::AutoplayMatch match) {
+// One match from start-up (or a lone battle, when `screen` names it) to the main menu.
+// `health` below 100 starts both tanks of every battle with that much, for short battles.
+MatchRun play_match(std::uint64_t seed, app::AutoplayMatch match, double health = 100,
+                    const std::string& screen = "") {
   MatchRun run;
   NoInput device;
   app::AutoplayInput input(device, seed, match);
-  SoakGame sg(input, seed, "");
+  SoakGame sg(input, seed, screen);
   input.attach(*sg);
   const long cap = kMatchFramesPerRound * match.rounds + 2000;
   while (!sg->finished()) {
     const std::vector<std::string>& log = sg.frame();
     run.frames = sg->frame_count();
     std::string fault = run.watch.frame(*sg, log);
+    if (fault.empty() && run.watch.battle_began() && health < 100) {
+      globals(*sg).thealth = globals(*sg).ehealth = health;
+      run.watch.start_health(health);
+    }
     if (fault.empty()) fault = sg.check_bounds();
     if (fault.empty() && run.frames > cap) fault = "the match did not end";
     run.max_live = std::max(run.max_live, sg->instance_count());
@@ -205,36 +227,59 @@ MatchRun play_match(std::uint64_t seed, app::AutoplayMatch match) {
   return run;
 }
 
-// Matches over the seeds for each level and wind; half of them shop for one round of each
-// weapon, so that the whole arsenal gets fired.
-TEST(MatchSoak, EveryMatchEndsAndItsLogAccountsForMoneyAndHealth) {
-  const int seeds = std::max(1, static_cast<int>(std::lround(4 * scale())));
+struct Totals {
   std::set<std::string> weapons, stand_ins;
-  long frames = 0;
-  int matches = 0, max_live = 0;
-  long longest_battle = 0, longest_gap = 0;
-  for (int difficulty = 0; difficulty < 3; ++difficulty) {
-    for (int wind = 0; wind < 2; ++wind) {
-      for (int s = 0; s < seeds; ++s) {
-        const std::uint64_t seed = 1000 + static_cast<std::uint64_t>(100 * difficulty + 10 * wind + s);
-        const app::AutoplayMatch match{3, difficulty, wind, s % 2 == 0};
-        MatchRun run = play_match(seed, match);
-        EXPECT_EQ(run.fault, "") << "seed " << seed << ", level " << difficulty << ", wind " << wind
-                                 << (match.buy_spread ? ", buying one of each" : "");
-        weapons.insert(run.watch.weapons.begin(), run.watch.weapons.end());
-        stand_ins.insert(run.watch.stand_ins.begin(), run.watch.stand_ins.end());
-        frames += run.frames;
-        max_live = std::max(max_live, run.max_live);
-        longest_battle = std::max(longest_battle, run.watch.frames_in_battle_max);
-        longest_gap = std::max(longest_gap, run.watch.shot_gap_max);
-        ++matches;
-      }
+  long frames = 0, longest_battle = 0, longest_gap = 0;
+  int matches = 0, battles = 0, max_live = 0;
+
+  void add(const MatchRun& run) {
+    weapons.insert(run.watch.weapons.begin(), run.watch.weapons.end());
+    stand_ins.insert(run.watch.stand_ins.begin(), run.watch.stand_ins.end());
+    frames += run.frames;
+    max_live = std::max(max_live, run.max_live);
+    longest_battle = std::max(longest_battle, run.watch.frames_in_battle_max);
+    longest_gap = std::max(longest_gap, run.watch.shot_gap_max);
+    ++matches;
+    battles += run.watch.battles;
+  }
+  void print(int level) const {
+    std::printf("soak: level %d: %d matches, %d battles, %ld frames, at most %d live instances, longest battle %ld "
+                "frames, longest wait for a shot %ld frames, %zu weapons fired (%zu by stand-in bodies)\n",
+                level, matches, battles, frames, max_live, longest_battle, longest_gap, weapons.size(),
+                stand_ins.size());
+  }
+};
+
+class MatchSoak : public ::testing::TestWithParam<int> {};
+
+// For each level: a battle at full health as the game plays it, then whole matches of
+// short battles (both tanks start low) over the seeds, with wind and without; half of them
+// shop for one round of each weapon, so that the whole arsenal gets fired.
+TEST_P(MatchSoak, EveryMatchEndsAndItsLogAccountsForMoneyAndHealth) {
+  const int level = GetParam();
+  const int seeds = std::max(1, static_cast<int>(std::lround(3 * scale())));
+  Totals totals;
+  {
+    const std::uint64_t seed = 500 + static_cast<std::uint64_t>(level);
+    const app::AutoplayMatch match{1, level, level % 2, true};
+    MatchRun run = play_match(seed, match, 100, "room_game");
+    EXPECT_EQ(run.fault, "") << "seed " << seed << ", a lone battle at full health, wind " << match.wind;
+    totals.add(run);
+  }
+  for (int wind = 0; wind < 2; ++wind) {
+    for (int s = 0; s < seeds; ++s) {
+      const std::uint64_t seed = 1000 + static_cast<std::uint64_t>(100 * level + 10 * wind + s);
+      const app::AutoplayMatch match{3, level, wind, s % 2 == 0};
+      MatchRun run = play_match(seed, match, 12);
+      EXPECT_EQ(run.fault, "") << "seed " << seed << ", wind " << wind
+                               << (match.buy_spread ? ", buying one of each" : "");
+      totals.add(run);
     }
   }
-  std::printf("soak: %d matches, %ld frames, at most %d live instances, longest battle %ld frames, "
-              "longest wait for a shot %ld frames, %zu weapons fired (%zu by stand-in bodies)\n",
-              matches, frames, max_live, longest_battle, longest_gap, weapons.size(), stand_ins.size());
+  totals.print(level);
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, MatchSoak, ::testing::Values(0, 1, 2));
 
 }  // namespace
 }  // namespace korv::soak

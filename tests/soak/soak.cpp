@@ -54,11 +54,13 @@ SoakGame::SoakGame(InputSource& input, std::uint64_t seed, const std::string& sc
 SoakGame::~SoakGame() = default;
 
 const std::vector<std::string>& SoakGame::frame() {
-  lines.clear();
   game->frame();
   game->draw();
   backends->audio.clear_log();  // what sounds still plays is kept; the log would only grow
-  return lines;
+  // (The first frame's lines include those of the screen's start.)
+  done_.swap(lines);
+  lines.clear();
+  return done_;
 }
 
 std::string SoakGame::check_bounds() const {

@@ -43,7 +43,10 @@ struct SoakGame {
   struct Backends;
   std::unique_ptr<Backends> backends;
   std::unique_ptr<Game> game;
-  std::vector<std::string> lines;  // this frame's log
+  std::vector<std::string> lines;  // the log of the frame in progress
+
+ private:
+  std::vector<std::string> done_;  // the last frame's log
 };
 
 }  // namespace korv::soak
