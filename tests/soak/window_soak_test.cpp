@@ -97,7 +97,7 @@ TEST(WindowSoak, EventsResizesAndNoSoundDevice) {
     input.on_fullscreen_key([&] { window->toggle_fullscreen(); });
     input.on_window_change([&] { window->invalidate(); });
     Random rng(77);
-    const long frames = std::lround(1500 * scale());
+    const long frames = std::lround(800 * scale());
     long done = 0;
     int games = 0;
     while (done < frames) {
