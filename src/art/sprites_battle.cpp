@@ -248,17 +248,19 @@ void paint_hud(Assets& a) {
 }
 
 void paint_sky(Assets& a) {
-  // Far hills in hazy blues and a soft sun; the sky gradient itself is drawn live.
-  make_sprite(a, "spr_sky_far", 800, 360, 1, 0, 0, [](Painter& p, int) {
+  // Far hills in hazy blues and a soft sun; the sky gradient itself is drawn live. The hills
+  // run 12 px past both sides of the screen (origin at screen x 0), for a shaken or rolled view.
+  make_sprite(a, "spr_sky_far", 824, 360, 1, 12, 0, [](Painter& p, int) {
+    p.translate(12, 0);
     p.soft_disc(640, 86, 90, ink(255, 250, 220, 120), 0.0);
     p.circle(640, 86, 26, Fill::radial(634, 80, 28, ink(255, 255, 240), ink(255, 236, 170)));
     auto ridge = [&](double base, double amp, double freq, std::uint32_t seed, Ink top, Ink bottom) {
-      std::vector<Vec> pts{{0, 360}};
-      for (int x = 0; x <= 800; x += 8) {
+      std::vector<Vec> pts{{-12, 360}};
+      for (int x = -16; x <= 816; x += 8) {
         const double n = fbm(x * freq, 0.5, 4, seed);
         pts.push_back({static_cast<double>(x), base - amp * n});
       }
-      pts.push_back({800, 360});
+      pts.push_back({812, 360});
       p.polygon(pts, Fill::vertical(base - amp, 360, top, bottom));
     };
     ridge(290, 150, 0.004, 5, ink(150, 182, 214), ink(176, 204, 226));

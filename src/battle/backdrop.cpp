@@ -7,6 +7,10 @@
 
 namespace korv {
 
+namespace {
+constexpr double kBleed = 12;
+}  // namespace
+
 void battle_sky::on_create() { depth = 1000; }
 
 void battle_sky::on_step() { drift_ += 0.05; }
@@ -14,7 +18,9 @@ void battle_sky::on_step() { drift_ += 0.05; }
 void battle_sky::on_draw() {
   Canvas& c = canvas();
   const Assets& a = assets();
-  c.rect_gradient(0, 0, kScreenWidth, kScreenHeight, make_color_rgb(86, 150, 214), make_color_rgb(214, 234, 240));
+  // A little past every edge, so a shaken or rolled view never shows beyond the sky.
+  c.rect_gradient(-kBleed, -kBleed, kScreenWidth + kBleed, kScreenHeight + kBleed, make_color_rgb(86, 150, 214),
+                  make_color_rgb(214, 234, 240));
   c.sprite(a.sprite("spr_sky_far"), 0, 0, 0);
   // Three clouds at their own heights and paces, wrapping across the screen.
   const double pace[3] = {1.0, 0.6, 0.8};

@@ -1,5 +1,6 @@
 #include "battle/explosion.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -85,6 +86,7 @@ void explosion_base::on_animation_end() {
 }
 
 void size11_explosion::on_create() {
+  game().trace().event(game().frame_count(), "explosion", {{"kind", "size11_explosion"}, {"x", x}, {"y", y}});
   set_sprite("spr_explosion11");
   r = 20;
   f = 5;
@@ -157,7 +159,7 @@ void givedamage(enemy& target, double amount) {
   floattext(g, target.x, target.y - 10, by_player ? whole(amount) : "-" + whole(amount),
             by_player ? c_white : c_red);
   g.trace().event(g.frame_count(), "damage",
-                  {{"target", "enemy"}, {"amount", amount}, {"turn", gl.turn}, {"health", gl.ehealth}});
+                  {{"target", "enemy"}, {"amount", amount}, {"turn", gl.turn}, {"health", gl.ehealth < 1 ? 0.0 : gl.ehealth}});
   givepoints(g, by_player ? amount * 25 : 0, gl.creator);
   if (gl.ehealth < 1) {
     gl.ehealth = 0;
@@ -175,7 +177,7 @@ void givedamage1(tank& target, double amount) {
   floattext(g, target.x, target.y - 10, by_computer ? whole(points) : "-" + whole(points),
             by_computer ? c_white : c_red);
   g.trace().event(g.frame_count(), "damage",
-                  {{"target", "tank"}, {"amount", points}, {"turn", gl.turn}, {"health", gl.thealth}});
+                  {{"target", "tank"}, {"amount", points}, {"turn", gl.turn}, {"health", gl.thealth < 1 ? 0.0 : gl.thealth}});
   givepoints1(g, by_computer ? points * 25 : 0, gl.creator);
   if (gl.thealth < 1) {
     gl.thealth = 0;

@@ -119,24 +119,26 @@ void ground::on_step() {
 
 void ground::on_draw() {
   if (!layer_ok_ || layer_h_ != h) paint_layer();
-  canvas().image(&layer_, 0, 0, kScreenWidth, kScreenHeight);
+  canvas().image(&layer_, -kHillBleed, 0, kHillLayerWidth, kScreenHeight);
 }
 
 void ground::paint_layer() {
-  // Only the columns next to changed samples need painting again.
-  int first = 0, last = kSamples - 1;
+  // Only the columns next to changed samples need painting again: sample i shapes the
+  // columns from 10 (i - 1) to 10 (i + 1), the first one also all left of the screen.
+  int x0 = -kHillBleed, x1 = kScreenWidth + kHillBleed;
   if (layer_ok_) {
-    first = kSamples;
-    last = -1;
+    int first = kSamples, last = -1;
     for (int i = 0; i < kSamples; ++i)
       if (h[static_cast<std::size_t>(i)] != layer_h_[static_cast<std::size_t>(i)]) {
         first = std::min(first, i);
         last = std::max(last, i);
       }
+    x0 = first == 0 ? -kHillBleed : 10 * (first - 1);
+    x1 = last == kSamples - 1 ? kScreenWidth + kHillBleed : 10 * (last + 1);
   }
   paint_hillside(layer_, h, make_color_rgb(static_cast<int>(groundr), static_cast<int>(groundg),
                                             static_cast<int>(groundb)),
-                 10 * (first - 1), 10 * (last + 1));
+                 x0, x1);
   layer_h_ = h;
   layer_ok_ = true;
 }
@@ -164,6 +166,16 @@ void haritasinir::on_create() {
   image_blend = make_color_rgb(0, 100, 0);
   if (sprite && sprite->w > 0) image_xscale = static_cast<double>(kScreenWidth) / sprite->w;
   depth = 40;
+}
+
+void haritasinir::on_draw() {
+  // Drawn a little wider and deeper than the screen, so a shaken or rolled view never
+  // shows past it; its collision box stays the screen's width.
+  if (!sprite) return;
+  constexpr double kBleed = 16;
+  const double w = kScreenWidth + 2 * kBleed;
+  canvas().sprite_stretched(sprite, 0, x - kBleed, y + kBleed, w, sprite->h, image_blend);  // the bleed below
+  canvas().sprite_stretched(sprite, 0, x - kBleed, y, w, sprite->h, image_blend);
 }
 
 }  // namespace korv

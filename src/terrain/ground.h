@@ -38,6 +38,8 @@ class ground : public Instance {
   void generate(int type);
   // Applies every active crater request once (damflex 1.5).
   void deform();
+  // The painted hillside as last drawn (hillside_art.h).
+  const Image& layer() const { return layer_; }
 
  private:
   // The painted hillside, redrawn only when the heights have changed since it was made.
@@ -57,6 +59,7 @@ double find_slope(const Game& game, double x);
 class haritasinir : public Instance {
  public:
   void on_create() override;
+  void on_draw() override;
 };
 
 }  // namespace korv

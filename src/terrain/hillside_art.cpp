@@ -58,13 +58,14 @@ std::uint8_t c8(double v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0, 
 }  // namespace
 
 void paint_hillside(Image& layer, const std::array<double, 82>& h, Color land, int x0, int x1) {
-  if (layer.w != kScreenWidth || layer.h != kScreenHeight) {
-    layer = Image::make(kScreenWidth, kScreenHeight);
-    x0 = 0;
-    x1 = kScreenWidth;
+  constexpr int kLeft = -kHillBleed, kRight = kScreenWidth + kHillBleed;
+  if (layer.w != kHillLayerWidth || layer.h != kScreenHeight) {
+    layer = Image::make(kHillLayerWidth, kScreenHeight);
+    x0 = kLeft;
+    x1 = kRight;
   }
-  x0 = std::clamp(x0, 0, kScreenWidth);
-  x1 = std::clamp(x1, x0, kScreenWidth);
+  x0 = std::clamp(x0, kLeft, kRight);
+  x1 = std::clamp(x1, x0, kRight);
   const std::vector<float>& tile = soil_tile();
   const Rgb base{static_cast<double>(land.r), static_cast<double>(land.g), static_cast<double>(land.b)};
   const Rgb rim = mix(base, {235, 255, 170}, 0.55);
@@ -72,21 +73,27 @@ void paint_hillside(Image& layer, const std::array<double, 82>& h, Color land, i
   const Rgb soil = mix(base, {112, 78, 44}, 0.7);
   const Rgb deep = mix(soil, {30, 20, 14}, 0.6);
   const Rgb turf_shadow = mix(base, soil, 0.5);
-  // Per column: the surface at the pixel's centre and the depth of its turf.
-  std::array<double, kScreenWidth> surf{}, turf{};
+  // Per layer column: the surface at the pixel's centre and the depth of its turf.
+  std::array<double, kHillLayerWidth> surf{}, turf{};
   for (int x = x0; x < x1; ++x) {
     const double cx = x + 0.5;
-    const int k = std::min(79, static_cast<int>(cx / 10));
-    const auto uk = static_cast<std::size_t>(k);
-    surf[static_cast<std::size_t>(x)] = h[uk] + (h[uk + 1] - h[uk]) * ((cx - 10.0 * k) / 10);
-    turf[static_cast<std::size_t>(x)] = 7 + 6 * tile_noise(x & (kTex - 1), 5, 16) + 2 * hash(x, 1);
+    const auto col = static_cast<std::size_t>(x + kHillBleed);
+    if (cx < 0) {
+      surf[col] = h[0];
+    } else if (cx >= 810) {
+      surf[col] = h[81];
+    } else {
+      const auto k = static_cast<std::size_t>(cx / 10);
+      surf[col] = h[k] + (h[k + 1] - h[k]) * ((cx - 10.0 * static_cast<double>(k)) / 10);
+    }
+    turf[col] = 7 + 6 * tile_noise(x & (kTex - 1), 5, 16) + 2 * hash(x, 1);
   }
   // Row by row, so the layer and the texture are walked in memory order.
   for (int y = 0; y < kScreenHeight; ++y) {
-    std::uint32_t* row = &layer.px[static_cast<std::size_t>(y) * kScreenWidth];
+    std::uint32_t* row = &layer.px[static_cast<std::size_t>(y) * kHillLayerWidth];
     const float* trow = &tile[static_cast<std::size_t>(y & (kTex - 1)) * kTex];
     for (int x = x0; x < x1; ++x) {
-      const auto ux = static_cast<std::size_t>(x);
+      const auto ux = static_cast<std::size_t>(x + kHillBleed);
       const double d = y + 0.5 - surf[ux];  // depth of the pixel's centre below the surface
       if (d <= -0.5) {
         row[ux] = 0;

@@ -108,6 +108,9 @@ TEST(Damage, HealthStopsAtZeroAndTheTankIsGone) {
   EXPECT_EQ(b.g().ehealth, 0);
   EXPECT_FALSE(b.game().exists<enemy>());
   EXPECT_EQ(b.events("destroyed").size(), 1u);
+  // The log gives the health the bar shows, not the overshoot.
+  ASSERT_EQ(b.events("damage").size(), 1u);
+  EXPECT_NE(b.events("damage")[0].find("\"health\":0}"), std::string::npos) << b.events("damage")[0];
 }
 
 TEST(Damage, AwardsNeverLeaveMoneyBelowZero) {

@@ -175,19 +175,22 @@ TEST(Terrain, TheMarkerDigsForTenFramesThenGoes) {
 }
 
 TEST(Terrain, RepaintingTheDugColumnsGivesTheWholePicture) {
-  std::array<double, 82> before{}, after{};
-  for (int i = 0; i < 82; ++i) before[static_cast<std::size_t>(i)] = 300 + 40 * std::sin(i * 0.3);
-  after = before;
-  for (int i = 38; i <= 45; ++i) after[static_cast<std::size_t>(i)] += 25;  // a crater
-  after[81] -= 10;  // the sample past the right edge also shapes the last column
-  const Color land = make_color_rgb(0, 100, 0);
-  Image patched, whole;
-  paint_hillside(patched, before, land);
-  paint_hillside(patched, after, land, 10 * 37, 10 * 46);
-  paint_hillside(patched, after, land, 10 * 80, 10 * 82);
-  paint_hillside(whole, after, land);
+  // A crater in the middle and changes at both ends, whose columns reach past the screen.
+  Field f;
+  for (int i = 0; i < kSamples; ++i) f.land->h[static_cast<std::size_t>(i)] = 300 + 40 * std::sin(i * 0.3);
+  f.t.step();
+  const Image& patched = f.land->layer();
+  for (int i = 38; i <= 45; ++i) f.land->h[static_cast<std::size_t>(i)] += 25;
+  f.land->h[0] -= 12;
+  f.land->h[81] -= 10;
+  f.t.step();
+  Image whole;
+  paint_hillside(whole, f.land->h, make_color_rgb(0, 100, 0));
   ASSERT_EQ(patched.px.size(), whole.px.size());
   EXPECT_TRUE(patched.px == whole.px);
-  EXPECT_NE(px_a(whole.at(420, 330)), 0);  // dug ground still there below the crater floor
-  EXPECT_EQ(px_a(whole.at(420, 250)), 0);  // sky above
+  const int c = kHillBleed;  // layer column of screen x 0
+  EXPECT_NE(px_a(whole.at(c + 420, 330)), 0);  // dug ground still there below the crater floor
+  EXPECT_EQ(px_a(whole.at(c + 420, 250)), 0);  // sky above
+  EXPECT_EQ(px_a(whole.at(0, 286)), 0);        // left of the screen the raised h(0) goes on
+  EXPECT_NE(px_a(whole.at(0, 290)), 0);
 }
