@@ -65,7 +65,10 @@ void enemy::on_draw() {
 // --- aiming ---
 void enemy::on_alarm(int index) { enemy_aim_alarm(*this, index); }
 
-void enemy::on_destroy() { fx::effect(game(), fx::Effect::Ring, fx::Size::Medium, x, y, tint); }
+void enemy::on_destroy() {
+  fx::effect(game(), fx::Effect::Ring, fx::Size::Medium, x, y, tint);
+  burst_into_wreck_smoke(game(), x, y);
+}
 
 void enemysol::on_step() {
   const enemy* e = game().first<enemy>();

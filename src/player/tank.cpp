@@ -47,6 +47,11 @@ void draw_tank_body(Instance& self, double tank_angle, double gun_x, double gun_
   c.sprite(a.sprite("spr_tank_tracks"), 0, self.x, self.y, 1, 1, tank_angle);
 }
 
+void burst_into_wreck_smoke(Game& game, double x, double y) {
+  fx::effect(game, fx::Effect::Flare, fx::Size::Large, x, y - 8, make_color_rgb(255, 170, 60));
+  fx::effect(game, fx::Effect::Smoke, fx::Size::Large, x, y - 6, make_color_rgb(72, 68, 64));
+}
+
 AmmoMap* tank::ammo() const {
   auto* c = game().find_as<cannoncontroller>(controller);
   return c ? &c->ammo : nullptr;
@@ -107,7 +112,10 @@ void tank::on_draw() {
   if (input().held) gl.aturn = 0;
 }
 
-void tank::on_destroy() { fx::effect(game(), fx::Effect::Ring, fx::Size::Medium, x, y, c_red); }
+void tank::on_destroy() {
+  fx::effect(game(), fx::Effect::Ring, fx::Size::Medium, x, y, c_red);
+  burst_into_wreck_smoke(game(), x, y);
+}
 
 void tanksol::on_step() {
   const tank* t = game().first<tank>();

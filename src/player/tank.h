@@ -55,6 +55,9 @@ class tanksag : public Instance {
   void on_step() override;
 };
 
+// A destroyed tank's flash and the black smoke of its wreck, beside the ring each tank shows.
+void burst_into_wreck_smoke(Game& game, double x, double y);
+
 // Draws a tank body the way both tanks look: barrel at the gun point, hull at the origin.
 void draw_tank_body(Instance& self, double tank_angle, double gun_x, double gun_y, double barrel_angle,
                     int delay, Color tint);
