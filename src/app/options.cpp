@@ -59,6 +59,10 @@ const std::vector<OptionSpec>& option_table() {
        [](Options& o, const std::string& v) { return non_empty(v, o.trace); }, false},
       {"--record", "FILE", "keep the seed, the options and every frame's input in FILE",
        [](Options& o, const std::string& v) { return non_empty(v, o.record); }, false},
+      {"--simulate", "N", "play N whole autoplay matches headless (seeds --seed, --seed + 1, ...) and sum them up",
+       [](Options& o, const std::string& v) { return parse_number<long>(v, o.simulate, 1); }, false},
+      {"--jobs", "K", "with --simulate: play the matches on K threads",
+       [](Options& o, const std::string& v) { return parse_number<long>(v, o.jobs, 1); }, false},
       {"--replay", "FILE", "play a recording again and check that it comes out the same",
        [](Options& o, const std::string& v) { return non_empty(v, o.replay); }, false},
       {"--autoplay", nullptr, "the computer plays the player's side too, through the same controls",
@@ -117,6 +121,10 @@ bool parse_options(int argc, const char* const* argv, Options& out, std::string&
       return false;
     }
     if (spec->recorded) out.recorded_args.push_back(spec->arg ? word + "=" + value : word);
+  }
+  if (out.simulate && (!out.record.empty() || !out.replay.empty() || !out.screenshot.empty())) {
+    error = "--simulate plays its matches alone: leave out --record, --replay and --screenshot";
+    return false;
   }
   if (!out.record.empty() && !out.replay.empty()) {
     error = "--record and --replay go one at a time";

@@ -11,6 +11,7 @@
 
 #include "app/autoplay.h"
 #include "app/replay.h"
+#include "app/simulate.h"
 #include "frontend/screens.h"
 #include "platform/main_loop.h"
 #include "platform/services.h"
@@ -134,6 +135,7 @@ int run_windowed(const Options& o, ReplaySession& session) {
 }  // namespace
 
 int run(const Options& command_line) {
+  if (command_line.simulate > 0) return simulate(command_line);
   Options o = command_line;
   Recording recording;
   const bool replaying = !command_line.replay.empty();

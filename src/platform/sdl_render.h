@@ -68,6 +68,12 @@ class SdlRenderBackend final : public RenderBackend {
   bool changed_regions(std::vector<SDL_Rect>& out) const;
   void replay();
   void draw(const Command& c);
+  // Draws an axis-aligned textured rectangle (two triangles of a quad) with SDL's blitters,
+  // far quicker on the software renderer than its triangle filler; false if it is not one.
+  bool draw_as_blit(const Vertex* v, SDL_Texture* tex, int tw, int th);
+  // The same for an upright rectangle of one colour, or of a top-to-bottom gradient: filled
+  // row by row, where the software renderer's triangle filler is slowest.
+  bool draw_as_fill(const Vertex* v, SDL_BlendMode mode);
   Cached* texture_for(const Image& img);
   SDL_BlendMode mode_for(Blend b) const;
   void drop_unused();

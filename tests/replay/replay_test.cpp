@@ -1,6 +1,8 @@
 // Recorded games play again the same: the input log, the recording file and its checks.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -104,7 +106,10 @@ TEST(InputLog, ARestlessPlayersBattlePlaysBackTheSame) {
 
 // --- the recording file through the command line ---
 
-std::string temp_path(const std::string& name) { return ::testing::TempDir() + name; }
+// Other builds of the game may run these tests at the same time: each process has its own files.
+std::string temp_path(const std::string& name) {
+  return ::testing::TempDir() + "korv" + std::to_string(getpid()) + "_" + name;
+}
 
 int run_cli(std::vector<std::string> words) {
   std::vector<const char*> argv{"korvinelda"};

@@ -1,0 +1,193 @@
+#include "app/simulate.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include "app/autoplay.h"
+#include "frontend/screens.h"
+#include "platform/shared_assets.h"
+#include "runtime/audio.h"
+#include "runtime/game.h"
+
+namespace korv::app {
+
+namespace {
+
+// The value of "key" in one line of the match log: a string without its quotes, or a number.
+std::string field(const std::string& line, const char* key) {
+  std::string k = std::string("\"") + key + "\":";
+  auto at = line.find(k);
+  if (at == std::string::npos) return "";
+  at += k.size();
+  if (at < line.size() && line[at] == '"') {
+    auto end = line.find('"', at + 1);
+    return end == std::string::npos ? "" : line.substr(at + 1, end - at - 1);
+  }
+  auto end = line.find_first_of(",}", at);
+  return line.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+std::string thousands(long long n) {
+  std::string s = std::to_string(n < 0 ? -n : n);
+  for (int i = static_cast<int>(s.size()) - 3; i > 0; i -= 3) s.insert(static_cast<std::size_t>(i), ",");
+  return n < 0 ? "-" + s : s;
+}
+
+const char* kLevels[3] = {"easy", "medium", "hard"};
+
+}  // namespace
+
+MatchResult simulate_match(const Options& o, std::uint64_t seed, int difficulty, long max_frames) {
+  MatchResult r;
+  r.seed = seed;
+  r.difficulty = difficulty;
+  const Assets& assets = platform::shared_assets();
+  NullBackend null;
+  Canvas canvas(null);
+  RecordingAudio audio(&assets);
+  NoInput device;
+  AutoplayInput autoplay(device, seed, AutoplayMatch{o.rounds, difficulty, o.wind, o.autoplay_buy == "spread"});
+  Game game(Backends{&assets, &canvas, &audio, &autoplay}, seed);
+  autoplay.attach(game);
+  install_screens(game);
+  std::string last_weapon;
+  game.trace().listen([&](const std::string& line) {
+    const std::string ev = field(line, "ev");
+    if (ev == "shot") {
+      last_weapon = field(line, "weapon");
+      ++r.weapons[last_weapon].shots;
+    } else if (ev == "damage") {
+      // Damage comes from the shot in flight: the last one fired.
+      r.weapons[last_weapon.empty() ? "?" : last_weapon].damage += std::atof(field(line, "amount").c_str());
+    } else if (ev == "round_end") {
+      int w = std::atoi(field(line, "win").c_str());
+      ++r.rounds_won[w == 1 || w == 2 ? w : 0];
+      ++r.rounds;
+    } else if (ev == "match_end") {
+      r.ended = true;
+      r.money = std::atol(field(line, "money").c_str());
+      r.money2 = std::atol(field(line, "money2").c_str());
+    }
+  });
+  game.start(o.screen);
+  while (!r.ended && !game.finished() && game.frame_count() < max_frames) {
+    game.frame();
+    game.draw();
+    // The sound log is only for tests; a long match would pile it up.
+    if (audio.calls().size() > 4096) audio.clear_log();
+  }
+  r.frames = game.frame_count();
+  return r;
+}
+
+std::string summary(const std::vector<MatchResult>& results, double seconds, int jobs) {
+  long long frames = 0;
+  int rounds = 0, unfinished = 0;
+  struct Level {
+    int matches = 0, player = 0, computer = 0, drawn = 0;
+    int rounds[3] = {0, 0, 0};
+  } levels[3];
+  std::map<std::string, MatchResult::Weapon> weapons;
+  for (const MatchResult& m : results) {
+    frames += m.frames;
+    rounds += m.rounds;
+    if (!m.ended) ++unfinished;
+    Level& l = levels[std::clamp(m.difficulty, 0, 2)];
+    ++l.matches;
+    for (int i = 0; i < 3; ++i) l.rounds[i] += m.rounds_won[i];
+    // The match goes to whoever won more of its rounds.
+    if (m.rounds_won[1] > m.rounds_won[2]) ++l.player;
+    else if (m.rounds_won[2] > m.rounds_won[1]) ++l.computer;
+    else ++l.drawn;
+    for (const auto& [name, w] : m.weapons) {
+      weapons[name].shots += w.shots;
+      weapons[name].damage += w.damage;
+    }
+  }
+  std::string s;
+  char buf[256];
+  std::snprintf(buf, sizeof buf, "matches %zu, rounds %d%s\n", results.size(), rounds,
+                unfinished ? (", " + std::to_string(unfinished) + " did not end").c_str() : "");
+  s += buf;
+  s += "\nlevel    matches  player won  computer won  even   rounds won by player / computer / neither\n";
+  for (int i = 0; i < 3; ++i) {
+    const Level& l = levels[i];
+    if (!l.matches) continue;
+    std::snprintf(buf, sizeof buf, "%-8s %7d  %10d  %12d  %4d   %d / %d / %d\n", kLevels[i], l.matches, l.player,
+                  l.computer, l.drawn, l.rounds[1], l.rounds[2], l.rounds[0]);
+    s += buf;
+  }
+  std::vector<std::pair<std::string, MatchResult::Weapon>> by_shots(weapons.begin(), weapons.end());
+  std::stable_sort(by_shots.begin(), by_shots.end(),
+                   [](const auto& a, const auto& b) { return a.second.shots > b.second.shots; });
+  s += "\nweapon      shots     damage  damage/shot\n";
+  for (const auto& [name, w] : by_shots) {
+    std::snprintf(buf, sizeof buf, "%-8s %8ld %10.0f  %11.2f\n", name.c_str(), w.shots, w.damage,
+                  w.shots ? w.damage / static_cast<double>(w.shots) : 0.0);
+    s += buf;
+  }
+  std::snprintf(buf, sizeof buf, "\nframes %s in %.2f s: %s frames/s on %d thread%s\n", thousands(frames).c_str(), seconds,
+                thousands(static_cast<long long>(seconds > 0 ? static_cast<double>(frames) / seconds : 0)).c_str(),
+                jobs, jobs == 1 ? "" : "s");
+  s += buf;
+  return s;
+}
+
+int simulate(const Options& o) {
+  const long n = o.simulate;
+  const int jobs = static_cast<int>(std::max<long>(1, std::min<long>(o.jobs, n)));
+  const std::uint64_t first = o.seed ? *o.seed : 1;
+  // Without --difficulty the matches take the three levels in turn.
+  bool fixed_level = std::any_of(o.recorded_args.begin(), o.recorded_args.end(),
+                                 [](const std::string& a) { return a.rfind("--difficulty", 0) == 0; });
+  constexpr long kMaxFrames = 3'000'000;  // far past any real match: a match this long is stuck
+  platform::shared_assets();              // painted once, before the threads share it
+
+  std::vector<MatchResult> results(static_cast<std::size_t>(n));
+  std::atomic<long> next{0}, done{0};
+  std::mutex out;
+  const bool bar = isatty(STDERR_FILENO);
+  auto progress = [&] {
+    if (!bar) return;
+    std::lock_guard<std::mutex> lock(out);
+    long d = done.load();
+    int filled = static_cast<int>(40 * d / n);
+    std::fprintf(stderr, "\r[%s%s] %ld/%ld", std::string(static_cast<std::size_t>(filled), '#').c_str(),
+                 std::string(static_cast<std::size_t>(40 - filled), ' ').c_str(), d, n);
+    std::fflush(stderr);
+  };
+  auto start = std::chrono::steady_clock::now();
+  auto worker = [&] {
+    for (long i; (i = next.fetch_add(1)) < n;) {
+      int level = fixed_level ? o.difficulty : static_cast<int>(i % 3);
+      results[static_cast<std::size_t>(i)] = simulate_match(o, first + static_cast<std::uint64_t>(i), level, kMaxFrames);
+      ++done;
+      progress();
+    }
+  };
+  progress();
+  std::vector<std::thread> threads;
+  for (int t = 1; t < jobs; ++t) threads.emplace_back(worker);
+  worker();
+  for (std::thread& t : threads) t.join();
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (bar) std::fputs("\n", stderr);
+  std::fputs(summary(results, seconds, jobs).c_str(), stdout);
+  int stuck = 0;
+  for (const MatchResult& m : results)
+    if (!m.ended) {
+      std::fprintf(stderr, "korvinelda: the match of seed %llu did not end in %ld frames\n",
+                   static_cast<unsigned long long>(m.seed), m.frames);
+      ++stuck;
+    }
+  return stuck ? 1 : 0;
+}
+
+}  // namespace korv::app

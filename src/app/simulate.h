@@ -1,0 +1,40 @@
+// --simulate N: N whole autoplay matches headless, as fast as the machine goes, on the
+// seeds --seed, --seed + 1, ...; --jobs K plays them on K threads, each match its own Game
+// (the art is shared, read-only). Prints what happened: matches, rounds, who won per
+// difficulty, shots and damage per weapon, frames and frames per second.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+
+namespace korv::app {
+
+// What one match did, read off its match log.
+struct MatchResult {
+  std::uint64_t seed = 0;
+  int difficulty = 0;
+  bool ended = false;  // the match reached its end
+  long frames = 0;
+  int rounds = 0;
+  int rounds_won[3] = {0, 0, 0};  // drawn, by the player, by the computer
+  long money = 0, money2 = 0;     // the player's and the computer's at the end
+  struct Weapon {
+    long shots = 0;
+    double damage = 0;
+  };
+  std::map<std::string, Weapon> weapons;
+};
+
+// Plays one match as --simulate does, at most `max_frames` frames.
+MatchResult simulate_match(const Options& o, std::uint64_t seed, int difficulty, long max_frames);
+
+// The whole run; answers the exit code (1 when a match did not end).
+int simulate(const Options& o);
+
+// The summary of a run, as printed.
+std::string summary(const std::vector<MatchResult>& results, double seconds, int jobs);
+
+}  // namespace korv::app

@@ -1,0 +1,57 @@
+// --simulate: whole autoplay matches headless, alone or side by side on threads.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "app/simulate.h"
+
+namespace korv::app {
+namespace {
+
+void expect_same(const MatchResult& a, const MatchResult& b) {
+  EXPECT_EQ(a.frames, b.frames) << "seed " << a.seed;
+  EXPECT_EQ(a.rounds, b.rounds);
+  EXPECT_EQ(a.money, b.money);
+  ASSERT_EQ(a.weapons.size(), b.weapons.size());
+  for (const auto& [name, w] : a.weapons) {
+    ASSERT_TRUE(b.weapons.count(name)) << name;
+    EXPECT_EQ(w.shots, b.weapons.at(name).shots) << name;
+    EXPECT_EQ(w.damage, b.weapons.at(name).damage) << name;
+  }
+}
+
+TEST(Simulate, AMatchPlaysToItsEndAndIsSummedUp) {
+  Options o;
+  MatchResult m = simulate_match(o, 11, 2, 3'000'000);
+  EXPECT_TRUE(m.ended);
+  EXPECT_EQ(m.rounds, 3);
+  EXPECT_EQ(m.rounds_won[0] + m.rounds_won[1] + m.rounds_won[2], 3);
+  long shots = 0;
+  for (const auto& [name, w] : m.weapons) shots += w.shots;
+  EXPECT_GE(shots, 6) << "each side shoots at least once a round";
+
+  std::string s = summary({m}, 2.0, 1);
+  for (const char* part : {"matches 1, rounds 3\n", "hard ", "frames ", "frames/s on 1 thread\n"})
+    EXPECT_NE(s.find(part), std::string::npos) << part << " in\n" << s;
+  EXPECT_EQ(s.find("did not end"), std::string::npos);
+  m.ended = false;
+  EXPECT_NE(summary({m}, 1.0, 1).find("1 did not end"), std::string::npos);
+}
+
+TEST(Simulate, MatchesOnThreadsPlayAsTheyDoAlone) {
+  // Games share nothing but the read-only art: side by side they must play exactly as
+  // one after the other.
+  Options o;
+  o.wind = 1;
+  constexpr long kFrames = 20000;
+  std::vector<MatchResult> alone, together(3);
+  for (std::uint64_t s = 0; s < 3; ++s) alone.push_back(simulate_match(o, 40 + s, static_cast<int>(s), kFrames));
+  std::vector<std::thread> threads;
+  for (std::uint64_t s = 0; s < 3; ++s)
+    threads.emplace_back([&, s] { together[s] = simulate_match(o, 40 + s, static_cast<int>(s), kFrames); });
+  for (std::thread& t : threads) t.join();
+  for (std::size_t i = 0; i < 3; ++i) expect_same(alone[i], together[i]);
+}
+
+}  // namespace
+}  // namespace korv::app
