@@ -4,6 +4,7 @@
 #include "battle/explosion.h"
 #include "fx/effects.h"
 #include "fx/particles.h"
+#include "runtime/assets.h"
 #include "runtime/audio.h"
 
 namespace korv {
@@ -11,8 +12,9 @@ namespace korv {
 namespace {
 
 // The Mirv's smoke: black thinning to grey, a faint veil that swells and turns as it drifts.
-fx::ParticleType mirv_smoke(double away) {
-  return fx::ParticleType{.shape = fx::Shape::Smoke,
+fx::ParticleType mirv_smoke(const Assets& assets, double away) {
+  return fx::ParticleType{.shape = fx::Shape::Sprite,
+                          .sprite = assets.sprite("spr_mirv_smoke"),
                           .size = {0.5, 1, 0.01},
                           .color = fx::colors(c_black, c_gray),
                           .alpha = {0.1, 0.05, 0},
@@ -27,7 +29,7 @@ fx::ParticleType mirv_smoke(double away) {
 void bomb_mirv::on_create() {
   set_sprite("spr_bomb_mirv");
   image_speed = 0;
-  smoke_ = fx::attach(*this, mirv_smoke(direction() + 180))->id();
+  smoke_ = fx::attach(*this, mirv_smoke(assets(), direction() + 180))->id();
 }
 
 void bomb_mirv::on_step() {

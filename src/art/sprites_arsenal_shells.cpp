@@ -223,6 +223,16 @@ void paint_roller_bouncer_bodies(Assets& a) {
 }
 
 void paint_puffs(Assets& a) {
+  // The Mirv's smoke: a small lumpy wisp, faint at heart, so a stream of them reads as a
+  // trail of smoke and not as a wall.
+  make_sprite(a, "spr_mirv_smoke", 20, 20, 1, 10, 10, [](Painter& p, int) {
+    p.soft_disc(10, 10, 9, ink(255, 255, 255, 120), 0.0);
+    for (int i = 0; i < 4; ++i) {
+      const double t = i * kTau / 4 + 0.6;
+      p.soft_disc(10 + std::cos(t) * 3.5, 10 - std::sin(t) * 3.5, 5, ink(255, 255, 255, 70), 0.0);
+    }
+  });
+
   // trailball: a white glow (its tint and additive drawing give the colour).
   make_sprite(a, "spr_trailball", 16, 16, 1, 8, 8, [](Painter& p, int) {
     p.soft_disc(8, 8, 7.5, ink(255, 255, 255, 200), 0.05);
