@@ -15,22 +15,22 @@ namespace korv {
 
 namespace {
 
-const fx::ParticleType kAcid{.shape = fx::Shape::Soft,
-                             .size = {0.01, 0.3, 0.01},
-                             .color = {c_lime, c_green, c_teal},
-                             .alpha = {0.8, 0.6, 0},
-                             .speed = {1, 2, -0.1},
-                             .direction = {0, 360},
-                             .additive = true,
-                             .life = {45, 60}};
+constexpr fx::ParticleType kAcid{.shape = fx::Shape::Soft,
+                                 .size = {0.01, 0.3, 0.01},
+                                 .color = {c_lime, c_green, c_teal},
+                                 .alpha = {0.8, 0.6, 0},
+                                 .speed = {1, 2, -0.1},
+                                 .direction = {0, 360},
+                                 .additive = true,
+                                 .life = {45, 60}};
 
-const fx::ParticleType kNukeGlow{.shape = fx::Shape::Soft,
-                                 .size = {0.2, 0.4, -0.001},
-                                 .color = fx::colors(c_yellow),
-                                 .alpha = {0, 0.2, 0.1},
-                                 .speed = {0.5, 1, 0.1},
-                                 .direction = {80, 100, 0, 2.5},
-                                 .life = {20, 30}};
+constexpr fx::ParticleType kNukeGlow{.shape = fx::Shape::Soft,
+                                     .size = {0.2, 0.4, -0.001},
+                                     .color = {c_yellow, c_yellow, c_yellow},
+                                     .alpha = {0, 0.2, 0.1},
+                                     .speed = {0.5, 1, 0.1},
+                                     .direction = {80, 100, 0, 2.5},
+                                     .life = {20, 30}};
 
 constexpr int kAcidTicks[] = {60, 120, 180};
 
@@ -127,7 +127,9 @@ void nuke::on_alarm(int) {
   g.create<earthquake>(x, y);
 }
 
-void nuke::on_draw() { draw_screen_flash(*this, alpha, make_color_rgb(255, 255, 100 * alpha), c_yellow, c_yellow); }
+void nuke::on_draw() {
+  draw_screen_flash(*this, alpha, make_color_rgb(255, 255, static_cast<int>(100 * alpha)), c_yellow, c_yellow);
+}
 
 void draw_screen_flash(Instance& self, double alpha, Color wash, Color centre, Color rim) {
   Canvas& c = self.canvas();

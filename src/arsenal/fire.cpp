@@ -18,13 +18,13 @@ namespace korv {
 namespace {
 
 // The bomb's glow: tiny flares that flash red, orange and yellow where it passes.
-const fx::ParticleType kFireGlow{.shape = fx::Shape::Flare,
-                                 .size = {0.1, 0.2, 0.01, 0.1},
-                                 .color = {c_red, c_orange, c_yellow},
-                                 .alpha = {1, 1, 0},
-                                 .orientation = {0, 360, 0.4, 5},
-                                 .additive = true,
-                                 .life = {5, 15}};
+constexpr fx::ParticleType kFireGlow{.shape = fx::Shape::Flare,
+                                     .size = {0.1, 0.2, 0.01, 0.1},
+                                     .color = {c_red, c_orange, c_yellow},
+                                     .alpha = {1, 1, 0},
+                                     .orientation = {0, 360, 0.4, 5},
+                                     .additive = true,
+                                     .life = {5, 15}};
 
 // Burning frames of a Fire Bomb II at which a flame inside a tank deals a tick, in order.
 constexpr int kFlameTickFrames[] = {60, 120, 180};

@@ -99,9 +99,12 @@ void patla::on_step() {
     destroy();
     return;
   }
-  if (point_distance(x, y, e->x, e->y) <= kFrogReach) act_ = Act::LeapAtEnemy;
-  else if (point_distance(x, y, t->x, t->y) <= kFrogReach) act_ = Act::LeapAtTank;
-  else act_ = Act::Explode;
+  if (point_distance(x, y, e->x, e->y) <= kFrogReach)
+    act_ = Act::LeapAtEnemy;
+  else if (point_distance(x, y, t->x, t->y) <= kFrogReach)
+    act_ = Act::LeapAtTank;
+  else
+    act_ = Act::Explode;
   alarm[0] = 1;
 }
 
@@ -112,8 +115,10 @@ void patla::on_alarm(int) {
   Instance* target = nullptr;
   if (act_ == Act::LeapAtEnemy) target = g.first<enemy>();
   if (act_ == Act::LeapAtTank) target = g.first<tank>();
-  if (target) leap(target->x, target->y);
-  else explode_here();
+  if (target)
+    leap(target->x, target->y);
+  else
+    explode_here();
 }
 
 void patla::leap(double tx, double ty) {
@@ -142,12 +147,12 @@ void patla::on_draw() {
 
 FrogLeap frog_leap(double x, double y, double tx, double ty, double gravity) {
   FrogLeap l;
-  const double dX = tx - x, dY = ty - y;
-  l.a = (radtodeg(std::atan2(-dY, dX)) + 90) / 2;
-  if (dX == 0 && dY <= 0) return l;  // straight above (or on it): a is 90
-  const double lift = 2 * (dY + std::tan(degtorad(l.a)) * dX) / gravity;
+  const double dx = tx - x, dy = ty - y;
+  l.a = (radtodeg(std::atan2(-dy, dx)) + 90) / 2;
+  if (dx == 0 && dy <= 0) return l;  // straight above (or on it): a is 90
+  const double lift = 2 * (dy + std::tan(degtorad(l.a)) * dx) / gravity;
   if (!(lift > 0)) return l;
-  const double speed = dX / (dcos(l.a) * std::sqrt(lift));
+  const double speed = dx / (dcos(l.a) * std::sqrt(lift));
   if (!std::isfinite(speed)) return l;
   // A negative speed launches along a + 180: the lob to a target down and to the left.
   l.ok = true;

@@ -117,7 +117,9 @@ void light::on_alarm(int index) {
   }
 }
 
-void light::on_draw() { draw_screen_flash(*this, alpha, make_color_rgb(150, 150, 100 * alpha), c_blue, c_white); }
+void light::on_draw() {
+  draw_screen_flash(*this, alpha, make_color_rgb(150, 150, static_cast<int>(100 * alpha)), c_blue, c_white);
+}
 
 void register_lightning_kinds(KindTable& table) { table.add<lightning2_bomb>("lightning2_bomb"); }
 

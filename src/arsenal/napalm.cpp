@@ -16,14 +16,14 @@ namespace korv {
 
 namespace {
 
-const fx::ParticleType kExhaust{.shape = fx::Shape::Flare,
-                                .size = {0.2, 0.3, 0.01, 0.01},
-                                .color = {c_yellow, make_color_rgb(128, 64, 0), make_color_rgb(73, 73, 73)},
-                                .alpha = {1, 0.8, 0.6},
-                                .speed = {0.01, 0.05, 0.05},
-                                .relative = true,
-                                .additive = true,
-                                .life = {10, 15}};
+constexpr fx::ParticleType kExhaust{.shape = fx::Shape::Flare,
+                                    .size = {0.2, 0.3, 0.01, 0.01},
+                                    .color = {c_yellow, make_color_rgb(128, 64, 0), make_color_rgb(73, 73, 73)},
+                                    .alpha = {1, 0.8, 0.6},
+                                    .speed = {0.01, 0.05, 0.05},
+                                    .relative = true,
+                                    .additive = true,
+                                    .life = {10, 15}};
 
 // Ages (in frames) at which napalm inside a tank deals the strike's next tick: the k-th
 // tick when life has fallen to 300 - 60 k.
@@ -83,8 +83,10 @@ void FBSpread::on_step() {
   x = ox + dx * d;
   dx += 1;
   if (rng().u(2) < 1) g.create<flames>(x, y);
-  if (y >= gy) y = gy;
-  else if (in_strip(g, x, y)) y = kStripTop;
+  if (y >= gy)
+    y = gy;
+  else if (in_strip(g, x, y))
+    y = kStripTop;
   if (life <= 0) destroy();
 }
 

@@ -58,8 +58,8 @@ struct firespark {
 class firespark_layer : public Instance {
  public:
   void on_create() override;
-  void on_step() override;  // each spark: gone when life < 0, else life -1, y += dy, dy += ay
-  void on_draw() override;  // its sprite at an image chosen anew each frame, 0 to 4
+  void on_step() override;         // each spark: gone when life < 0, else life -1, y += dy, dy += ay
+  void on_draw() override;         // its sprite at an image chosen anew each frame, 0 to 4
   void add(double px, double py);  // a spark at px + u(5) - 2.5 with its random motion
   int count() const { return static_cast<int>(sparks_.size()); }
 

@@ -61,10 +61,13 @@ class trail_image : public Instance {
   void on_step() override;
 };
 
-// Leaves an after-image of `self`: its sprite at its current image, untinted.
+// Leaves an after-image of `self`: its sprite at its current image, untinted. `Trail` and
+// `ObjTrail` keep the game's names.
+// NOLINTNEXTLINE(readability-identifier-naming)
 trail_image* Trail(Instance& self, double alpha, double subtract, double yscale, double xscale, double xGrow,
                    double yGrow, double grow, double angle, double turn, double hspeed, double vspeed);
 // One frame of an after-image: fades by `subtract` (gone below 0), grows, turns.
+// NOLINTNEXTLINE(readability-identifier-naming)
 void ObjTrail(trail_image& t);
 
 void register_ricochet_kinds(KindTable& table);

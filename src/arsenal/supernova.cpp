@@ -9,14 +9,14 @@ namespace korv {
 
 namespace {
 
-const fx::ParticleType kNovaGlow{.shape = fx::Shape::Soft,
-                                 .size = {0.1, 0.3},
-                                 .color = fx::colors(c_yellow, c_red),
-                                 .alpha = {1, 0.5, 0},
-                                 .speed = {1, 3},
-                                 .orientation = {90, 90},
-                                 .relative = true,
-                                 .life = {15, 25}};
+constexpr fx::ParticleType kNovaGlow{.shape = fx::Shape::Soft,
+                                     .size = {0.1, 0.3},
+                                     .color = {c_yellow, make_color_rgb(255, 128, 0), c_red},
+                                     .alpha = {1, 0.5, 0},
+                                     .speed = {1, 3},
+                                     .orientation = {90, 90},
+                                     .relative = true,
+                                     .life = {15, 25}};
 
 }  // namespace
 

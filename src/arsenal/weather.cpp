@@ -10,13 +10,13 @@ namespace korv {
 
 namespace {
 
-const fx::ParticleType kSnow{.shape = fx::Shape::Disc,
-                             .size = {0.025, 0.075},
-                             .alpha = {1, 0.9, 0},
-                             .speed = {0.5, 1},
-                             .direction = {0, 360},
-                             .gravity = 0.1,
-                             .life = {10, 25}};
+constexpr fx::ParticleType kSnow{.shape = fx::Shape::Disc,
+                                 .size = {0.025, 0.075},
+                                 .alpha = {1, 0.9, 0},
+                                 .speed = {0.5, 1},
+                                 .direction = {0, 360},
+                                 .gravity = 0.1,
+                                 .life = {10, 25}};
 
 }  // namespace
 

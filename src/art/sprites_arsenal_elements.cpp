@@ -40,7 +40,8 @@ void finned_bomb(Painter& p, double w, double h, Ink body, Ink fins, Ink band, d
 Path tongue(double cx, double base, double h, double w, double lean) {
   Path f;
   f.move_to(cx + lean, base - h)
-      .cubic_to(cx + lean * 0.4 + w * 0.5, base - h * 0.55, cx + w * 1.05, base - h * 0.35, cx + w * 0.85, base - h * 0.1)
+      .cubic_to(cx + lean * 0.4 + w * 0.5, base - h * 0.55, cx + w * 1.05, base - h * 0.35, cx + w * 0.85,
+                base - h * 0.1)
       .cubic_to(cx + w * 0.7, base + 0.3, cx - w * 0.7, base + 0.3, cx - w * 0.85, base - h * 0.1)
       .cubic_to(cx - w * 1.05, base - h * 0.35, cx + lean * 0.4 - w * 0.5, base - h * 0.55, cx + lean, base - h)
       .close();
@@ -66,7 +67,8 @@ void paint_fire(Assets& a) {
   // Napalm canister: long, olive, with orange warning bands.
   make_sprite(a, "spr_napalm_bomb", 22, 12, 1, 11, 6, [](Painter& p, int) {
     outlined(p, [&] {
-      p.polygon({{1, 1.5}, {6.5, 4}, {6.5, 8}, {1, 10.5}}, Fill::vertical(1.5, 10.5, ink(120, 116, 96), ink(60, 58, 46)));
+      p.polygon({{1, 1.5}, {6.5, 4}, {6.5, 8}, {1, 10.5}},
+                Fill::vertical(1.5, 10.5, ink(120, 116, 96), ink(60, 58, 46)));
       p.round_rect(4, 3, 15, 6, 3, Fill::shaded(3, 9, ink(118, 128, 62), 0.35));
       p.ellipse(18.5, 6, 3, 3, Fill::radial(17.8, 5, 3.6, ink(170, 176, 120), ink(80, 86, 40)));
       p.set_mode(Mode::Atop);
@@ -82,10 +84,14 @@ void paint_fire(Assets& a) {
     const double h1 = 17 + 4 * std::sin(t), h2 = 12 + 3 * std::sin(t + 2.1), h3 = 11 + 3 * std::sin(t + 4.2);
     p.soft_disc(10, 22, 9, ink(255, 110, 20, 90), 0);
     p.push_layer();
-    p.fill(tongue(6, 26, h2, 3.6, -1.5 * std::cos(t)), Fill::vertical(26 - h2, 26, ink(255, 170, 40), ink(210, 40, 10)));
-    p.fill(tongue(14, 26, h3, 3.4, 1.5 * std::sin(t)), Fill::vertical(26 - h3, 26, ink(255, 170, 40), ink(210, 40, 10)));
-    p.fill(tongue(10, 26, h1, 4.6, 1.8 * std::sin(t * 2)), Fill::vertical(26 - h1, 26, ink(255, 190, 60), ink(220, 50, 10)));
-    p.fill(tongue(10, 26, h1 * 0.55, 2.6, std::sin(t * 2)), Fill::vertical(26 - h1 * 0.55, 26, ink(255, 255, 200), ink(255, 210, 80)));
+    p.fill(tongue(6, 26, h2, 3.6, -1.5 * std::cos(t)),
+           Fill::vertical(26 - h2, 26, ink(255, 170, 40), ink(210, 40, 10)));
+    p.fill(tongue(14, 26, h3, 3.4, 1.5 * std::sin(t)),
+           Fill::vertical(26 - h3, 26, ink(255, 170, 40), ink(210, 40, 10)));
+    p.fill(tongue(10, 26, h1, 4.6, 1.8 * std::sin(t * 2)),
+           Fill::vertical(26 - h1, 26, ink(255, 190, 60), ink(220, 50, 10)));
+    p.fill(tongue(10, 26, h1 * 0.55, 2.6, std::sin(t * 2)),
+           Fill::vertical(26 - h1 * 0.55, 26, ink(255, 255, 200), ink(255, 210, 80)));
     p.pop_layer(Fx{}.glowing(ink(255, 120, 20, 150), 2.5));
   });
   // Sparks, brightest and largest first.
@@ -162,9 +168,7 @@ void paint_acid_nuke_frogs(Assets& a) {
 void paint_ricochets(Assets& a) {
   // A rubber ball painted pale, so the tint gives it its colour; a bright seam and a glint.
   make_sprite(a, "spr_bounce2bomb", 18, 18, 1, 9, 9, [](Painter& p, int) {
-    outlined(p, [&] {
-      p.circle(9, 9, 7.6, Fill::radial(6.5, 6, 10, ink(255, 255, 255), ink(150, 150, 150)));
-    });
+    outlined(p, [&] { p.circle(9, 9, 7.6, Fill::radial(6.5, 6, 10, ink(255, 255, 255), ink(150, 150, 150))); });
     Path seam;
     seam.move_to(2.5, 11).cubic_to(6, 6.5, 12, 6.5, 15.5, 11);
     p.stroke(seam, 1.4, Fill(ink(255, 255, 255, 220)));
@@ -187,16 +191,19 @@ void paint_ricochets(Assets& a) {
   });
   // Six jagged shards of its casing.
   make_sprite(a, "spr_grenade", 8, 8, 6, 4, 4, [](Painter& p, int frame) {
-    outlined(p, [&] {
-      std::vector<Vec> pts;
-      const int n = 4 + frame % 3;
-      for (int i = 0; i < n; ++i) {
-        const double ang = i * kTau / n + frame * 0.7;
-        const double r = 2.2 + 1.3 * hash01(i, frame, 77);
-        pts.push_back({4 + std::cos(ang) * r, 4 - std::sin(ang) * r});
-      }
-      p.polygon(pts, Fill::radial(3, 3, 4, ink(140, 156, 90), ink(60, 70, 36)));
-    }, 0.9);
+    outlined(
+        p,
+        [&] {
+          std::vector<Vec> pts;
+          const int n = 4 + frame % 3;
+          for (int i = 0; i < n; ++i) {
+            const double ang = i * kTau / n + frame * 0.7;
+            const double r = 2.2 + 1.3 * hash01(i, frame, 77);
+            pts.push_back({4 + std::cos(ang) * r, 4 - std::sin(ang) * r});
+          }
+          p.polygon(pts, Fill::radial(3, 3, 4, ink(140, 156, 90), ink(60, 70, 36)));
+        },
+        0.9);
     p.circle(4, 4, 0.9, Fill(ink(255, 190, 80, 200)));
   });
 }
@@ -204,17 +211,22 @@ void paint_ricochets(Assets& a) {
 // --- rain, snow, lightning ---
 
 void paint_weather(Assets& a) {
-  make_sprite(a, "spr_rain_bomb", 18, 12, 1, 9, 6, [](Painter& p, int) {
-    finned_bomb(p, 18, 12, ink(60, 120, 230), ink(60, 70, 90), ink(200, 230, 255));
-  });
+  make_sprite(a, "spr_rain_bomb", 18, 12, 1, 9, 6,
+              [](Painter& p, int) { finned_bomb(p, 18, 12, ink(60, 120, 230), ink(60, 70, 90), ink(200, 230, 255)); });
   // A falling drop, upright: round at the bottom, pointed at the top.
   make_sprite(a, "spr_raindrop", 8, 12, 1, 4, 10, [](Painter& p, int) {
-    outlined(p, [&] {
-      Path d;
-      d.move_to(4, 0.8).cubic_to(4.8, 3.5, 7, 5.5, 7, 7.8).arc(4, 7.8, 3, 3, 0, -180).cubic_to(1, 5.5, 3.2, 3.5, 4, 0.8)
-          .close();
-      p.fill(d, Fill::vertical(0.8, 11, ink(190, 225, 255), ink(40, 110, 230)));
-    }, 0.9);
+    outlined(
+        p,
+        [&] {
+          Path d;
+          d.move_to(4, 0.8)
+              .cubic_to(4.8, 3.5, 7, 5.5, 7, 7.8)
+              .arc(4, 7.8, 3, 3, 0, -180)
+              .cubic_to(1, 5.5, 3.2, 3.5, 4, 0.8)
+              .close();
+          p.fill(d, Fill::vertical(0.8, 11, ink(190, 225, 255), ink(40, 110, 230)));
+        },
+        0.9);
     p.ellipse(3, 7.5, 0.9, 1.6, Fill(ink(255, 255, 255, 200)));
   });
   make_sprite(a, "spr_snow_bomb", 18, 12, 1, 9, 6, [](Painter& p, int) {
@@ -227,15 +239,18 @@ void paint_weather(Assets& a) {
   });
   // Two snowballs: a round one and a lumpy one.
   make_sprite(a, "spr_snowball", 12, 12, 2, 6, 6, [](Painter& p, int frame) {
-    outlined(p, [&] {
-      const Fill snow = Fill::radial(4.5, 4.2, 7, ink(255, 255, 255), ink(196, 214, 236));
-      if (frame == 0) {
-        p.circle(6, 6, 4.6, snow);
-      } else {
-        p.circle(5.4, 6.4, 4, snow);
-        p.circle(7.4, 5, 3, snow);
-      }
-    }, 0.9);
+    outlined(
+        p,
+        [&] {
+          const Fill snow = Fill::radial(4.5, 4.2, 7, ink(255, 255, 255), ink(196, 214, 236));
+          if (frame == 0) {
+            p.circle(6, 6, 4.6, snow);
+          } else {
+            p.circle(5.4, 6.4, 4, snow);
+            p.circle(7.4, 5, 3, snow);
+          }
+        },
+        0.9);
     p.circle(4.4, 4.3, 1, Fill(ink(255, 255, 255)));
   });
   // A storm-grey bomb with a yellow bolt along its flank.
@@ -252,9 +267,12 @@ void paint_supernova_volcano(Assets& a) {
   // A hot white core in a spiked golden shell.
   make_sprite(a, "spr_supernova", 18, 18, 1, 9, 9, [](Painter& p, int) {
     p.soft_disc(9, 9, 8.5, ink(255, 200, 60, 150), 0.2);
-    outlined(p, [&] {
-      p.fill(Path::star(9, 9, 7.4, 4.2, 8, 0), Fill::radial(9, 9, 7.4, ink(255, 240, 150), ink(230, 120, 20)));
-    }, 0.9);
+    outlined(
+        p,
+        [&] {
+          p.fill(Path::star(9, 9, 7.4, 4.2, 8, 0), Fill::radial(9, 9, 7.4, ink(255, 240, 150), ink(230, 120, 20)));
+        },
+        0.9);
     p.circle(9, 9, 2.8, Fill::radial(8.4, 8.4, 3, ink(255, 255, 255), ink(255, 230, 140)));
   });
   // A rock with glowing cracks, nose to the right, streaming fire behind.

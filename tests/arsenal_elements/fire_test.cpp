@@ -1,10 +1,11 @@
 // Fire Bomb, Fire Bomb II and Napalm Bomb: when their ticks come, how many, and how long
 // they hold the turn.
+#include "arsenal/fire.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "arsenal/fire.h"
 #include "arsenal/napalm.h"
 #include "field.h"
 #include "terrain/display.h"
@@ -104,11 +105,13 @@ TEST(FireBomb2, BurnsTwoHundredFortyFramesMakingAFlameEach) {
   f.drop<fire2_bomb>(400, 100, 270, 1);
   int most_flames = 0;
   long burning = 0;
-  f.t.step_until([&] {
-    most_flames = std::max(most_flames, f.t->count<flame_bomb>());
-    if (f.t->exists<fire2_bomb>() && f.g().kontrol > 0) ++burning;
-    return !f.t->exists<fire2_bomb>();
-  }, 600);
+  f.t.step_until(
+      [&] {
+        most_flames = std::max(most_flames, f.t->count<flame_bomb>());
+        if (f.t->exists<fire2_bomb>() && f.g().kontrol > 0) ++burning;
+        return !f.t->exists<fire2_bomb>();
+      },
+      600);
   EXPECT_EQ(burning, 239);  // kontrol 1..239 seen, the bomb goes in the frame of 240
   EXPECT_GT(most_flames, 20);
   EXPECT_FALSE(f.t.audio.is_playing("snd_napalm")) << "the burning sound ends with the bomb";
@@ -123,10 +126,15 @@ TEST(Napalm, TwoFrontsFiftyPixelsEachWayAndAtMostFourTicks) {
   const double ox = f.t->first<FBSpread>()->x;
   const long impact = f.t->frame_count();
   double lo = ox, hi = ox;
-  f.t.step_until([&] {
-    f.t->each<flames>([&](flames& fl) { lo = std::min(lo, fl.x); hi = std::max(hi, fl.x); });
-    return !f.t->exists<FBSpread>();
-  }, 100);
+  f.t.step_until(
+      [&] {
+        f.t->each<flames>([&](flames& fl) {
+          lo = std::min(lo, fl.x);
+          hi = std::max(hi, fl.x);
+        });
+        return !f.t->exists<FBSpread>();
+      },
+      100);
   EXPECT_GE(lo, ox - 50);
   EXPECT_LE(hi, ox + 50);
   EXPECT_LT(lo, ox - 35);

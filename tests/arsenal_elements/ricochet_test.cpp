@@ -1,9 +1,10 @@
 // The slope bounce, the Crazy Bounce's explosions and rest, and the grenade's fuse.
+#include "arsenal/ricochet.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "arsenal/ricochet.h"
 #include "battle/explosion.h"
 #include "field.h"
 #include "terrain/ground.h"

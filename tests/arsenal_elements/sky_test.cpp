@@ -41,8 +41,10 @@ TEST(RainAndSnow, TwentyFromAboveTheScreenFallingWithin20PxOfTheImpact) {
     SCOPED_TRACE(c.what);
     Field f;
     const double ix = 400;
-    if (c.snow) f.drop<snow_bomb>(ix, 100, 270, 2);
-    else f.drop<rain_bomb>(ix, 100, 270, 2);
+    if (c.snow)
+      f.drop<snow_bomb>(ix, 100, 270, 2);
+    else
+      f.drop<rain_bomb>(ix, 100, 270, 2);
     ASSERT_TRUE(f.t.step_until([&] { return f.t->exists<rain_emitter>() || f.t->exists<snow_emitter>(); }, 300));
     std::vector<Instance*> fallers;
     for (auto* r : f.t->all<rain_emitter>()) fallers.push_back(r);
