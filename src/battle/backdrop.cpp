@@ -29,7 +29,9 @@ void battle_sky::on_draw() {
   const Sprite* cloud = a.sprite("spr_cloud");
   for (int i = 0; i < 3; ++i) {
     const double span = kScreenWidth + 240;
-    const double cx = std::fmod(base[i] + drift_ * pace[i], span) - 120;
+    // On whole pixels: a cloud steps a pixel every 20 to 33 frames and the frames between
+    // are the same picture, which the window need not draw again.
+    const double cx = std::floor(std::fmod(base[i] + drift_ * pace[i], span)) - 120;
     c.sprite(cloud, i, cx, high[i], 1, 1, 0, c_white, 0.9);
   }
 }

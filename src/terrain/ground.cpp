@@ -119,7 +119,8 @@ void ground::on_step() {
 
 void ground::on_draw() {
   if (!layer_ok_ || layer_h_ != h) paint_layer();
-  canvas().image(&layer_, -kHillBleed, 0, kHillLayerWidth, kScreenHeight);
+  for (std::size_t i = 0; i < strips_.size(); ++i)
+    canvas().image(&strips_[i], -kHillBleed + kStripWidth * static_cast<double>(i), 0, strips_[i].w, kScreenHeight);
 }
 
 void ground::paint_layer() {
@@ -139,6 +140,27 @@ void ground::paint_layer() {
   paint_hillside(layer_, h, make_color_rgb(static_cast<int>(groundr), static_cast<int>(groundg),
                                             static_cast<int>(groundb)),
                  x0, x1);
+  // The strips over the painted columns take their pixels from the layer. Each also holds
+  // the first column of the next one, so no seam can open where two meet.
+  const int n = (kHillLayerWidth + kStripWidth - 1) / kStripWidth;
+  if (static_cast<int>(strips_.size()) != n) {
+    strips_.clear();
+    for (int i = 0; i < n; ++i)
+      strips_.push_back(Image::make(std::min(kStripWidth + 1, kHillLayerWidth - i * kStripWidth), kScreenHeight));
+    x0 = -kHillBleed;
+    x1 = kScreenWidth + kHillBleed;
+  }
+  const int first = std::max(0, (x0 + kHillBleed - 1) / kStripWidth);
+  const int last = std::min(n - 1, (x1 + kHillBleed - 1) / kStripWidth);
+  for (int i = first; i <= last; ++i) {
+    Image& strip = strips_[static_cast<std::size_t>(i)];
+    for (int row = 0; row < kScreenHeight; ++row) {
+      const auto* src =
+          &layer_.px[static_cast<std::size_t>(row) * kHillLayerWidth + static_cast<std::size_t>(i * kStripWidth)];
+      std::copy(src, src + strip.w, &strip.px[static_cast<std::size_t>(row) * static_cast<std::size_t>(strip.w)]);
+    }
+    strip.touch();
+  }
   layer_h_ = h;
   layer_ok_ = true;
 }

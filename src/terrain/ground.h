@@ -6,6 +6,7 @@
 // `haritasinir` at y 406 that shells explode on and tanks rest on.
 #pragma once
 #include <array>
+#include <vector>
 
 #include "runtime/color.h"
 #include "runtime/image.h"
@@ -34,16 +35,23 @@ class ground : public Instance {
   void on_step() override;    // Backspace opens the pause menu
   void on_draw() override;    // the hillside (repainted only where it changed)
   void on_alarm(int index) override;  // every frame: the crater deformation
+  static constexpr int kStripWidth = 64;
   // A new hillside for land type `type` (1..8) by the damped random walk.
   void generate(int type);
   // Applies every active crater request once (damflex 1.5).
   void deform();
   // The painted hillside as last drawn (hillside_art.h).
   const Image& layer() const { return layer_; }
+  // The strips it is shown in, left to right from screen x -kHillBleed, one every
+  // kStripWidth px, each one column wider (its neighbour's first).
+  const std::vector<Image>& strips() const { return strips_; }
 
  private:
-  // The painted hillside, redrawn only when the heights have changed since it was made.
+  // The painted hillside, redrawn only when the heights have changed since it was made,
+  // and shown in upright strips of kStripWidth px: a crater changes the few strips over it,
+  // and only their pictures change (the window draws again only what changed).
   Image layer_;
+  std::vector<Image> strips_;
   std::array<double, kSamples> layer_h_{};
   bool layer_ok_ = false;
   void paint_layer();

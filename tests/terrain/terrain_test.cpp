@@ -181,6 +181,14 @@ TEST(Terrain, RepaintingTheDugColumnsGivesTheWholePicture) {
   f.t.step();
   const Image& patched = f.land->layer();
   for (int i = 38; i <= 45; ++i) f.land->h[static_cast<std::size_t>(i)] += 25;
+  std::vector<std::uint32_t> before;
+  for (const Image& s : f.land->strips()) before.push_back(s.version);
+  f.t.step();
+  // Columns 370..460 of the screen lie in strips 5 to 7 (from x -12, 64 px each); only
+  // their pictures change.
+  ASSERT_EQ(f.land->strips().size(), 13u);
+  for (std::size_t i = 0; i < 13; ++i)
+    EXPECT_EQ(f.land->strips()[i].version != before[i], i >= 5 && i <= 7) << "strip " << i;
   f.land->h[0] -= 12;
   f.land->h[81] -= 10;
   f.t.step();
@@ -188,6 +196,12 @@ TEST(Terrain, RepaintingTheDugColumnsGivesTheWholePicture) {
   paint_hillside(whole, f.land->h, make_color_rgb(0, 100, 0));
   ASSERT_EQ(patched.px.size(), whole.px.size());
   EXPECT_TRUE(patched.px == whole.px);
+  for (std::size_t i = 0; i < 13; ++i) {
+    const Image& s = f.land->strips()[i];
+    for (int y = 0; y < 480; y += 7)
+      for (int x = 0; x < s.w; x += 5)
+        ASSERT_EQ(s.at(x, y), whole.at(static_cast<int>(i) * 64 + x, y)) << "strip " << i;
+  }
   const int c = kHillBleed;  // layer column of screen x 0
   EXPECT_NE(px_a(whole.at(c + 420, 330)), 0);  // dug ground still there below the crater floor
   EXPECT_EQ(px_a(whole.at(c + 420, 250)), 0);  // sky above
