@@ -137,9 +137,11 @@ class MatchWatch {
     const bool paid = after && is_event(*after, "money") && field(*after, "reason") == "damage";
     if (by_opponent != paid) return by_opponent ? "damage by the opponent paid nothing" : "a side paid for its own shot";
     double& health = computer_hit ? ehealth_ : thealth_;
-    const double expect = health - (computer_hit ? amount : std::round(amount));
+    // Below 1 the tank is destroyed and its health is 0, as the log gives it.
+    const double fell = health - (computer_hit ? amount : std::round(amount));
+    const double expect = fell < 1 ? 0.0 : fell;
     if (!near(number(l, "health"), expect)) return "health fell by other than the damage";
-    health = std::max(0.0, expect < 1 ? 0.0 : expect);
+    health = expect;
     return "";
   }
 
