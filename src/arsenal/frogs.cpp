@@ -95,8 +95,7 @@ void patla::on_step() {
   if (!e || !t) {
     // The round is decided: a frog has no one left to leap at, and blowing up beside the
     // survivor could still change who won. It hops off the field.
-    fx::effect(g, fx::Effect::Smoke, fx::Size::Small, x, y, c_green);
-    destroy();
+    leave();
     return;
   }
   if (point_distance(x, y, e->x, e->y) <= kFrogReach)
@@ -110,15 +109,24 @@ void patla::on_step() {
 
 void patla::on_alarm(int) {
   Game& g = game();
-  // The target is taken where it stands now; one gone in the meantime leaves the frog
-  // nothing to leap at, so it blows up where it sits.
-  Instance* target = nullptr;
-  if (act_ == Act::LeapAtEnemy) target = g.first<enemy>();
-  if (act_ == Act::LeapAtTank) target = g.first<tank>();
-  if (target)
-    leap(target->x, target->y);
+  enemy* e = g.first<enemy>();
+  tank* t = g.first<tank>();
+  if (!e || !t) {
+    leave();  // a tank went in the meantime: the round is decided
+    return;
+  }
+  // The target is taken where it stands now.
+  if (act_ == Act::LeapAtEnemy)
+    leap(e->x, e->y);
+  else if (act_ == Act::LeapAtTank)
+    leap(t->x, t->y);
   else
     explode_here();
+}
+
+void patla::leave() {
+  fx::effect(game(), fx::Effect::Smoke, fx::Size::Small, x, y, c_green);
+  destroy();
 }
 
 void patla::leap(double tx, double ty) {

@@ -40,6 +40,7 @@ class patla : public other_projectile {
   Act act_ = Act::None;
   void leap(double tx, double ty);
   void explode_here();
+  void leave();  // off the field in a green puff, doing nothing
 };
 
 class patla1 : public other_projectile {

@@ -158,13 +158,24 @@ TEST(Frogs, StraightAboveItStaysAndExplodesAfterTwentyFramesOfRest) {
 }
 
 TEST(Frogs, WithATankGoneRestingFrogsLeaveAndTheRoundCanEnd) {
-  Field f;
-  f.computer()->destroy();
-  f.t.step();
-  for (double fx : {300.0, 420.0, 520.0}) f.t->create<patla>(fx, find_ground(f.game(), fx) - 1);
-  EXPECT_TRUE(f.settle(200));
-  EXPECT_FALSE(f.t->exists<patla>());
-  EXPECT_FALSE(f.t->exists<size11_explosion>()) << "nothing blows up beside the survivor";
+  // Gone before the frogs rest, or between a frog's choice and its act.
+  for (bool before : {true, false}) {
+    SCOPED_TRACE(before ? "gone before" : "gone between choice and act");
+    Field f;
+    if (before) {
+      f.computer()->destroy();
+      f.t.step();
+    }
+    for (double fx : {300.0, 420.0, 520.0}) f.t->create<patla>(fx, find_ground(f.game(), fx) + 1)->sure = 60;
+    if (!before) {
+      f.t.step();  // each rests its 61st frame and chooses
+      f.computer()->destroy();
+    }
+    EXPECT_TRUE(f.settle(200));
+    EXPECT_FALSE(f.t->exists<patla>());
+    EXPECT_FALSE(f.t->exists<patla1>());
+    EXPECT_FALSE(f.t->exists<size11_explosion>()) << "nothing blows up beside the survivor";
+  }
 }
 
 TEST(FrogBomb, FiveFrogsAfter121FramesOfRest) {
