@@ -129,10 +129,23 @@ void merge(std::vector<SDL_Rect>& rs) {
           break;
         }
   }
-  if (rs.size() > kMaxRegions) {
-    SDL_Rect all = rs[0];
-    for (const SDL_Rect& r : rs) all = unite(all, r);
-    rs.assign(1, all);
+  // Too many: join the two whose union wastes least, until few enough are left.
+  while (rs.size() > kMaxRegions) {
+    std::size_t bi = 0, bj = 1;
+    long best = -1;
+    for (std::size_t i = 0; i < rs.size(); ++i)
+      for (std::size_t j = i + 1; j < rs.size(); ++j) {
+        SDL_Rect u = unite(rs[i], rs[j]);
+        long waste = static_cast<long>(u.w) * u.h - static_cast<long>(rs[i].w) * rs[i].h -
+                     static_cast<long>(rs[j].w) * rs[j].h;
+        if (best < 0 || waste < best) {
+          best = waste;
+          bi = i;
+          bj = j;
+        }
+      }
+    rs[bi] = unite(rs[bi], rs[bj]);
+    rs.erase(rs.begin() + static_cast<long>(bj));
   }
 }
 
@@ -176,6 +189,71 @@ bool SdlRenderBackend::changed_regions(std::vector<SDL_Rect>& out) const {
       }
       ++i;
       ++j;
+      continue;
+    }
+    if (i < now.size() && j < was.size() && now[i].image && now[i].uid == was[j].uid &&
+        now[i].version == was[j].version + 1 && now[i].blend == was[j].blend && now[i].count == was[j].count &&
+        std::memcmp(&vertices_[now[i].first], &shown_vertices_[was[j].first], now[i].count * sizeof(Vertex)) == 0) {
+      // A layer drawn where it was, whose pixels changed in one region since (a crater
+      // dug into the hillside): only that region, carried onto the screen, is drawn again.
+      const Command& a = now[i];
+      const Image& img = *a.image;
+      const Vertex* t = &vertices_[a.first];
+      // The affine map from texture to screen, from the first triangle; every triangle of
+      // the run must follow it, or the whole run counts.
+      double du1 = t[1].u - t[0].u, dv1 = t[1].v - t[0].v, du2 = t[2].u - t[0].u, dv2 = t[2].v - t[0].v;
+      double det = du1 * dv2 - du2 * dv1;
+      bool mapped = std::fabs(det) > 1e-12;
+      double ax = 0, bx = 0, ay = 0, by = 0;
+      if (mapped) {
+        ax = ((t[1].x - t[0].x) * dv2 - (t[2].x - t[0].x) * dv1) / det;
+        bx = ((t[2].x - t[0].x) * du1 - (t[1].x - t[0].x) * du2) / det;
+        ay = ((t[1].y - t[0].y) * dv2 - (t[2].y - t[0].y) * dv1) / det;
+        by = ((t[2].y - t[0].y) * du1 - (t[1].y - t[0].y) * du2) / det;
+      }
+      auto map_x = [&](double u, double v) { return t[0].x + ax * (u - t[0].u) + bx * (v - t[0].v); };
+      auto map_y = [&](double u, double v) { return t[0].y + ay * (u - t[0].u) + by * (v - t[0].v); };
+      for (std::size_t k = 0; mapped && k < a.count; ++k) {
+        const Vertex& q = vertices_[a.first + k];
+        mapped = std::fabs(map_x(q.u, q.v) - q.x) < 0.01 && std::fabs(map_y(q.u, q.v) - q.y) < 0.01;
+      }
+      if (mapped && img.w > 0 && img.h > 0) {
+        Bounds bd;
+        const double us[2] = {static_cast<double>(img.changed_x0) / img.w, static_cast<double>(img.changed_x1) / img.w};
+        const double vs[2] = {static_cast<double>(img.changed_y0) / img.h, static_cast<double>(img.changed_y1) / img.h};
+        for (double u : us)
+          for (double v : vs) {
+            Vertex corner{};
+            corner.x = static_cast<float>(map_x(u, v));
+            corner.y = static_cast<float>(map_y(u, v));
+            bd.add(corner);
+          }
+        if (img.changed_x1 > img.changed_x0 && img.changed_y1 > img.changed_y0) rs.push_back(to_rect(bd));
+      } else {
+        add_run(vertices_, a.first, a.count);
+      }
+      ++i;
+      ++j;
+      if (rs.size() > 64) merge(rs);
+      continue;
+    }
+    if (i < now.size() && j < was.size() && !now[i].is_clear && !was[j].is_clear && now[i].uid == was[j].uid &&
+        now[i].version == was[j].version && now[i].blend == was[j].blend) {
+      // The same run with triangles more or fewer (a number got a digit longer): what it
+      // begins and ends with stayed; only the middle changed.
+      const Command& a = now[i];
+      const Command& b = was[j];
+      const Vertex* va = &vertices_[a.first];
+      const Vertex* vb = &shown_vertices_[b.first];
+      std::size_t na = a.count / 3, nb = b.count / 3, head = 0, tail = 0;
+      auto same_tri = [](const Vertex* p, const Vertex* q) { return std::memcmp(p, q, 3 * sizeof(Vertex)) == 0; };
+      while (head < na && head < nb && same_tri(va + head * 3, vb + head * 3)) ++head;
+      while (tail < na - head && tail < nb - head && same_tri(va + (na - 1 - tail) * 3, vb + (nb - 1 - tail) * 3)) ++tail;
+      if (na - head - tail > 0) add_run(vertices_, a.first + head * 3, (na - head - tail) * 3);
+      if (nb - head - tail > 0) add_run(shown_vertices_, b.first + head * 3, (nb - head - tail) * 3);
+      ++i;
+      ++j;
+      if (rs.size() > 64) merge(rs);
       continue;
     }
     if ((i < now.size() && now[i].is_clear) || (j < was.size() && was[j].is_clear)) return false;
@@ -435,7 +513,7 @@ SdlRenderBackend::Cached* SdlRenderBackend::texture_for(const Image& img) {
     c.tex = nullptr;
   }
   if (!c.tex) {
-    c.tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.w, img.h);
+    c.tex = SDL_CreateTexture(renderer_, texture_format_, SDL_TEXTUREACCESS_STATIC, img.w, img.h);
     if (!c.tex) {
       textures_.erase(img.uid);
       return nullptr;
@@ -446,7 +524,24 @@ SdlRenderBackend::Cached* SdlRenderBackend::texture_for(const Image& img) {
     c.version = img.version + 1;  // forces the first upload
   }
   if (c.version != img.version) {
-    SDL_UpdateTexture(c.tex, nullptr, img.px.data(), img.w * 4);
+    SDL_Rect part{0, 0, img.w, img.h};
+    if (c.version + 1 == img.version && img.changed_x1 > img.changed_x0 && img.changed_y1 > img.changed_y0) {
+      part.x = std::clamp(img.changed_x0, 0, img.w);
+      part.y = std::clamp(img.changed_y0, 0, img.h);
+      part.w = std::clamp(img.changed_x1, 0, img.w) - part.x;
+      part.h = std::clamp(img.changed_y1, 0, img.h) - part.y;
+    }
+    const std::uint32_t* from = img.px.data() + static_cast<std::size_t>(part.y) * img.w + part.x;
+    if (part.w <= 0 || part.h <= 0) {
+      // nothing to send
+    } else if (texture_format_ == SDL_PIXELFORMAT_RGBA32) {
+      SDL_UpdateTexture(c.tex, &part, from, img.w * 4);
+    } else {
+      converted_.resize(static_cast<std::size_t>(part.w) * part.h);
+      SDL_ConvertPixels(part.w, part.h, SDL_PIXELFORMAT_RGBA32, from, img.w * 4, texture_format_, converted_.data(),
+                        part.w * 4);
+      SDL_UpdateTexture(c.tex, &part, converted_.data(), part.w * 4);
+    }
     c.version = img.version;
     c.opaque = std::all_of(img.px.begin(), img.px.end(), [](std::uint32_t p) { return px_a(p) == 255; });
   }

@@ -36,6 +36,9 @@ class SdlRenderBackend final : public RenderBackend {
   void invalidate() { stale_ = true; }
   // The target keeps its pixels between frames; only what changed is drawn again.
   void set_partial(bool on) { partial_ = on; }
+  // Textures in this pixel format (images are converted when uploaded): the target's own
+  // layout lets SDL's software blitters take their quick paths. RGBA32 by default.
+  void set_texture_format(Uint32 format) { texture_format_ = format; }
   // Called after a frame was drawn, with the regions of the target that changed (the
   // whole target when it was drawn in full). Not called for a frame equal to the last.
   void on_drawn(std::function<void(const std::vector<SDL_Rect>&)> fn) { on_drawn_ = std::move(fn); }
@@ -85,6 +88,8 @@ class SdlRenderBackend final : public RenderBackend {
   bool software_ = false;
   bool stale_ = true;
   bool partial_ = false;
+  Uint32 texture_format_ = SDL_PIXELFORMAT_RGBA32;
+  std::vector<std::uint32_t> converted_;
   std::function<void(const std::vector<SDL_Rect>&)> on_drawn_;
   std::vector<SDL_Rect> dirty_;
   long frame_ = 0, presented_ = 0;

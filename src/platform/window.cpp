@@ -39,6 +39,11 @@ std::unique_ptr<Window> Window::open(const std::string& title, std::string& erro
     if (w->renderer_) {
       w->backend_ = std::make_unique<SdlRenderBackend>(w->renderer_, false);
       w->backend_->set_partial(true);
+      // Textures laid out as the picture is, with alpha: ARGB for the usual XRGB screen.
+      Uint32 f = w->frame_->format->format;
+      if (f == SDL_PIXELFORMAT_RGB888) f = SDL_PIXELFORMAT_ARGB8888;
+      if (f == SDL_PIXELFORMAT_BGR888) f = SDL_PIXELFORMAT_ABGR8888;
+      if (SDL_ISPIXELFORMAT_ALPHA(f)) w->backend_->set_texture_format(f);
       Window* self = w.get();
       w->backend_->on_drawn([self](const std::vector<SDL_Rect>& changed) { self->show(changed); });
       return w;

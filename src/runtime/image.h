@@ -19,7 +19,16 @@ struct Image {
   static Image make(int w, int h, std::uint32_t fill = 0);
   std::uint32_t& at(int x, int y) { return px[static_cast<std::size_t>(y) * w + x]; }
   std::uint32_t at(int x, int y) const { return px[static_cast<std::size_t>(y) * w + x]; }
-  void touch() { ++version; }
+  void touch() { touch(0, 0, w, h); }
+  // Only the pixels in [x0, x1) x [y0, y1) changed: a backend may upload and redraw just them.
+  void touch(int x0, int y0, int x1, int y1) {
+    ++version;
+    changed_x0 = x0;
+    changed_y0 = y0;
+    changed_x1 = x1;
+    changed_y1 = y1;
+  }
+  int changed_x0 = 0, changed_y0 = 0, changed_x1 = 0, changed_y1 = 0;  // the last touch's region
 };
 
 // Packs and unpacks a pixel of an Image.

@@ -119,7 +119,7 @@ void paint_hillside(Image& layer, const std::array<double, 82>& h, Color land, i
       row[ux] = rgba(c8(c.r), c8(c.g), c8(c.b), c8(255 * cover));
     }
   }
-  layer.touch();
+  layer.touch(x0, 0, x1, kScreenHeight);  // only these columns changed
 }
 
 }  // namespace korv

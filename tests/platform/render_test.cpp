@@ -214,6 +214,10 @@ TEST(PartialDrawing, GivesTheSamePixelsAsAWholeFrame) {
   for (int step = 0; step < 6; ++step) {
     if (step == 3) {
       for (int x = 20; x < 60; ++x) layer.at(x, 50) = rgba(250, 250, 0);
+      layer.touch(20, 50, 60, 51);
+    }
+    if (step == 5) {
+      for (int y = 0; y < 100; ++y) layer.at(150, y) = rgba(0, 0, 0, 255);
       layer.touch();
     }
     scene(pc, step);
