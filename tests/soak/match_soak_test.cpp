@@ -252,36 +252,40 @@ struct Totals {
   }
 };
 
-class MatchSoak : public ::testing::TestWithParam<int> {};
-
 // For each level: a battle at full health as the game plays it, then whole matches of
 // short battles (both tanks start low) over the seeds, with wind and without; half of them
 // shop for one round of each weapon, so that the whole arsenal gets fired.
-TEST_P(MatchSoak, EveryMatchEndsAndItsLogAccountsForMoneyAndHealth) {
-  const int level = GetParam();
+TEST(MatchSoak, EveryMatchEndsAndItsLogAccountsForMoneyAndHealth) {
+  struct Job {
+    int level;
+    std::uint64_t seed;
+    app::AutoplayMatch match;
+    double health;
+    std::string screen, what;
+    MatchRun run;
+  };
+  std::vector<Job> jobs;
   const int seeds = std::max(1, static_cast<int>(std::lround(3 * scale())));
-  Totals totals;
-  {
-    const std::uint64_t seed = 500 + static_cast<std::uint64_t>(level);
-    const app::AutoplayMatch match{1, level, level % 2, true};
-    MatchRun run = play_match(seed, match, 100, "room_game");
-    EXPECT_EQ(run.fault, "") << "seed " << seed << ", a lone battle at full health, wind " << match.wind;
-    totals.add(run);
+  for (int level = 0; level < 3; ++level) {
+    jobs.push_back({level, 500 + static_cast<std::uint64_t>(level), {1, level, level % 2, true}, 100, "room_game",
+                    "a lone battle at full health", {}});
+    for (int wind = 0; wind < 2; ++wind)
+      for (int s = 0; s < seeds; ++s)
+        jobs.push_back({level, 1000 + static_cast<std::uint64_t>(100 * level + 10 * wind + s),
+                        {3, level, wind, s % 2 == 0}, 12, "", s % 2 == 0 ? "buying one of each" : "", {}});
   }
-  for (int wind = 0; wind < 2; ++wind) {
-    for (int s = 0; s < seeds; ++s) {
-      const std::uint64_t seed = 1000 + static_cast<std::uint64_t>(100 * level + 10 * wind + s);
-      const app::AutoplayMatch match{3, level, wind, s % 2 == 0};
-      MatchRun run = play_match(seed, match, 12);
-      EXPECT_EQ(run.fault, "") << "seed " << seed << ", wind " << wind
-                               << (match.buy_spread ? ", buying one of each" : "");
-      totals.add(run);
-    }
+  run_jobs(static_cast<int>(jobs.size()), [&](int i) {
+    Job& j = jobs[static_cast<std::size_t>(i)];
+    j.run = play_match(j.seed, j.match, j.health, j.screen);
+  });
+  Totals totals[3];
+  for (const Job& j : jobs) {
+    EXPECT_EQ(j.run.fault, "") << "seed " << j.seed << ", level " << j.level << ", wind " << j.match.wind << ", "
+                               << j.match.rounds << " rounds " << j.what;
+    totals[j.level].add(j.run);
   }
-  totals.print(level);
+  for (int level = 0; level < 3; ++level) totals[level].print(level);
 }
-
-INSTANTIATE_TEST_SUITE_P(Levels, MatchSoak, ::testing::Values(0, 1, 2));
 
 }  // namespace
 }  // namespace korv::soak

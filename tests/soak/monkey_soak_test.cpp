@@ -106,8 +106,8 @@ struct MonkeyRun {
   std::map<std::string, long> frames_on;  // frames spent on each screen
 };
 
-// Plays `frames` frames from `screen`; a game the monkey leaves is followed by a new one
-// on the same screen.
+// Plays `frames` frames from `screen`; a game the monkey leaves, or that wanders off a
+// named screen for long, is followed by a new one on the same screen.
 void monkey_run(std::uint64_t seed, const std::string& screen, long frames, MonkeyRun& run) {
   long left = frames;
   while (left > 0 && run.fault.empty()) {
@@ -115,11 +115,13 @@ void monkey_run(std::uint64_t seed, const std::string& screen, long frames, Monk
     SoakGame sg(monkey, seed + static_cast<std::uint64_t>(run.games), screen);
     monkey.attach(*sg);
     ++run.games;
-    while (left > 0 && !sg->finished()) {
+    int away = 0;
+    while (left > 0 && !sg->finished() && away < 600) {
       sg.frame();
       --left;
       ++run.frames;
       ++run.frames_on[sg->screen()];
+      away = screen.empty() || sg->screen() == screen ? 0 : away + 1;
       run.max_live = std::max(run.max_live, sg->instance_count());
       std::string fault = sg.check_bounds();
       if (!fault.empty()) {
@@ -144,24 +146,36 @@ void report(const char* what, const MonkeyRun& run) {
               run.games, run.max_live, on.c_str());
 }
 
-TEST(MonkeySoak, EveryScreenOpenedAloneTakesRandomInput) {
-  const long each = std::lround(5000 * scale());
-  MonkeyRun run;
+// Each screen opened alone for a while, then long runs from start-up that wander wherever
+// the taps lead.
+TEST(MonkeySoak, EveryScreenTakesRandomInput) {
+  struct Job {
+    std::uint64_t seed;
+    std::string screen;
+    long frames;
+    MonkeyRun run;
+  };
+  std::vector<Job> jobs;
   std::uint64_t seed = 1;
-  for (const std::string& name : screens()) {
-    monkey_run(seed++, name, each, run);
-    ASSERT_EQ(run.fault, "");
+  for (const std::string& name : screens()) jobs.push_back({seed++, name, std::lround(5000 * scale()), {}});
+  const std::size_t alone = jobs.size();
+  for (int i = 0; i < 4; ++i) jobs.push_back({100 + seed++, "", std::lround(15000 * scale()), {}});
+  run_jobs(static_cast<int>(jobs.size()), [&](int i) {
+    Job& j = jobs[static_cast<std::size_t>(i)];
+    monkey_run(j.seed, j.screen, j.frames, j.run);
+  });
+  MonkeyRun totals[2];
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    const MonkeyRun& r = jobs[i].run;
+    EXPECT_EQ(r.fault, "");
+    MonkeyRun& t = totals[i < alone ? 0 : 1];
+    t.frames += r.frames;
+    t.games += r.games;
+    t.max_live = std::max(t.max_live, r.max_live);
+    for (const auto& [name, n] : r.frames_on) t.frames_on[name] += n;
   }
-  report("each screen alone", run);
-}
-
-TEST(MonkeySoak, RandomInputWandersThroughTheGameFromStartUp) {
-  const long total = std::lround(60000 * scale());
-  MonkeyRun run;
-  for (std::uint64_t seed = 100; run.frames < total && run.fault.empty(); ++seed)
-    monkey_run(seed, "", std::min(total - run.frames, 15000L), run);
-  EXPECT_EQ(run.fault, "");
-  report("from start-up", run);
+  report("each screen alone", totals[0]);
+  report("from start-up", totals[1]);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "soak/soak.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 
 #include "frontend/screens.h"
 #include "platform/shared_assets.h"
@@ -34,6 +37,17 @@ double scale() {
   const char* s = std::getenv("KORV_SOAK_SCALE");
   double f = s ? std::strtod(s, nullptr) : 1.0;
   return f > 0 ? f : 1.0;
+}
+
+void run_jobs(int n, const std::function<void(int)>& job) {
+  const int workers = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4);
+  std::atomic<int> next{0};
+  std::vector<std::thread> pool;
+  for (int w = 0; w < std::min(workers, n); ++w)
+    pool.emplace_back([&] {
+      for (int i = next++; i < n; i = next++) job(i);
+    });
+  for (std::thread& t : pool) t.join();
 }
 
 struct SoakGame::Backends {

@@ -2,6 +2,7 @@
 // frame by frame, a reader for the log's fields, and the bounds every soak frame must keep.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,10 @@ bool is_event(const std::string& line, const std::string& ev);
 // The soak's frame budget, scaled by KORV_SOAK_SCALE (a factor, 1 by default) so that a
 // long soak on a desktop needs no rebuild.
 double scale();
+
+// Runs job(0) .. job(n - 1) on a few threads (each job its own game: nothing is shared),
+// so that the soak takes the machine's cores rather than one.
+void run_jobs(int n, const std::function<void(int)>& job);
 
 // A game on headless backends with every screen, whose input is `input`.
 struct SoakGame {
