@@ -4,6 +4,9 @@
 #include <atomic>
 #include <cstdlib>
 #include <thread>
+#include <vector>
+
+#include <SDL2/SDL.h>
 
 #include "frontend/screens.h"
 #include "platform/shared_assets.h"
@@ -40,14 +43,25 @@ double scale() {
 }
 
 void run_jobs(int n, const std::function<void(int)>& job) {
+  // SDL's threads, not std::thread: the game's art calls SDL, and SDL frees what it keeps
+  // for a thread (its error text) only when the thread is one of its own.
+  struct Pool {
+    const std::function<void(int)>* job;
+    int n;
+    std::atomic<int> next{0};
+  } pool{&job, n};
+  auto work = [](void* p) -> int {
+    auto* pl = static_cast<Pool*>(p);
+    for (int i = pl->next++; i < pl->n; i = pl->next++) (*pl->job)(i);
+    return 0;
+  };
   const int workers = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4);
-  std::atomic<int> next{0};
-  std::vector<std::thread> pool;
-  for (int w = 0; w < std::min(workers, n); ++w)
-    pool.emplace_back([&] {
-      for (int i = next++; i < n; i = next++) job(i);
-    });
-  for (std::thread& t : pool) t.join();
+  std::vector<SDL_Thread*> threads;
+  for (int w = 0; w < std::min(workers, n); ++w) threads.push_back(SDL_CreateThread(work, "soak", &pool));
+  for (SDL_Thread* t : threads) {
+    if (t) SDL_WaitThread(t, nullptr);
+    else work(&pool);  // no thread to be had: this one does the work
+  }
 }
 
 struct SoakGame::Backends {
