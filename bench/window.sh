@@ -55,36 +55,47 @@ measure() {
 }
 nothing() { :; }
 
-# --- Korvinelda: autoplay plays both sides of a battle ---
-AUTOPLAY=""
-"$GAME" --help | grep -q -- "--autoplay" && AUTOPLAY="--autoplay --rounds 30"
-start=$(now)
-SDL_AUDIODRIVER=dummy "$GAME" --seed 1 --screen room_game $AUTOPLAY >/dev/null 2>&1 &
-KPID=$!
-K_MAP=$(mapped_after $start Korvinelda)
-sleep 1
-read K_CPU K_MIB < <(measure $KPID nothing)
-kill $KPID 2>/dev/null; wait $KPID 2>/dev/null
+# --- Korvinelda: a battle left alone on the player's turn, then autoplay playing both sides ---
+run_korvinelda() {  # $1: label, then the game's options
+  local label=$1; shift
+  local start=$(now)
+  SDL_AUDIODRIVER=dummy "$GAME" --seed 1 --screen room_game "$@" >/dev/null 2>&1 &
+  local pid=$!
+  local map=$(mapped_after $start Korvinelda)
+  sleep 1
+  read cpu mib < <(measure $pid nothing)
+  kill $pid 2>/dev/null; wait $pid 2>/dev/null
+  ROWS+=("$(printf '%-30s %12.3f %16.3f %14.1f' "$label" "$map" "$cpu" "$mib")")
+}
+ROWS=()
+run_korvinelda "korvinelda, battle left alone"
+"$GAME" --help | grep -q -- "--autoplay" && run_korvinelda "korvinelda, autoplay battle" --autoplay --rounds 30
 
-# --- atanks: two computer players, a key every 2 s to pass the round's score board ---
-if [ -x $ATANKS ]; then
-  mkdir -p "$WORK/atanks"
-  start=$(now)
+# --- atanks: a person and a computer player, the person leaving the battle alone; then two
+# computer players over 30 rounds, a key every 2 s passing each round's score board (its
+# rounds are short, so this counts the new landscape it paints for each) ---
+run_atanks() {  # $1: label, $2 $3: the players' rows to pick, $4: the keep-going hook
+  [ -x $ATANKS ] || return
+  rm -rf "$WORK/atanks"; mkdir -p "$WORK/atanks"
+  local start=$(now)
   $ATANKS --windowed --nosound --nonetwork -c "$WORK/atanks" >/dev/null 2>&1 &
-  APID=$!
-  A_MAP=$(mapped_after $start "Atomic Tanks V6.6")
+  local pid=$!
+  local map=$(mapped_after $start "Atomic Tanks V6.6")
   sleep 2
   click 520 480 2      # the first run's new-player dialog: Okay
   click 400 83 1.5     # PLAY
-  click 337 257 0.5    # two computer players
-  click 337 283 0.5
+  for i in $(seq 25); do click 479 154 0.05; done  # 30 rounds
+  click 337 $2 0.5     # the two players
+  click 337 $3 0.5
   click 500 484 3      # Okay: the battle starts
-  next_round() { xdotool key Return; [ -n "${SHOTS:-}" ] && xwd -root -silent > "$SHOTS/atanks-$(date +%s).xwd"; }
-  read A_CPU A_MIB < <(measure $APID next_round)
-  kill $APID 2>/dev/null; wait $APID 2>/dev/null
-fi
+  read cpu mib < <(measure $pid $4)
+  kill $pid 2>/dev/null; wait $pid 2>/dev/null
+  ROWS+=("$(printf '%-30s %12.3f %16.3f %14.1f' "$1" "$map" "$cpu" "$mib")")
+}
+next_round() { xdotool key Return; [ -n "${SHOTS:-}" ] && xwd -root -silent > "$SHOTS/atanks-$(date +%s).xwd"; }
+run_atanks "atanks, battle left alone" 231 257 nothing
+run_atanks "atanks, two computer players" 257 283 next_round
 
-printf '%-12s %12s %16s %14s\n' "" "mapped (s)" "CPU s / wall s" "peak (MiB)"
-printf '%-12s %12.3f %16.3f %14.1f\n' korvinelda "$K_MAP" "$K_CPU" "$K_MIB"
-[ -n "${A_CPU:-}" ] && printf '%-12s %12.3f %16.3f %14.1f\n' atanks "$A_MAP" "$A_CPU" "$A_MIB"
+printf '%-30s %12s %16s %14s\n' "" "mapped (s)" "CPU s / wall s" "peak (MiB)"
+for row in "${ROWS[@]}"; do echo "$row"; done
 exit 0

@@ -292,7 +292,7 @@ void SdlRenderBackend::end_frame() {
       SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
       SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
       SDL_RenderFillRect(renderer_, &r);
-      for (const Command& c : commands_) draw(c);
+      for (const Command& c : commands_) draw_in(c, r);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
   } else {
@@ -331,7 +331,30 @@ SDL_BlendMode SdlRenderBackend::mode_for(Blend b) const {
   return SDL_BLENDMODE_BLEND;
 }
 
-void SdlRenderBackend::draw(const Command& c) {
+void SdlRenderBackend::draw(const Command& c) { draw(c, vertices_.data() + c.first, static_cast<int>(c.count)); }
+
+void SdlRenderBackend::draw_in(const Command& c, const SDL_Rect& r) {
+  if (c.is_clear) {
+    draw(c);
+    return;
+  }
+  // Only the triangles that reach into the region: the rest would be clipped away anyway,
+  // after costing the rasterizer their setting-up.
+  const float x0 = static_cast<float>(r.x), y0 = static_cast<float>(r.y);
+  const float x1 = static_cast<float>(r.x + r.w), y1 = static_cast<float>(r.y + r.h);
+  const Vertex* v = vertices_.data() + c.first;
+  culled_.clear();
+  for (std::size_t t = 0; t + 3 <= c.count; t += 3) {
+    const Vertex* q = v + t;
+    float minx = std::min({q[0].x, q[1].x, q[2].x}), maxx = std::max({q[0].x, q[1].x, q[2].x});
+    float miny = std::min({q[0].y, q[1].y, q[2].y}), maxy = std::max({q[0].y, q[1].y, q[2].y});
+    if (maxx + kPad < x0 || minx - kPad > x1 || maxy + kPad < y0 || miny - kPad > y1) continue;
+    culled_.insert(culled_.end(), q, q + 3);
+  }
+  if (!culled_.empty()) draw(c, culled_.data(), static_cast<int>(culled_.size()));
+}
+
+void SdlRenderBackend::draw(const Command& c, const Vertex* v, int count) {
   if (c.is_clear) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, 255);
@@ -339,8 +362,6 @@ void SdlRenderBackend::draw(const Command& c) {
     SDL_RenderFillRect(renderer_, &all);
     return;
   }
-  const Vertex* v = vertices_.data() + c.first;
-  int count = static_cast<int>(c.count);
   SDL_Texture* tex = nullptr;
   bool opaque = true;
   if (c.image) {

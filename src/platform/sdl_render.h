@@ -71,6 +71,9 @@ class SdlRenderBackend final : public RenderBackend {
   bool changed_regions(std::vector<SDL_Rect>& out) const;
   void replay();
   void draw(const Command& c);
+  void draw(const Command& c, const Vertex* v, int count);
+  // Draws what of c reaches into the region r.
+  void draw_in(const Command& c, const SDL_Rect& r);
   // Draws an axis-aligned textured rectangle (two triangles of a quad) with SDL's blitters,
   // far quicker on the software renderer than its triangle filler; false if it is not one.
   bool draw_as_blit(const Vertex* v, SDL_Texture* tex, int tw, int th);
@@ -95,7 +98,7 @@ class SdlRenderBackend final : public RenderBackend {
   long frame_ = 0, presented_ = 0;
   std::vector<Command> commands_, shown_commands_;
   std::vector<Vertex> vertices_, shown_vertices_;
-  std::vector<Vertex> scratch_;
+  std::vector<Vertex> scratch_, culled_;
   std::unordered_map<std::uint64_t, Cached> textures_;
 };
 
