@@ -107,36 +107,57 @@ void blend_px(P& d, PxF s, Mode mode) {
 
 Ink to_ink(PxF p) {
   if (p.a <= 0) return kInkClear;
-  auto c8 = [](double v) { return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255)); };
+  // Rounds half up, as lround does for these non-negative values, without its call.
+  auto c8 = [](double v) { return static_cast<std::uint8_t>(clamp01(v) * 255 + 0.5); };
   return Ink{c8(p.r / p.a), c8(p.g / p.a), c8(p.b / p.a), c8(p.a)};
 }
 
-// Three box blurs approximate a Gaussian; `plane` is w x h with `stride` floats per pixel.
-void box_blur(std::vector<float>& data, int w, int h, int channels, int radius) {
+// Three box blurs approximate a Gaussian; `data` is w x h with `channels` floats per pixel.
+// Columns are blurred side by side a row at a time, each with the same running sum, in the
+// same order, as it would have one column at a time.
+template <int channels>
+void box_blur_n(std::vector<float>& data, int w, int h, int radius) {
   if (radius < 1 || w <= 0 || h <= 0) return;
-  std::vector<float> line(static_cast<std::size_t>(std::max(w, h)) * channels);
-  std::vector<float> sum(channels);
-  float inv = 1.0f / (2 * radius + 1);
-  auto pass = [&](int count, int len, auto index) {
-    for (int i = 0; i < count; ++i) {
-      for (int k = 0; k < len; ++k)
-        for (int c = 0; c < channels; ++c) line[k * channels + c] = data[index(i, k) * channels + c];
-      std::fill(sum.begin(), sum.end(), 0.0f);
-      for (int k = 0; k <= std::min(radius, len - 1); ++k)
-        for (int c = 0; c < channels; ++c) sum[c] += line[k * channels + c];
-      for (int k = 0; k < len; ++k) {
-        for (int c = 0; c < channels; ++c) data[index(i, k) * channels + c] = sum[c] * inv;
+  const float inv = 1.0f / (2 * radius + 1);
+  std::vector<float> line(static_cast<std::size_t>(w) * channels);
+  std::vector<float> src(data.size());
+  std::vector<float> sum(static_cast<std::size_t>(w) * channels);
+  const std::size_t stride = static_cast<std::size_t>(w) * channels;
+  for (int it = 0; it < 3; ++it) {
+    for (int row = 0; row < h; ++row) {
+      float* d = &data[row * stride];
+      std::copy(d, d + stride, line.begin());
+      float acc[channels] = {};
+      for (int k = 0; k <= std::min(radius, w - 1); ++k)
+        for (int c = 0; c < channels; ++c) acc[c] += line[k * channels + c];
+      for (int k = 0; k < w; ++k) {
+        for (int c = 0; c < channels; ++c) d[k * channels + c] = acc[c] * inv;
         int add = k + radius + 1, sub = k - radius;
-        if (add < len)
-          for (int c = 0; c < channels; ++c) sum[c] += line[add * channels + c];
+        if (add < w)
+          for (int c = 0; c < channels; ++c) acc[c] += line[add * channels + c];
         if (sub >= 0)
-          for (int c = 0; c < channels; ++c) sum[c] -= line[sub * channels + c];
+          for (int c = 0; c < channels; ++c) acc[c] -= line[sub * channels + c];
       }
     }
-  };
-  for (int it = 0; it < 3; ++it) {
-    pass(h, w, [w](int row, int k) { return static_cast<std::size_t>(row) * w + k; });
-    pass(w, h, [w](int col, int k) { return static_cast<std::size_t>(k) * w + col; });
+    src = data;
+    std::fill(sum.begin(), sum.end(), 0.0f);
+    for (int k = 0; k <= std::min(radius, h - 1); ++k) {
+      const float* r = &src[k * stride];
+      for (std::size_t i = 0; i < stride; ++i) sum[i] += r[i];
+    }
+    for (int k = 0; k < h; ++k) {
+      float* d = &data[k * stride];
+      for (std::size_t i = 0; i < stride; ++i) d[i] = sum[i] * inv;
+      int add = k + radius + 1, sub = k - radius;
+      if (add < h) {
+        const float* r = &src[add * stride];
+        for (std::size_t i = 0; i < stride; ++i) sum[i] += r[i];
+      }
+      if (sub >= 0) {
+        const float* r = &src[sub * stride];
+        for (std::size_t i = 0; i < stride; ++i) sum[i] -= r[i];
+      }
+    }
   }
 }
 
@@ -321,6 +342,65 @@ double fbm(double x, double y, int octaves, std::uint32_t seed) {
   return sum / total;
 }
 
+namespace {
+
+// fbm(x / cell, y / cell, 3, seed) along one row for x = x0, x0 + 1, ..., with the same
+// arithmetic as fbm but the lattice hashes of the row's cells computed once, not per pixel.
+class FbmRow {
+ public:
+  FbmRow(double y, double cell, std::uint32_t seed) : cell_(cell) {
+    double yy = y / cell;
+    for (int i = 0; i < kOctaves; ++i) {
+      Octave& o = oct_[i];
+      o.seed = seed + 101u * i;
+      double fy = std::floor(yy);
+      o.iy = static_cast<int>(fy);
+      double ty = yy - fy;
+      o.ty = ty * ty * (3 - 2 * ty);
+      yy *= 2.03;
+    }
+  }
+  double at(double x) {
+    double xx = x / cell_;
+    double sum = 0, amp = 1, total = 0;
+    for (int i = 0; i < kOctaves; ++i) {
+      Octave& o = oct_[i];
+      double fx = std::floor(xx);
+      int ix = static_cast<int>(fx);
+      double tx = xx - fx;
+      tx = tx * tx * (3 - 2 * tx);
+      if (!o.valid || ix != o.ix) {
+        if (o.valid && ix == o.ix + 1) {
+          o.a = o.b, o.c = o.d;
+        } else {
+          o.a = hash01(ix, o.iy, o.seed), o.c = hash01(ix, o.iy + 1, o.seed);
+        }
+        o.b = hash01(ix + 1, o.iy, o.seed), o.d = hash01(ix + 1, o.iy + 1, o.seed);
+        o.ix = ix;
+        o.valid = true;
+      }
+      sum += amp * lerp(lerp(o.a, o.b, tx), lerp(o.c, o.d, tx), o.ty);
+      total += amp;
+      amp *= 0.5;
+      xx *= 2.03;
+    }
+    return sum / total;
+  }
+
+ private:
+  static constexpr int kOctaves = 3;
+  struct Octave {
+    std::uint32_t seed = 0;
+    int iy = 0, ix = 0;
+    double ty = 0, a = 0, b = 0, c = 0, d = 0;
+    bool valid = false;
+  };
+  double cell_;
+  Octave oct_[kOctaves];
+};
+
+}  // namespace
+
 // --- the painter --------------------------------------------------------------------------
 
 // Coverage of a shape over a box of the layer, 0..1 per pixel.
@@ -335,14 +415,20 @@ Painter::Painter(Image& target, int x, int y, int w, int h) : target_(&target) {
   w_ = std::clamp(x + w, 0, target.w) - x0_;
   h_ = std::clamp(y + h, 0, target.h) - y0_;
   layers_.emplace_back();
-  top().px.resize(static_cast<std::size_t>(w_) * h_);
+  top().px.assign(static_cast<std::size_t>(w_) * h_, Px{0, 0, 0, 0});
+  // The box holds every pixel of the target that is not all zeros, so that finish() can
+  // leave the rest of the target as it is.
+  Box b{w_, h_, 0, 0};
   for (int j = 0; j < h_; ++j)
     for (int i = 0; i < w_; ++i) {
       std::uint32_t p = target.at(x0_ + i, y0_ + j);
+      if (p == 0) continue;
       float a = px_a(p) / 255.0f;
       top().px[static_cast<std::size_t>(j) * w_ + i] = {px_r(p) / 255.0f * a, px_g(p) / 255.0f * a,
                                                          px_b(p) / 255.0f * a, a};
+      b = {std::min(b.x0, i), std::min(b.y0, j), std::max(b.x1, i + 1), std::max(b.y1, j + 1)};
     }
+  top().box = b.empty() ? Box{} : b;
   states_.emplace_back();
 }
 
@@ -353,8 +439,9 @@ Painter::~Painter() { finish(); }
 void Painter::finish() {
   if (finished_) return;
   while (layers_.size() > 1) pop_layer();
-  for (int j = 0; j < h_; ++j)
-    for (int i = 0; i < w_; ++i) {
+  const Box& b = top().box;
+  for (int j = b.y0; j < b.y1; ++j)
+    for (int i = b.x0; i < b.x1; ++i) {
       const Px& p = top().px[static_cast<std::size_t>(j) * w_ + i];
       Ink c = to_ink({p.r, p.g, p.b, p.a});
       target_->at(x0_ + i, y0_ + j) = rgba(c.r, c.g, c.b, c.a);
@@ -446,8 +533,12 @@ void Painter::fill_device(const std::vector<std::vector<Vec>>& contours, FillRul
   std::vector<std::pair<double, int>> xs;
   std::size_t next = 0;
   const float wgt = 1.0f / kSubRows;
+  // Pixels a sub-scanline covers whole are counted, and their weight added once a row.
+  std::vector<int> whole(static_cast<std::size_t>(m.w) + 1);
   for (int row = 0; row < m.h; ++row) {
     float* line = &m.cov[static_cast<std::size_t>(row) * m.w];
+    std::fill(whole.begin(), whole.end(), 0);
+    bool any_whole = false;
     for (int s = 0; s < kSubRows; ++s) {
       double sy = m.y + row + (s + 0.5) / kSubRows;
       while (next < edges.size() && edges[next].ymin <= sy) active.push_back(&edges[next++]);
@@ -473,11 +564,20 @@ void Painter::fill_device(const std::vector<std::vector<Vec>>& contours, FillRul
             continue;
           }
           line[ia] += static_cast<float>(ia + 1 - xa) * wgt;
-          for (int i = ia + 1; i < ib; ++i) line[i] += wgt;
+          if (ia + 1 < ib) {
+            ++whole[ia + 1];
+            --whole[ib];
+            any_whole = true;
+          }
           if (ib < m.w) line[ib] += static_cast<float>(xb - ib) * wgt;
         }
       }
     }
+    if (any_whole)
+      for (int i = 0, n = 0; i < m.w; ++i) {
+        n += whole[i];
+        if (n) line[i] += static_cast<float>(n) * wgt;
+      }
   }
   fill_mask(m, f);
 }
@@ -490,21 +590,47 @@ void Painter::fill_mask(const Mask& m, const Fill& f) {
   // Gradients are given in the painter's space: map each pixel centre back into it.
   double i0 = t[3] / det, i2 = -t[2] / det, i1 = -t[1] / det, i3 = t[0] / det;
   bool solid = f.kind == Fill::Kind::Solid || f.stops.size() == 1;
-  PxF sc = premul(f.stops[0].c);
+  // The stops premultiplied once, not per pixel.
+  std::vector<PxF> stop_px;
+  for (const Stop& s : f.stops) stop_px.push_back(premul(s.c));
+  const PxF sc = stop_px[0];
+  const double lx = f.x1 - f.x0, ly = f.y1 - f.y0, len2 = lx * lx + ly * ly;
+  const std::size_t ns = f.stops.size();
+  auto gradient = [&](double x, double y) -> PxF {
+    double g;
+    if (f.kind == Fill::Kind::Linear) {
+      g = len2 > 0 ? ((x - f.x0) * lx + (y - f.y0) * ly) / len2 : 0;
+    } else {
+      double dx = x - f.x0, dy = y - f.y0;
+      g = f.r > 0 ? std::sqrt(dx * dx + dy * dy) / f.r : 0;
+    }
+    g = clamp01(g);
+    if (g <= f.stops.front().t) return stop_px.front();
+    if (g >= f.stops.back().t) return stop_px.back();
+    std::size_t i = 1;
+    while (i < ns && f.stops[i].t < g) ++i;
+    double span = f.stops[i].t - f.stops[i - 1].t;
+    float k = static_cast<float>(span > 0 ? (g - f.stops[i - 1].t) / span : 0);
+    const PxF &a = stop_px[i - 1], &b = stop_px[i];
+    return {a.r + (b.r - a.r) * k, a.g + (b.g - a.g) * k, a.b + (b.b - a.b) * k, a.a + (b.a - a.a) * k};
+  };
   float alpha = static_cast<float>(st.alpha);
-  for (int j = 0; j < m.h; ++j)
+  grow(m.x, m.y, m.x + m.w, m.y + m.h);
+  for (int j = 0; j < m.h; ++j) {
+    const float* cov_row = &m.cov[static_cast<std::size_t>(j) * m.w];
+    Px* row = &top().px[static_cast<std::size_t>(m.y + j) * w_ + m.x];
     for (int i = 0; i < m.w; ++i) {
-      float cov = std::min(1.0f, m.cov[static_cast<std::size_t>(j) * m.w + i]) * alpha;
+      float cov = std::min(1.0f, cov_row[i]) * alpha;
       if (cov <= 0) continue;
-      int px = m.x + i, py = m.y + j;
       PxF s = sc;
       if (!solid) {
-        double dx = px + 0.5 - t[4], dy = py + 0.5 - t[5];
-        s = eval_fill(f, i0 * dx + i2 * dy, i1 * dx + i3 * dy);
+        double dx = m.x + i + 0.5 - t[4], dy = m.y + j + 0.5 - t[5];
+        s = gradient(i0 * dx + i2 * dy, i1 * dx + i3 * dy);
       }
       s = {s.r * cov, s.g * cov, s.b * cov, s.a * cov};
-      blend_px(top().px[static_cast<std::size_t>(py) * w_ + px], s, st.mode);
+      blend_px(row[i], s, st.mode);
     }
+  }
 }
 
 void Painter::rect(double x, double y, double w, double h, const Fill& f) { fill(Path::rect(x, y, w, h), f); }
@@ -604,6 +730,7 @@ void Painter::soft_disc(double cx, double cy, double r, Ink c, double hardness) 
 
 void Painter::image(const Image& src, int sx, int sy, int sw, int sh, int dx, int dy) {
   const State& st = states_.back();
+  if (sw > 0 && sh > 0) grow(dx, dy, dx + sw, dy + sh);
   for (int j = 0; j < sh; ++j)
     for (int i = 0; i < sw; ++i) {
       int x = dx + i, y = dy + j, u = sx + i, v = sy + j;
@@ -615,9 +742,30 @@ void Painter::image(const Image& src, int sx, int sy, int sw, int sh, int dx, in
     }
 }
 
+void Painter::grow(int x0, int y0, int x1, int y1) {
+  x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, w_), y1 = std::min(y1, h_);
+  if (x0 >= x1 || y0 >= y1) return;
+  Box& b = top().box;
+  if (b.empty())
+    b = {x0, y0, x1, y1};
+  else
+    b = {std::min(b.x0, x0), std::min(b.y0, y0), std::max(b.x1, x1), std::max(b.y1, y1)};
+}
+
+Painter::Box Painter::reach(const Box& b, int margin) const {
+  if (b.empty()) return {};
+  return {std::max(0, b.x0 - margin), std::max(0, b.y0 - margin), std::min(w_, b.x1 + margin),
+          std::min(h_, b.y1 + margin)};
+}
+
 void Painter::push_layer() {
   layers_.emplace_back();
-  top().px.assign(static_cast<std::size_t>(w_) * h_, Px{0, 0, 0, 0});
+  if (!spare_.empty()) {
+    top().px = std::move(spare_.back());
+    spare_.pop_back();
+  } else {
+    top().px.assign(static_cast<std::size_t>(w_) * h_, Px{0, 0, 0, 0});
+  }
 }
 
 void Painter::pop_layer(const Fx& fx) {
@@ -627,39 +775,61 @@ void Painter::pop_layer(const Fx& fx) {
   if (fx.shadow.a > 0) shadow(fx.shadow_dx, fx.shadow_dy, fx.shadow_blur, fx.shadow);
   Layer src = std::move(top());
   layers_.pop_back();
+  const Box& b = src.box;
   float op = static_cast<float>(clamp01(fx.opacity));
-  for (std::size_t k = 0; k < src.px.size(); ++k) {
-    Px s = src.px[k];
-    if (s.a <= 0) continue;
-    s = {s.r * op, s.g * op, s.b * op, s.a * op};
-    Px& d = top().px[k];
-    d = {s.r + d.r * (1 - s.a), s.g + d.g * (1 - s.a), s.b + d.b * (1 - s.a), s.a + d.a * (1 - s.a)};
+  for (int y = b.y0; y < b.y1; ++y) {
+    Px* srow = &src.px[static_cast<std::size_t>(y) * w_];
+    Px* drow = &top().px[static_cast<std::size_t>(y) * w_];
+    for (int x = b.x0; x < b.x1; ++x) {
+      Px s = srow[x];
+      if (s.a <= 0) continue;
+      s = {s.r * op, s.g * op, s.b * op, s.a * op};
+      Px& d = drow[x];
+      d = {s.r + d.r * (1 - s.a), s.g + d.g * (1 - s.a), s.b + d.b * (1 - s.a), s.a + d.a * (1 - s.a)};
+    }
+    std::fill(srow + b.x0, srow + b.x1, Px{0, 0, 0, 0});
   }
+  grow(b.x0, b.y0, b.x1, b.y1);
+  spare_.push_back(std::move(src.px));
 }
 
-std::vector<float> Painter::alpha_plane() const {
-  std::vector<float> a(top().px.size());
-  for (std::size_t k = 0; k < a.size(); ++k) a[k] = top().px[k].a;
+std::vector<float> Painter::alpha_plane(const Box& b) const {
+  std::vector<float> a(static_cast<std::size_t>(b.w()) * b.h());
+  for (int y = b.y0; y < b.y1; ++y)
+    for (int x = b.x0; x < b.x1; ++x)
+      a[static_cast<std::size_t>(y - b.y0) * b.w() + (x - b.x0)] = top().px[static_cast<std::size_t>(y) * w_ + x].a;
   return a;
 }
 
-void Painter::put_behind(const std::vector<float>& cover, Ink c) {
+void Painter::put_behind(const std::vector<float>& cover, const Box& b, Ink c) {
   PxF s0 = premul(c);
-  for (std::size_t k = 0; k < cover.size(); ++k) {
-    float cv = std::min(1.0f, cover[k]);
-    if (cv <= 0) continue;
-    Px& d = top().px[k];
-    float f = cv * (1 - d.a);
-    d = {d.r + s0.r * f, d.g + s0.g * f, d.b + s0.b * f, d.a + s0.a * f};
+  grow(b.x0, b.y0, b.x1, b.y1);
+  for (int y = b.y0; y < b.y1; ++y) {
+    const float* crow = &cover[static_cast<std::size_t>(y - b.y0) * b.w()];
+    Px* row = &top().px[static_cast<std::size_t>(y) * w_];
+    for (int x = b.x0; x < b.x1; ++x) {
+      float cv = std::min(1.0f, crow[x - b.x0]);
+      if (cv <= 0) continue;
+      Px& d = row[x];
+      float f = cv * (1 - d.a);
+      d = {d.r + s0.r * f, d.g + s0.g * f, d.b + s0.b * f, d.a + s0.a * f};
+    }
   }
 }
 
 void Painter::outline(Ink c, double width) {
-  if (width <= 0 || w_ <= 0 || h_ <= 0) return;
-  std::vector<float> a = alpha_plane();
+  if (width <= 0 || w_ <= 0 || h_ <= 0 || top().box.empty()) return;
   int rad = static_cast<int>(std::ceil(width + 1));
+  // The rim reaches `rad` beyond the painted box; read the opacity from a copy of it with a
+  // clear border of `rad` all round, so that no tap needs a bounds check.
+  Box b = reach(top().box, rad);
+  const int pw = b.w() + 2 * rad, ph = b.h() + 2 * rad;
+  std::vector<float> a(static_cast<std::size_t>(pw) * ph, 0.0f);
+  for (int y = b.y0; y < b.y1; ++y)
+    for (int x = b.x0; x < b.x1; ++x)
+      a[static_cast<std::size_t>(y - b.y0 + rad) * pw + (x - b.x0 + rad)] = top().px[static_cast<std::size_t>(y) * w_ + x].a;
   struct Tap {
-    int dx, dy;
+    std::ptrdiff_t off;
     float w;
   };
   std::vector<Tap> taps;
@@ -667,72 +837,87 @@ void Painter::outline(Ink c, double width) {
     for (int dx = -rad; dx <= rad; ++dx) {
       // A painted pixel's neighbour at distance d lies d - 1/2 beyond its edge.
       double wgt = clamp01(width + 1 - std::hypot(dx, dy));
-      if (wgt > 0) taps.push_back({dx, dy, static_cast<float>(wgt)});
+      if (wgt > 0) taps.push_back({static_cast<std::ptrdiff_t>(dy) * pw + dx, static_cast<float>(wgt)});
     }
-  std::vector<float> out(a.size(), 0.0f);
-  for (int y = 0; y < h_; ++y)
-    for (int x = 0; x < w_; ++x) {
-      std::size_t k = static_cast<std::size_t>(y) * w_ + x;
-      if (a[k] >= 0.999f) continue;  // fully painted: the rim would not show here
+  std::vector<float> out(static_cast<std::size_t>(b.w()) * b.h(), 0.0f);
+  for (int y = 0; y < b.h(); ++y)
+    for (int x = 0; x < b.w(); ++x) {
+      const float* p = &a[static_cast<std::size_t>(y + rad) * pw + (x + rad)];
+      if (*p >= 0.999f) continue;  // fully painted: the rim would not show here
       float best = 0;
-      for (const Tap& t : taps) {
-        int u = x + t.dx, v = y + t.dy;
-        if (u < 0 || v < 0 || u >= w_ || v >= h_) continue;
-        best = std::max(best, a[static_cast<std::size_t>(v) * w_ + u] * t.w);
-      }
-      out[k] = best;
+      for (const Tap& t : taps) best = std::max(best, p[t.off] * t.w);
+      out[static_cast<std::size_t>(y) * b.w() + x] = best;
     }
-  put_behind(out, c);
+  put_behind(out, b, c);
 }
 
 void Painter::glow(Ink c, double radius) {
-  if (radius <= 0) return;
-  std::vector<float> a = alpha_plane();
-  box_blur(a, w_, h_, 1, std::max(1, static_cast<int>(std::lround(radius / 3))));
+  if (radius <= 0 || top().box.empty()) return;
+  int r = std::max(1, static_cast<int>(std::lround(radius / 3)));
+  Box b = reach(top().box, 3 * r);  // three box blurs spread the halo 3 r
+  std::vector<float> a = alpha_plane(b);
+  box_blur_n<1>(a, b.w(), b.h(), r);
   for (float& v : a) v = std::min(1.0f, v * 1.6f);
-  put_behind(a, c);
+  put_behind(a, b, c);
 }
 
 void Painter::shadow(double dx, double dy, double blur_radius, Ink c) {
-  std::vector<float> a = alpha_plane();
-  std::vector<float> s(a.size(), 0.0f);
+  if (top().box.empty()) return;
   int ox = static_cast<int>(std::lround(dx)), oy = static_cast<int>(std::lround(dy));
-  for (int y = 0; y < h_; ++y)
-    for (int x = 0; x < w_; ++x) {
-      int u = x - ox, v = y - oy;
-      if (u >= 0 && v >= 0 && u < w_ && v < h_) s[static_cast<std::size_t>(y) * w_ + x] = a[static_cast<std::size_t>(v) * w_ + u];
-    }
-  box_blur(s, w_, h_, 1, static_cast<int>(std::lround(blur_radius / 3)));
-  put_behind(s, c);
+  int r = std::max(0, static_cast<int>(std::lround(blur_radius / 3)));
+  const Box& from = top().box;
+  Box moved{std::max(0, from.x0 + ox), std::max(0, from.y0 + oy), std::min(w_, from.x1 + ox),
+            std::min(h_, from.y1 + oy)};
+  if (moved.empty()) return;
+  Box b = reach(moved, 3 * r);
+  std::vector<float> s(static_cast<std::size_t>(b.w()) * b.h(), 0.0f);
+  for (int y = moved.y0; y < moved.y1; ++y)
+    for (int x = moved.x0; x < moved.x1; ++x)
+      s[static_cast<std::size_t>(y - b.y0) * b.w() + (x - b.x0)] =
+          top().px[static_cast<std::size_t>(y - oy) * w_ + (x - ox)].a;
+  box_blur_n<1>(s, b.w(), b.h(), r);
+  put_behind(s, b, c);
 }
 
 void Painter::blur(double radius) {
   int r = static_cast<int>(std::lround(radius / 3));
-  if (r < 1) return;
-  std::vector<float> data(top().px.size() * 4);
-  for (std::size_t k = 0; k < top().px.size(); ++k) {
-    const Px& p = top().px[k];
-    data[k * 4] = p.r, data[k * 4 + 1] = p.g, data[k * 4 + 2] = p.b, data[k * 4 + 3] = p.a;
-  }
-  box_blur(data, w_, h_, 4, r);
-  for (std::size_t k = 0; k < top().px.size(); ++k)
-    top().px[k] = {data[k * 4], data[k * 4 + 1], data[k * 4 + 2], data[k * 4 + 3]};
+  if (r < 1 || top().box.empty()) return;
+  Box b = reach(top().box, 3 * r);
+  std::vector<float> data(static_cast<std::size_t>(b.w()) * b.h() * 4);
+  for (int y = b.y0; y < b.y1; ++y)
+    for (int x = b.x0; x < b.x1; ++x) {
+      const Px& p = top().px[static_cast<std::size_t>(y) * w_ + x];
+      float* d = &data[(static_cast<std::size_t>(y - b.y0) * b.w() + (x - b.x0)) * 4];
+      d[0] = p.r, d[1] = p.g, d[2] = p.b, d[3] = p.a;
+    }
+  box_blur_n<4>(data, b.w(), b.h(), r);
+  for (int y = b.y0; y < b.y1; ++y)
+    for (int x = b.x0; x < b.x1; ++x) {
+      const float* d = &data[(static_cast<std::size_t>(y - b.y0) * b.w() + (x - b.x0)) * 4];
+      top().px[static_cast<std::size_t>(y) * w_ + x] = {d[0], d[1], d[2], d[3]};
+    }
+  grow(b.x0, b.y0, b.x1, b.y1);
 }
 
+// Grain, speckle and mottle change painted pixels only, all of which lie in the box.
 void Painter::grain(double amount, double cell, std::uint32_t seed) {
   cell = std::max(cell, 0.5);
-  for (int y = 0; y < h_; ++y)
-    for (int x = 0; x < w_; ++x) {
+  const Box& b = top().box;
+  for (int y = b.y0; y < b.y1; ++y) {
+    FbmRow noise(y0_ + y, cell, seed);
+    for (int x = b.x0; x < b.x1; ++x) {
       Px& p = top().px[static_cast<std::size_t>(y) * w_ + x];
       if (p.a <= 0) continue;
-      float f = static_cast<float>(1 + amount * (fbm((x0_ + x) / cell, (y0_ + y) / cell, 3, seed) * 2 - 1));
+      float f = static_cast<float>(1 + amount * (noise.at(x0_ + x) * 2 - 1));
       p = {std::clamp(p.r * f, 0.0f, p.a), std::clamp(p.g * f, 0.0f, p.a), std::clamp(p.b * f, 0.0f, p.a), p.a};
     }
+  }
 }
 
 void Painter::speckle(double amount, std::uint32_t seed) {
-  for (int y = 0; y < h_; ++y)
-    for (int x = 0; x < w_; ++x) {
+  const Box& b = top().box;
+  for (int y = b.y0; y < b.y1; ++y)
+    for (int x = b.x0; x < b.x1; ++x) {
       Px& p = top().px[static_cast<std::size_t>(y) * w_ + x];
       if (p.a <= 0) continue;
       float f = static_cast<float>(1 + amount * (hash01(x0_ + x, y0_ + y, seed) * 2 - 1));
@@ -744,20 +929,31 @@ void Painter::mottle(Ink c, double cell, double threshold, double soft, std::uin
   cell = std::max(cell, 0.5);
   soft = std::max(soft, 1e-3);
   PxF s = premul(c);
-  for (int y = 0; y < h_; ++y)
-    for (int x = 0; x < w_; ++x) {
+  const Box& b = top().box;
+  for (int y = b.y0; y < b.y1; ++y) {
+    FbmRow noise(y0_ + y, cell, seed);
+    for (int x = b.x0; x < b.x1; ++x) {
       Px& p = top().px[static_cast<std::size_t>(y) * w_ + x];
       if (p.a <= 0) continue;
-      double n = fbm((x0_ + x) / cell, (y0_ + y) / cell, 3, seed);
+      double n = noise.at(x0_ + x);
       double t = clamp01((n - threshold) / soft);
       float k = static_cast<float>(t * t * (3 - 2 * t)) * s.a;
       if (k <= 0) continue;
       float ca = s.a > 0 ? p.a / s.a : 0;
       p = {p.r * (1 - k) + s.r * ca * k, p.g * (1 - k) + s.g * ca * k, p.b * (1 - k) + s.b * ca * k, p.a};
     }
+  }
 }
 
-void Painter::clear() { std::fill(top().px.begin(), top().px.end(), Px{0, 0, 0, 0}); }
+void Painter::clear() {
+  const Box& b = top().box;
+  for (int y = b.y0; y < b.y1; ++y) {
+    Px* row = &top().px[static_cast<std::size_t>(y) * w_];
+    std::fill(row + b.x0, row + b.x1, Px{0, 0, 0, 0});
+  }
+  // The painter's own pixels keep their box: finish() must write the cleared ones back.
+  if (layers_.size() > 1) top().box = {};
+}
 
 Ink Painter::pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= w_ || y >= h_) return kInkClear;

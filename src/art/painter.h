@@ -232,8 +232,18 @@ class Painter {
   struct Px {
     float r, g, b, a;  // premultiplied
   };
+  // A box of pixels [x0, x1) x [y0, y1); empty when x0 >= x1 or y0 >= y1.
+  struct Box {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+    int w() const { return x1 - x0; }
+    int h() const { return y1 - y0; }
+  };
+  // Every pixel of a layer outside its `box` is clear, so effects and compositing need
+  // only look inside it (and as far around it as they reach).
   struct Layer {
     std::vector<Px> px;
+    Box box;
   };
   struct State {
     double m[6] = {1, 0, 0, 1, 0, 0};  // x' = m0 x + m2 y + m4, y' = m1 x + m3 y + m5
@@ -250,13 +260,16 @@ class Painter {
   void fill_mask(const Mask& m, const Fill& f);
   void stroke_contour(const std::vector<Vec>& pts, bool closed, double width, Path& out) const;
   void fill_device(const std::vector<std::vector<Vec>>& contours, FillRule rule, const Fill& f);
-  std::vector<float> alpha_plane() const;
-  void put_behind(const std::vector<float>& cover, Ink c);
+  void grow(int x0, int y0, int x1, int y1);      // widens the top layer's box (clipped)
+  Box reach(const Box& b, int margin) const;      // b widened by margin, clipped to the painter
+  std::vector<float> alpha_plane(const Box& b) const;  // the top layer's opacity over b
+  void put_behind(const std::vector<float>& cover, const Box& b, Ink c);  // cover is b's size
 
   Image* target_;
   int x0_, y0_, w_, h_;
   bool finished_ = false;
   std::vector<Layer> layers_;
+  std::vector<std::vector<Px>> spare_;  // cleared buffers of popped layers, for reuse
   std::vector<State> states_;
 };
 

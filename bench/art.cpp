@@ -1,0 +1,65 @@
+// Painting the game's art and synthesizing its sounds, the work done once at start-up
+// before the first frame. One iteration of BM_BuildAll is the whole of art::build_all;
+// BM_Step/N times the N-th step alone, the steps before it done untimed (later steps read
+// what earlier ones made: the between-rounds art reads the fonts and the weapon bodies).
+// Read the CPU column: on a loaded machine the wall clock says little.
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <vector>
+
+#include "art/art.h"
+#include "platform/font_raster.h"
+
+namespace {
+
+using namespace korv;
+
+struct Step {
+  const char* name;
+  std::function<void(Assets&)> run;
+};
+
+const std::vector<Step>& steps() {
+  static const std::vector<Step> s = {
+      {"build_fonts", [](Assets& a) { art::build_fonts(a, platform::rasterize_font); }},
+      {"synth_sounds", art::synth_sounds},
+      {"paint_common", art::paint_common_sprites},
+      {"paint_battle", art::paint_battle_sprites},
+      {"paint_terrain", art::paint_terrain_sprites},
+      {"paint_controls", art::paint_controls_sprites},
+      {"paint_arsenal", art::paint_arsenal_sprites},
+      {"paint_between", art::paint_between_sprites},
+      {"paint_frontend", art::paint_frontend_sprites},
+      {"paint_title", art::paint_title_sprites},
+  };
+  return s;
+}
+
+void BM_BuildAll(benchmark::State& state) {
+  for (auto _ : state) {
+    Assets a;
+    art::build_all(a, platform::rasterize_font);
+    benchmark::DoNotOptimize(a);
+  }
+}
+BENCHMARK(BM_BuildAll)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_Step(benchmark::State& state) {
+  const auto& all = steps();
+  std::size_t n = static_cast<std::size_t>(state.range(0));
+  state.SetLabel(all[n].name);
+  for (auto _ : state) {
+    state.PauseTiming();
+    Assets a;
+    for (std::size_t i = 0; i < n; ++i) all[i].run(a);
+    state.ResumeTiming();
+    all[n].run(a);
+    benchmark::DoNotOptimize(a);
+  }
+}
+BENCHMARK(BM_Step)->DenseRange(0, 9)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
