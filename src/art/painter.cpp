@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <utility>
 
 #include "runtime/math.h"
@@ -82,31 +83,40 @@ PxF eval_fill(const Fill& f, double x, double y) {
 }
 
 // Composites premultiplied source s onto pixel d (any struct of premultiplied r, g, b, a).
-template <class P>
-void blend_px(P& d, PxF s, Mode mode) {
-  switch (mode) {
-    case Mode::Over:
-      d = {s.r + d.r * (1 - s.a), s.g + d.g * (1 - s.a), s.b + d.b * (1 - s.a), s.a + d.a * (1 - s.a)};
-      break;
-    case Mode::Atop:
-      d = {s.r * d.a + d.r * (1 - s.a), s.g * d.a + d.g * (1 - s.a), s.b * d.a + d.b * (1 - s.a), d.a};
-      break;
-    case Mode::Behind:
-      d = {d.r + s.r * (1 - d.a), d.g + s.g * (1 - d.a), d.b + s.b * (1 - d.a), d.a + s.a * (1 - d.a)};
-      break;
-    case Mode::Erase:
-      d = {d.r * (1 - s.a), d.g * (1 - s.a), d.b * (1 - s.a), d.a * (1 - s.a)};
-      break;
-    case Mode::Add: {
-      float a = std::min(1.0f, d.a + s.a);
-      d = {std::min(a, d.r + s.r), std::min(a, d.g + s.g), std::min(a, d.b + s.b), a};
-      break;
-    }
+template <Mode mode, class P>
+inline void blend_px(P& d, PxF s) {
+  if constexpr (mode == Mode::Over) {
+    d = {s.r + d.r * (1 - s.a), s.g + d.g * (1 - s.a), s.b + d.b * (1 - s.a), s.a + d.a * (1 - s.a)};
+  } else if constexpr (mode == Mode::Atop) {
+    d = {s.r * d.a + d.r * (1 - s.a), s.g * d.a + d.g * (1 - s.a), s.b * d.a + d.b * (1 - s.a), d.a};
+  } else if constexpr (mode == Mode::Behind) {
+    d = {d.r + s.r * (1 - d.a), d.g + s.g * (1 - d.a), d.b + s.b * (1 - d.a), d.a + s.a * (1 - d.a)};
+  } else if constexpr (mode == Mode::Erase) {
+    d = {d.r * (1 - s.a), d.g * (1 - s.a), d.b * (1 - s.a), d.a * (1 - s.a)};
+  } else {
+    float a = std::min(1.0f, d.a + s.a);
+    d = {std::min(a, d.r + s.r), std::min(a, d.g + s.g), std::min(a, d.b + s.b), a};
   }
 }
 
-Ink to_ink(PxF p) {
+// Calls fn with the mode as a compile-time constant, so per-pixel loops carry no switch.
+template <class Fn>
+void with_mode(Mode mode, Fn&& fn) {
+  switch (mode) {
+    case Mode::Over: fn(std::integral_constant<Mode, Mode::Over>{}); break;
+    case Mode::Atop: fn(std::integral_constant<Mode, Mode::Atop>{}); break;
+    case Mode::Behind: fn(std::integral_constant<Mode, Mode::Behind>{}); break;
+    case Mode::Erase: fn(std::integral_constant<Mode, Mode::Erase>{}); break;
+    case Mode::Add: fn(std::integral_constant<Mode, Mode::Add>{}); break;
+  }
+}
+
+inline Ink to_ink(PxF p) {
   if (p.a <= 0) return kInkClear;
+  if (p.a == 1) {  // opaque: no division
+    auto c8 = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0 + 0.5); };
+    return Ink{c8(p.r), c8(p.g), c8(p.b), 255};
+  }
   // Rounds half up, as lround does for these non-negative values, without its call.
   auto c8 = [](double v) { return static_cast<std::uint8_t>(clamp01(v) * 255 + 0.5); };
   return Ink{c8(p.r / p.a), c8(p.g / p.a), c8(p.b / p.a), c8(p.a)};
@@ -616,21 +626,23 @@ void Painter::fill_mask(const Mask& m, const Fill& f) {
   };
   float alpha = static_cast<float>(st.alpha);
   grow(m.x, m.y, m.x + m.w, m.y + m.h);
-  for (int j = 0; j < m.h; ++j) {
-    const float* cov_row = &m.cov[static_cast<std::size_t>(j) * m.w];
-    Px* row = &top().px[static_cast<std::size_t>(m.y + j) * w_ + m.x];
-    for (int i = 0; i < m.w; ++i) {
-      float cov = std::min(1.0f, cov_row[i]) * alpha;
-      if (cov <= 0) continue;
-      PxF s = sc;
-      if (!solid) {
-        double dx = m.x + i + 0.5 - t[4], dy = m.y + j + 0.5 - t[5];
-        s = gradient(i0 * dx + i2 * dy, i1 * dx + i3 * dy);
+  with_mode(st.mode, [&](auto mode) {
+    for (int j = 0; j < m.h; ++j) {
+      const float* cov_row = &m.cov[static_cast<std::size_t>(j) * m.w];
+      Px* row = &top().px[static_cast<std::size_t>(m.y + j) * w_ + m.x];
+      for (int i = 0; i < m.w; ++i) {
+        float cov = std::min(1.0f, cov_row[i]) * alpha;
+        if (cov <= 0) continue;
+        PxF s = sc;
+        if (!solid) {
+          double dx = m.x + i + 0.5 - t[4], dy = m.y + j + 0.5 - t[5];
+          s = gradient(i0 * dx + i2 * dy, i1 * dx + i3 * dy);
+        }
+        s = {s.r * cov, s.g * cov, s.b * cov, s.a * cov};
+        blend_px<decltype(mode)::value>(row[i], s);
       }
-      s = {s.r * cov, s.g * cov, s.b * cov, s.a * cov};
-      blend_px(row[i], s, st.mode);
     }
-  }
+  });
 }
 
 void Painter::rect(double x, double y, double w, double h, const Fill& f) { fill(Path::rect(x, y, w, h), f); }
@@ -731,15 +743,17 @@ void Painter::soft_disc(double cx, double cy, double r, Ink c, double hardness) 
 void Painter::image(const Image& src, int sx, int sy, int sw, int sh, int dx, int dy) {
   const State& st = states_.back();
   if (sw > 0 && sh > 0) grow(dx, dy, dx + sw, dy + sh);
-  for (int j = 0; j < sh; ++j)
-    for (int i = 0; i < sw; ++i) {
-      int x = dx + i, y = dy + j, u = sx + i, v = sy + j;
-      if (x < 0 || y < 0 || x >= w_ || y >= h_ || u < 0 || v < 0 || u >= src.w || v >= src.h) continue;
-      std::uint32_t p = src.at(u, v);
-      if (px_a(p) == 0) continue;
-      PxF s = premul(ink(px_r(p), px_g(p), px_b(p), px_a(p)), st.alpha);
-      blend_px(top().px[static_cast<std::size_t>(y) * w_ + x], s, st.mode);
-    }
+  with_mode(st.mode, [&](auto mode) {
+    for (int j = 0; j < sh; ++j)
+      for (int i = 0; i < sw; ++i) {
+        int x = dx + i, y = dy + j, u = sx + i, v = sy + j;
+        if (x < 0 || y < 0 || x >= w_ || y >= h_ || u < 0 || v < 0 || u >= src.w || v >= src.h) continue;
+        std::uint32_t p = src.at(u, v);
+        if (px_a(p) == 0) continue;
+        PxF s = premul(ink(px_r(p), px_g(p), px_b(p), px_a(p)), st.alpha);
+        blend_px<decltype(mode)::value>(top().px[static_cast<std::size_t>(y) * w_ + x], s);
+      }
+  });
 }
 
 void Painter::grow(int x0, int y0, int x1, int y1) {

@@ -165,11 +165,14 @@ void paint_backdrop(Assets& a) {
   }).add_to(a);
 
   SpriteBuilder("spr_noise", 256, 256, 2).origin(128, 128).bbox_full().paint([](Painter& p, int frame) {
+    // White dots of random strength, set straight into an image: a shape per pixel is slow.
+    Image dots = Image::make(256, 256, 0);
     for (int y = 0; y < 256; ++y)
       for (int x = 0; x < 256; ++x) {
         double v = hash01(x, y, 1000 + frame * 77);
-        if (v > 0.55) p.rect(x, y, 1, 1, Fill(ink(255, 255, 255, static_cast<int>((v - 0.55) / 0.45 * 255))));
+        if (v > 0.55) dots.at(x, y) = rgba(255, 255, 255, static_cast<std::uint8_t>((v - 0.55) / 0.45 * 255));
       }
+    p.image(dots, 0, 0, 256, 256, 0, 0);
   }).add_to(a);
 }
 
