@@ -257,7 +257,11 @@ void fold_loop(Buf& b, double overlap) {
 void add(Buf& dst, const Buf& src, double at_seconds, double g) {
   std::size_t at = samples(at_seconds);
   if (dst.size() < at + src.size()) dst.resize(at + src.size(), 0.0f);
-  for (std::size_t i = 0; i < src.size(); ++i) dst[at + i] += src[i] * static_cast<float>(g);
+  // Distinct buffers (restrict lets the loop run several samples at a time).
+  float* __restrict d = dst.data() + at;
+  const float* __restrict s = src.data();
+  const float k = static_cast<float>(g);
+  for (std::size_t i = 0, n = src.size(); i < n; ++i) d[i] += s[i] * k;
 }
 
 void add_wrapped(Buf& dst, const Buf& src, double at_seconds, double g) {
@@ -267,7 +271,9 @@ void add_wrapped(Buf& dst, const Buf& src, double at_seconds, double g) {
   std::size_t i = 0;
   while (i < src.size()) {
     std::size_t run = std::min(src.size() - i, dst.size() - at);
-    for (std::size_t j = 0; j < run; ++j) dst[at + j] += src[i + j] * k;
+    float* __restrict d = dst.data() + at;
+    const float* __restrict s = src.data() + i;
+    for (std::size_t j = 0; j < run; ++j) d[j] += s[j] * k;
     i += run;
     at = 0;
   }
@@ -281,7 +287,13 @@ Sound finish(const std::string& name, const Buf& b, bool music, double peak, dou
   s.name = name;
   s.music = music;
   s.pcm.resize(b.size());
-  for (std::size_t i = 0; i < b.size(); ++i) s.pcm[i] = static_cast<std::int16_t>(std::nearbyint(b[i] * scale));
+  // Rounds to nearest, ties to even, as nearbyint does, without its call: adding and taking
+  // away 1.5 * 2^23 leaves a float under 2^22 rounded to a whole number.
+  constexpr float kRound = 12582912.0f;
+  for (std::size_t i = 0; i < b.size(); ++i) {
+    float v = b[i] * scale;
+    s.pcm[i] = static_cast<std::int16_t>((v + kRound) - kRound);
+  }
   std::size_t edge = std::min(samples(fade), b.size() / 2);
   for (std::size_t i = 0; i < edge; ++i) {
     float k = static_cast<float>(i) / edge;

@@ -105,8 +105,8 @@ class Song {
   void part(const Instrument& inst, const std::vector<Note>& notes, double g, double send = 0) {
     double end = static_cast<double>(mix_.size()) / kRate;
     if (send > 0 && echo_.empty()) echo_ = silence(end);
-    // Tunes repeat themselves: each distinct note is synthesized once.
-    std::map<std::pair<int, std::size_t>, Buf> rendered;
+    // Tunes repeat themselves: each distinct note of an instrument is synthesized once.
+    auto& rendered = rendered_[&inst];
     for (const Note& n : notes) {
       double at = n.beat * spb_;
       double len = std::min(n.len * spb_, end - at - inst.tail);
@@ -132,6 +132,7 @@ class Song {
  private:
   double spb_, echo_beats_, echo_gain_;
   Buf mix_, echo_;
+  std::map<const Instrument*, std::map<std::pair<int, std::size_t>, Buf>> rendered_;
 };
 
 struct Chord {
@@ -188,8 +189,9 @@ Sound menu_tune() {
                 {28, 1.5, 74},  {29.5, 0.5, 76}, {30, 1, 74}}),                                                  // G
          0.42, 1);
   Rng rng(51);
+  const Buf kick_hit = kick();
   for (int b = 0; b < 32; ++b) {
-    if (b % 2 == 0) s.hit(kick(), b, 0.32);
+    if (b % 2 == 0) s.hit(kick_hit, b, 0.32);
     s.hit(hat(rng), b + 0.5, 0.07);
     if (b % 2 == 1) s.hit(shaker(rng), b, 0.06);
   }
@@ -215,8 +217,9 @@ Sound battle_tune() {
                 {28, 2, 73},    {30, 1, 76}}),                                // A
          0.36, 1);
   Rng rng(52);
+  const Buf tom_hit = tom();
   for (int b = 0; b < 32; ++b) {
-    if (b % 2 == 0) s.hit(tom(), b, b % 4 == 0 ? 0.3 : 0.2);
+    if (b % 2 == 0) s.hit(tom_hit, b, b % 4 == 0 ? 0.3 : 0.2);
     if (b % 4 == 3) s.hit(brush(rng), b, 0.07);
   }
   return synth::finish("snd_backgame", s.finish(), true, 0.55, 0);
