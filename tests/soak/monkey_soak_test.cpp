@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/turn.h"
 #include "runtime/random.h"
 #include "soak/soak.h"
 
@@ -99,6 +100,9 @@ class Monkey final : public InputSource {
   double dx_ = 0, dy_ = 0;
 };
 
+// Longer than any shot takes to land, burn out and settle.
+constexpr long kResolveFrames = 3600;
+
 struct MonkeyRun {
   std::string fault;
   long frames = 0;
@@ -116,6 +120,7 @@ void monkey_run(std::uint64_t seed, const std::string& screen, long frames, Monk
     monkey.attach(*sg);
     ++run.games;
     int away = 0;
+    long busy = 0;  // frames in a row in which a shot has been resolving
     while (left > 0 && !sg->finished() && away < 600) {
       sg.frame();
       --left;
@@ -123,7 +128,10 @@ void monkey_run(std::uint64_t seed, const std::string& screen, long frames, Monk
       ++run.frames_on[sg->screen()];
       away = screen.empty() || sg->screen() == screen ? 0 : away + 1;
       run.max_live = std::max(run.max_live, sg->instance_count());
+      busy = sg->screen() == "room_game" && !ready(*sg) ? busy + 1 : 0;
       std::string fault = sg.check_bounds();
+      // Whatever the player does, a shot resolves and the turn passes on.
+      if (fault.empty() && busy > kResolveFrames) fault = "the turn stuck: a shot still resolving";
       if (!fault.empty()) {
         run.fault = fault + " at frame " + std::to_string(sg->frame_count()) + " on screen " + sg->screen() +
                     " (started on '" + screen + "', seed " + std::to_string(seed) + ")";
@@ -158,6 +166,8 @@ TEST(MonkeySoak, EveryScreenTakesRandomInput) {
   std::vector<Job> jobs;
   std::uint64_t seed = 1;
   for (const std::string& name : screens()) jobs.push_back({seed++, name, std::lround(5000 * scale()), {}});
+  // The battle, where the weapons are, gets more.
+  for (int i = 0; i < 3; ++i) jobs.push_back({seed++, "room_game", std::lround(8000 * scale()), {}});
   const std::size_t alone = jobs.size();
   for (int i = 0; i < 4; ++i) jobs.push_back({100 + seed++, "", std::lround(15000 * scale()), {}});
   run_jobs(static_cast<int>(jobs.size()), [&](int i) {
