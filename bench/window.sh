@@ -71,9 +71,9 @@ ROWS=()
 run_korvinelda "korvinelda, battle left alone"
 "$GAME" --help | grep -q -- "--autoplay" && run_korvinelda "korvinelda, autoplay battle" --autoplay --rounds 30
 
-# --- atanks: a person and a computer player, the person leaving the battle alone; then two
-# computer players over 30 rounds, a key every 2 s passing each round's score board (its
-# rounds are short, so this counts the new landscape it paints for each) ---
+# --- atanks: a person and a computer player over 30 rounds; the person leaves the battle
+# alone, then fires (space) every 2 s, which also passes the score board and the store
+# between rounds (so this counts the new landscape atanks paints for each round too) ---
 run_atanks() {  # $1: label, $2 $3: the players' rows to pick, $4: the keep-going hook
   [ -x $ATANKS ] || return
   rm -rf "$WORK/atanks"; mkdir -p "$WORK/atanks"
@@ -87,14 +87,20 @@ run_atanks() {  # $1: label, $2 $3: the players' rows to pick, $4: the keep-goin
   for i in $(seq 25); do click 479 154 0.05; done  # 30 rounds
   click 337 $2 0.5     # the two players
   click 337 $3 0.5
-  click 500 484 3      # Okay: the battle starts
+  click 500 484 3      # Okay
+  click 350 565 3      # a person's store comes first: Done, and the battle starts
   read cpu mib < <(measure $pid $4)
   kill $pid 2>/dev/null; wait $pid 2>/dev/null
   ROWS+=("$(printf '%-30s %12.3f %16.3f %14.1f' "$1" "$map" "$cpu" "$mib")")
 }
-next_round() { xdotool key Return; [ -n "${SHOTS:-}" ] && xwd -root -silent > "$SHOTS/atanks-$(date +%s).xwd"; }
+# Space fires; a click on the store's Done button starts the next round when it is open.
+fire() {
+  xdotool key space
+  click 350 565 0
+  [ -n "${SHOTS:-}" ] && xwd -root -silent > "$SHOTS/atanks-$(date +%s).xwd"
+}
 run_atanks "atanks, battle left alone" 231 257 nothing
-run_atanks "atanks, two computer players" 257 283 next_round
+run_atanks "atanks, person firing every 2 s" 231 257 fire
 
 printf '%-30s %12s %16s %14s\n' "" "mapped (s)" "CPU s / wall s" "peak (MiB)"
 for row in "${ROWS[@]}"; do echo "$row"; done

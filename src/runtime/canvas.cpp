@@ -43,6 +43,7 @@ void Canvas::end_frame() {
 void Canvas::set_backend(RenderBackend& backend) {
   flush();
   backend_ = &backend;
+  discarding_ = backend.discards();
 }
 
 void Canvas::set_view(double ox, double oy, double roll_deg) {
@@ -69,6 +70,7 @@ Vertex Canvas::vert(double x, double y, Color c, double a, float u, float v) con
 }
 
 void Canvas::push(const Vertex& a, const Vertex& b, const Vertex& c, const Image* tex) {
+  if (discarding_) return;
   if (!batch_.empty() && (tex != batch_tex_ || blend_ != batch_blend_)) flush();
   batch_tex_ = tex;
   batch_blend_ = blend_;
@@ -169,7 +171,7 @@ void Canvas::ellipse(double x1, double y1, double x2, double y2, bool outline) {
 }
 
 void Canvas::ellipse_impl(double cx, double cy, double rx, double ry, Color inner, Color outer, bool outline) {
-  if (!(rx > 0) || !(ry > 0)) return;
+  if (!(rx > 0) || !(ry > 0) || discarding_) return;
   int n = circle_segments(std::max(rx, ry));
   double a = alpha_, step = 2 * kPi / n;
   double px = 1, py = 0;
@@ -195,6 +197,7 @@ void Canvas::point(double x, double y) {
 }
 
 void Canvas::triangles(const Vertex* v, int count, const Image* texture) {
+  if (discarding_) return;
   for (int i = 0; i + 2 < count; i += 3) {
     Vertex t[3] = {v[i], v[i + 1], v[i + 2]};
     for (Vertex& q : t) {
@@ -224,6 +227,7 @@ bool drawable(const Sprite* spr) { return spr && spr->w > 0 && spr->h > 0 && spr
 
 void Canvas::textured_quad(const Image& img, double sx, double sy, double sw, double sh, double ax, double ay,
                            double lx1, double ly1, double lx2, double ly2, double angle, Color c, double alpha) {
+  if (discarding_) return;
   float u1 = static_cast<float>(sx / img.w), v1 = static_cast<float>(sy / img.h);
   float u2 = static_cast<float>((sx + sw) / img.w), v2 = static_cast<float>((sy + sh) / img.h);
   double cs = 1, sn = 0;
@@ -367,7 +371,7 @@ void Canvas::text_colored(double x, double y, const std::string& s, Color c1, Co
 
 void Canvas::text_impl(double x, double y, const std::string& s, const Color* corners, double alpha, double xscale,
                        double yscale, double angle, double sep, double wrap) {
-  if (!font_ || font_->atlas.w <= 0 || font_->atlas.h <= 0) return;
+  if (!font_ || font_->atlas.w <= 0 || font_->atlas.h <= 0 || discarding_) return;
   layout(s, wrap);
   double lh = line_sep(sep);
   double block_w = 0;

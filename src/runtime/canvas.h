@@ -36,6 +36,8 @@ class RenderBackend {
   virtual void clear(Color c) = 0;
   virtual void triangles(const Vertex* v, int count, const Image* texture, Blend blend) = 0;
   virtual void end_frame() {}
+  // True for a backend that throws every triangle away: the Canvas then makes none.
+  virtual bool discards() const { return false; }
 };
 
 // Draws nothing; for tests and simulation. Text metrics still work (they need only fonts).
@@ -43,6 +45,7 @@ class NullBackend final : public RenderBackend {
  public:
   void clear(Color) override {}
   void triangles(const Vertex*, int, const Image*, Blend) override {}
+  bool discards() const override { return true; }
 };
 
 // The logical screen every coordinate refers to.
@@ -51,7 +54,7 @@ inline constexpr int kScreenHeight = 480;
 
 class Canvas {
  public:
-  explicit Canvas(RenderBackend& backend) : backend_(&backend) {}
+  explicit Canvas(RenderBackend& backend) : backend_(&backend), discarding_(backend.discards()) {}
 
   // Colour, alpha, blend and alignment go back to their defaults; the font and the view
   // stay as they were (the camera and the screens set them when they change).
@@ -163,6 +166,7 @@ class Canvas {
                  double yscale, double angle, double sep, double wrap);
 
   RenderBackend* backend_;
+  bool discarding_ = false;  // the backend draws nothing: make no triangles
   Color color_ = c_white;
   double alpha_ = 1;
   Blend blend_ = Blend::Normal;
