@@ -1,6 +1,7 @@
 #include "art/painter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <type_traits>
 #include <utility>
@@ -111,15 +112,23 @@ void with_mode(Mode mode, Fn&& fn) {
   }
 }
 
+// i / 255 for each byte i.
+const std::array<float, 256>& byte_to_unit() {
+  static const auto table = [] {
+    std::array<float, 256> u{};
+    for (int i = 0; i < 256; ++i) u[i] = i / 255.0f;
+    return u;
+  }();
+  return table;
+}
+
+// Straight colour in bytes, rounded to nearest. One division a pixel, in float: this runs
+// for every pixel of every sprite.
 inline Ink to_ink(PxF p) {
   if (p.a <= 0) return kInkClear;
-  if (p.a == 1) {  // opaque: no division
-    auto c8 = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0 + 0.5); };
-    return Ink{c8(p.r), c8(p.g), c8(p.b), 255};
-  }
-  // Rounds half up, as lround does for these non-negative values, without its call.
-  auto c8 = [](double v) { return static_cast<std::uint8_t>(clamp01(v) * 255 + 0.5); };
-  return Ink{c8(p.r / p.a), c8(p.g / p.a), c8(p.b / p.a), c8(p.a)};
+  const float k = p.a >= 1 ? 255.0f : 255.0f / p.a;
+  auto c8 = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f); };
+  return Ink{c8(p.r * k), c8(p.g * k), c8(p.b * k), c8(p.a * 255.0f)};
 }
 
 // Three box blurs approximate a Gaussian; `data` is w x h with `channels` floats per pixel.
@@ -624,17 +633,25 @@ void Painter::fill_mask(const Mask& m, const Fill& f) {
     const PxF &a = stop_px[i - 1], &b = stop_px[i];
     return {a.r + (b.r - a.r) * k, a.g + (b.g - a.g) * k, a.b + (b.b - a.b) * k, a.a + (b.a - a.a) * k};
   };
+  // A linear gradient whose direction has no part along the rows (the usual top-to-bottom
+  // shading, untransformed) has one colour a row: the terms that would vary are zeros.
+  const bool by_row = !solid && f.kind == Fill::Kind::Linear && (i0 == 0 || lx == 0) && (i1 == 0 || ly == 0);
   float alpha = static_cast<float>(st.alpha);
   grow(m.x, m.y, m.x + m.w, m.y + m.h);
   with_mode(st.mode, [&](auto mode) {
     for (int j = 0; j < m.h; ++j) {
       const float* cov_row = &m.cov[static_cast<std::size_t>(j) * m.w];
       Px* row = &top().px[static_cast<std::size_t>(m.y + j) * w_ + m.x];
+      PxF row_colour = sc;
+      if (by_row) {
+        double dx = m.x + 0.5 - t[4], dy = m.y + j + 0.5 - t[5];
+        row_colour = gradient(i0 * dx + i2 * dy, i1 * dx + i3 * dy);
+      }
       for (int i = 0; i < m.w; ++i) {
         float cov = std::min(1.0f, cov_row[i]) * alpha;
         if (cov <= 0) continue;
-        PxF s = sc;
-        if (!solid) {
+        PxF s = row_colour;
+        if (!solid && !by_row) {
           double dx = m.x + i + 0.5 - t[4], dy = m.y + j + 0.5 - t[5];
           s = gradient(i0 * dx + i2 * dy, i1 * dx + i3 * dy);
         }
@@ -743,6 +760,9 @@ void Painter::soft_disc(double cx, double cy, double r, Ink c, double hardness) 
 void Painter::image(const Image& src, int sx, int sy, int sw, int sh, int dx, int dy) {
   const State& st = states_.back();
   if (sw > 0 && sh > 0) grow(dx, dy, dx + sw, dy + sh);
+  // Opaque pixels pasted at full strength over anything come out as they are.
+  const auto& unit = byte_to_unit();
+  const bool plain = st.alpha == 1 && st.mode == Mode::Over;
   with_mode(st.mode, [&](auto mode) {
     for (int j = 0; j < sh; ++j)
       for (int i = 0; i < sw; ++i) {
@@ -750,6 +770,10 @@ void Painter::image(const Image& src, int sx, int sy, int sw, int sh, int dx, in
         if (x < 0 || y < 0 || x >= w_ || y >= h_ || u < 0 || v < 0 || u >= src.w || v >= src.h) continue;
         std::uint32_t p = src.at(u, v);
         if (px_a(p) == 0) continue;
+        if (plain && px_a(p) == 255) {
+          top().px[static_cast<std::size_t>(y) * w_ + x] = {unit[px_r(p)], unit[px_g(p)], unit[px_b(p)], 1.0f};
+          continue;
+        }
         PxF s = premul(ink(px_r(p), px_g(p), px_b(p), px_a(p)), st.alpha);
         blend_px<decltype(mode)::value>(top().px[static_cast<std::size_t>(y) * w_ + x], s);
       }

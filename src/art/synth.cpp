@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <type_traits>
 
 #include "runtime/math.h"
 
@@ -20,6 +21,18 @@ const std::array<float, kTable + 1>& sine_table() {
     return t;
   }();
   return table;
+}
+
+// d[i] += s[i] * k for n samples of two distinct buffers. Written four samples at a time so
+// that the compiler can do the four at once; each sample gets the same sum either way.
+void mix_into(float* __restrict d, const float* __restrict s, std::size_t n, float k) {
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    float a0 = d[i] + s[i] * k, a1 = d[i + 1] + s[i + 1] * k;
+    float a2 = d[i + 2] + s[i + 2] * k, a3 = d[i + 3] + s[i + 3] * k;
+    d[i] = a0, d[i + 1] = a1, d[i + 2] = a2, d[i + 3] = a3;
+  }
+  for (; i < n; ++i) d[i] += s[i] * k;
 }
 
 // Frequency at fraction t of an exponential sweep.
@@ -99,14 +112,40 @@ Buf tone(double seconds, const std::vector<Partial>& partials, const Env& e, int
   std::size_t points = b.size() / step + 2;
   Buf coarse(points, 0.0f);
   const double dt = static_cast<double>(step) / kRate;
-  for (const Partial& p : partials) {
-    std::uint32_t phase = 0, inc = phase_step(p.f * step);
-    float amp = static_cast<float>(p.amp);
-    float fall = p.decay > 0 ? static_cast<float>(std::exp(-dt / p.decay)) : 1.0f;
-    for (std::size_t i = 0; i < points; ++i) {
-      coarse[i] += amp * table_sine(phase);
-      phase += inc;
-      amp *= fall;
+  // Up to four partials in one pass: each point adds them in the same order as one pass
+  // per partial would, but their independent amplitude falls overlap in time.
+  constexpr std::size_t kGroup = 4;
+  for (std::size_t first = 0; first < partials.size(); first += kGroup) {
+    const std::size_t n = std::min(kGroup, partials.size() - first);
+    std::uint32_t phase[kGroup] = {}, inc[kGroup] = {};
+    float amp[kGroup] = {}, fall[kGroup] = {};
+    for (std::size_t q = 0; q < n; ++q) {
+      const Partial& p = partials[first + q];
+      inc[q] = phase_step(p.f * step);
+      amp[q] = static_cast<float>(p.amp);
+      fall[q] = p.decay > 0 ? static_cast<float>(std::exp(-dt / p.decay)) : 1.0f;
+    }
+    // The group's size fixed at compile time keeps its state in registers.
+    auto run = [&](auto size) {
+      constexpr std::size_t m = decltype(size)::value;
+      std::uint32_t ph[m], dp[m];
+      float am[m], fa[m];
+      for (std::size_t q = 0; q < m; ++q) ph[q] = phase[q], dp[q] = inc[q], am[q] = amp[q], fa[q] = fall[q];
+      for (std::size_t i = 0; i < points; ++i) {
+        float c = coarse[i];
+        for (std::size_t q = 0; q < m; ++q) {
+          c += am[q] * table_sine(ph[q]);
+          ph[q] += dp[q];
+          am[q] *= fa[q];
+        }
+        coarse[i] = c;
+      }
+    };
+    switch (n) {
+      case 1: run(std::integral_constant<std::size_t, 1>{}); break;
+      case 2: run(std::integral_constant<std::size_t, 2>{}); break;
+      case 3: run(std::integral_constant<std::size_t, 3>{}); break;
+      default: run(std::integral_constant<std::size_t, 4>{}); break;
     }
   }
   // The envelope, at the same coarse points.
@@ -122,10 +161,14 @@ Buf tone(double seconds, const std::vector<Partial>& partials, const Env& e, int
     coarse[i] *= static_cast<float>(a);
   }
   float inv = 1.0f / step;
-  for (std::size_t k = 0, i = 0; i < b.size(); ++k) {
+  std::vector<float> ramp(step);
+  for (int t = 0; t < step; ++t) ramp[t] = t * inv;
+  std::size_t k = 0, i = 0;
+  for (; i + step <= b.size(); ++k, i += step) {
     float c0 = coarse[k], dc = coarse[k + 1] - c0;
-    for (int t = 0; t < step && i < b.size(); ++t, ++i) b[i] = c0 + dc * (t * inv);
+    for (int t = 0; t < step; ++t) b[i + t] = c0 + dc * ramp[t];
   }
+  for (int t = 0; i < b.size(); ++t, ++i) b[i] = coarse[k] + (coarse[k + 1] - coarse[k]) * ramp[t];
   return b;
 }
 
@@ -257,11 +300,7 @@ void fold_loop(Buf& b, double overlap) {
 void add(Buf& dst, const Buf& src, double at_seconds, double g) {
   std::size_t at = samples(at_seconds);
   if (dst.size() < at + src.size()) dst.resize(at + src.size(), 0.0f);
-  // Distinct buffers (restrict lets the loop run several samples at a time).
-  float* __restrict d = dst.data() + at;
-  const float* __restrict s = src.data();
-  const float k = static_cast<float>(g);
-  for (std::size_t i = 0, n = src.size(); i < n; ++i) d[i] += s[i] * k;
+  mix_into(dst.data() + at, src.data(), src.size(), static_cast<float>(g));
 }
 
 void add_wrapped(Buf& dst, const Buf& src, double at_seconds, double g) {
@@ -271,9 +310,7 @@ void add_wrapped(Buf& dst, const Buf& src, double at_seconds, double g) {
   std::size_t i = 0;
   while (i < src.size()) {
     std::size_t run = std::min(src.size() - i, dst.size() - at);
-    float* __restrict d = dst.data() + at;
-    const float* __restrict s = src.data() + i;
-    for (std::size_t j = 0; j < run; ++j) d[j] += s[j] * k;
+    mix_into(dst.data() + at, src.data() + i, run, k);
     i += run;
     at = 0;
   }
