@@ -189,9 +189,12 @@ try {
   if (!differs(bar, sky)) throw new Error(`no control bar: ${bar}`);
 
   const fired = await tapUntil('the player\'s shot', 760, 445, (e) => e.ev === 'shot' && e.side === 'tank');
-  // The first burst after it: the player's shell, or, if that one flew off the field, the
-  // computer's answer.
-  const boom = await waitFor('a shell\'s explosion', (e) => e.ev === 'explosion' && e.f > fired.f, 40000);
+  // The first burst after it well away from both tanks (a tank that drops into its own
+  // crater hides it): the player's shell, or, if that one flew off the field or came down
+  // at home, one of the computer's answers.
+  const far = (e) => events.every((s) => s.ev !== 'shot' || s.f < fired.f || Math.hypot(e.x - s.x, e.y - s.y) > 50);
+  const boom = await waitFor('a shell\'s explosion away from the tanks',
+    (e) => e.ev === 'explosion' && e.f > fired.f && far(e), 60000);
   await page.waitForTimeout(1500);  // the crater digs in
   const after = await shot('crater.png');
 
