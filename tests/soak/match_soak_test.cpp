@@ -276,6 +276,7 @@ TEST(MatchSoak, EveryMatchEndsAndItsLogAccountsForMoneyAndHealth) {
   }
   run_jobs(static_cast<int>(jobs.size()), [&](int i) {
     Job& j = jobs[static_cast<std::size_t>(i)];
+    j.seed += seed_offset();
     j.run = play_match(j.seed, j.match, j.health, j.screen);
   });
   Totals totals[3];

@@ -172,7 +172,7 @@ TEST(MonkeySoak, EveryScreenTakesRandomInput) {
   for (int i = 0; i < 4; ++i) jobs.push_back({100 + seed++, "", std::lround(15000 * scale()), {}});
   run_jobs(static_cast<int>(jobs.size()), [&](int i) {
     Job& j = jobs[static_cast<std::size_t>(i)];
-    monkey_run(j.seed, j.screen, j.frames, j.run);
+    monkey_run(j.seed + seed_offset(), j.screen, j.frames, j.run);
   });
   MonkeyRun totals[2];
   for (std::size_t i = 0; i < jobs.size(); ++i) {

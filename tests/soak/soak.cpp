@@ -42,6 +42,11 @@ double scale() {
   return f > 0 ? f : 1.0;
 }
 
+std::uint64_t seed_offset() {
+  const char* s = std::getenv("KORV_SOAK_SEED");
+  return s ? std::strtoull(s, nullptr, 10) : 0;
+}
+
 void run_jobs(int n, const std::function<void(int)>& job) {
   // SDL's threads, not std::thread: the game's art calls SDL, and SDL frees what it keeps
   // for a thread (its error text) only when the thread is one of its own.
@@ -55,7 +60,7 @@ void run_jobs(int n, const std::function<void(int)>& job) {
     for (int i = pl->next++; i < pl->n; i = pl->next++) (*pl->job)(i);
     return 0;
   };
-  const int workers = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4);
+  const int workers = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
   std::vector<SDL_Thread*> threads;
   for (int w = 0; w < std::min(workers, n); ++w) threads.push_back(SDL_CreateThread(work, "soak", &pool));
   for (SDL_Thread* t : threads) {

@@ -27,6 +27,9 @@ bool is_event(const std::string& line, const std::string& ev);
 // The soak's frame budget, scaled by KORV_SOAK_SCALE (a factor, 1 by default) so that a
 // long soak on a desktop needs no rebuild.
 double scale();
+// Added to every seed the soak plays, from KORV_SOAK_SEED (0 by default): a long soak on a
+// desktop can try seeds CI never does.
+std::uint64_t seed_offset();
 
 // Runs job(0) .. job(n - 1) on a few threads (each job its own game: nothing is shared),
 // so that the soak takes the machine's cores rather than one.
