@@ -363,42 +363,50 @@ double fbm(double x, double y, int octaves, std::uint32_t seed) {
 
 namespace {
 
-// fbm(x / cell, y / cell, 3, seed) along one row for x = x0, x0 + 1, ..., with the same
-// arithmetic as fbm but the lattice hashes of the row's cells computed once, not per pixel.
-class FbmRow {
+// fbm(x / cell, y / cell, 3, seed) over pixel rows x_lo..x_hi, row after row from the top,
+// with the same arithmetic as fbm. The lattice hashes of a row of noise cells are computed
+// once and kept while the pixel rows still fall in those cells, not four times per pixel.
+class FbmRows {
  public:
-  FbmRow(double y, double cell, std::uint32_t seed) : cell_(cell) {
-    double yy = y / cell;
+  FbmRows(int x_lo, int x_hi, double cell, std::uint32_t seed) : cell_(cell) {
+    for (int i = 0; i < kOctaves; ++i) {
+      oct_[i].seed = seed + 101u * i;
+      oct_[i].ix0 = cell_index(x_lo, i);
+      oct_[i].n = cell_index(x_hi, i) - oct_[i].ix0 + 2;
+    }
+  }
+  void row(int y) {
+    double yy = y / cell_;
     for (int i = 0; i < kOctaves; ++i) {
       Octave& o = oct_[i];
-      o.seed = seed + 101u * i;
       double fy = std::floor(yy);
-      o.iy = static_cast<int>(fy);
+      int iy = static_cast<int>(fy);
       double ty = yy - fy;
       o.ty = ty * ty * (3 - 2 * ty);
+      if (!o.valid || iy != o.iy) {
+        if (o.valid && iy == o.iy + 1) {
+          std::swap(o.top, o.bottom);
+          fill(o.bottom, o, iy + 1);
+        } else {
+          fill(o.top, o, iy);
+          fill(o.bottom, o, iy + 1);
+        }
+        o.iy = iy;
+        o.valid = true;
+      }
       yy *= 2.03;
     }
   }
-  double at(double x) {
+  double at(int x) const {
     double xx = x / cell_;
     double sum = 0, amp = 1, total = 0;
     for (int i = 0; i < kOctaves; ++i) {
-      Octave& o = oct_[i];
+      const Octave& o = oct_[i];
       double fx = std::floor(xx);
-      int ix = static_cast<int>(fx);
+      int k = static_cast<int>(fx) - o.ix0;
       double tx = xx - fx;
       tx = tx * tx * (3 - 2 * tx);
-      if (!o.valid || ix != o.ix) {
-        if (o.valid && ix == o.ix + 1) {
-          o.a = o.b, o.c = o.d;
-        } else {
-          o.a = hash01(ix, o.iy, o.seed), o.c = hash01(ix, o.iy + 1, o.seed);
-        }
-        o.b = hash01(ix + 1, o.iy, o.seed), o.d = hash01(ix + 1, o.iy + 1, o.seed);
-        o.ix = ix;
-        o.valid = true;
-      }
-      sum += amp * lerp(lerp(o.a, o.b, tx), lerp(o.c, o.d, tx), o.ty);
+      sum += amp * lerp(lerp(o.top[k], o.top[k + 1], tx), lerp(o.bottom[k], o.bottom[k + 1], tx), o.ty);
       total += amp;
       amp *= 0.5;
       xx *= 2.03;
@@ -410,10 +418,20 @@ class FbmRow {
   static constexpr int kOctaves = 3;
   struct Octave {
     std::uint32_t seed = 0;
-    int iy = 0, ix = 0;
-    double ty = 0, a = 0, b = 0, c = 0, d = 0;
+    int ix0 = 0, n = 0, iy = 0;
+    double ty = 0;
     bool valid = false;
+    std::vector<double> top, bottom;  // hashes of lattice rows iy and iy + 1 from ix0
   };
+  int cell_index(int x, int octave) const {
+    double xx = x / cell_;
+    for (int i = 0; i < octave; ++i) xx *= 2.03;
+    return static_cast<int>(std::floor(xx));
+  }
+  static void fill(std::vector<double>& v, const Octave& o, int iy) {
+    v.resize(static_cast<std::size_t>(o.n));
+    for (int k = 0; k < o.n; ++k) v[static_cast<std::size_t>(k)] = hash01(o.ix0 + k, iy, o.seed);
+  }
   double cell_;
   Octave oct_[kOctaves];
 };
@@ -941,8 +959,10 @@ void Painter::blur(double radius) {
 void Painter::grain(double amount, double cell, std::uint32_t seed) {
   cell = std::max(cell, 0.5);
   const Box& b = top().box;
+  if (b.empty()) return;
+  FbmRows noise(x0_ + b.x0, x0_ + b.x1 - 1, cell, seed);
   for (int y = b.y0; y < b.y1; ++y) {
-    FbmRow noise(y0_ + y, cell, seed);
+    noise.row(y0_ + y);
     for (int x = b.x0; x < b.x1; ++x) {
       Px& p = top().px[static_cast<std::size_t>(y) * w_ + x];
       if (p.a <= 0) continue;
@@ -968,8 +988,10 @@ void Painter::mottle(Ink c, double cell, double threshold, double soft, std::uin
   soft = std::max(soft, 1e-3);
   PxF s = premul(c);
   const Box& b = top().box;
+  if (b.empty()) return;
+  FbmRows noise(x0_ + b.x0, x0_ + b.x1 - 1, cell, seed);
   for (int y = b.y0; y < b.y1; ++y) {
-    FbmRow noise(y0_ + y, cell, seed);
+    noise.row(y0_ + y);
     for (int x = b.x0; x < b.x1; ++x) {
       Px& p = top().px[static_cast<std::size_t>(y) * w_ + x];
       if (p.a <= 0) continue;
