@@ -58,7 +58,9 @@ void BM_Step(benchmark::State& state) {
     benchmark::DoNotOptimize(a);
   }
 }
-BENCHMARK(BM_Step)->DenseRange(0, 9)->Unit(benchmark::kMillisecond);
+// A fixed count: each iteration also does the steps before it, untimed, and for a short step
+// the library would otherwise run hundreds of iterations of them.
+BENCHMARK(BM_Step)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace
 

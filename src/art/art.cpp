@@ -1,5 +1,7 @@
 #include "art/art.h"
 
+#include "art/painter.h"
+
 namespace korv::art {
 
 void build_all(Assets& a, const FontRasterizer& raster) {
@@ -13,6 +15,7 @@ void build_all(Assets& a, const FontRasterizer& raster) {
   paint_between_sprites(a);
   paint_frontend_sprites(a);
   paint_title_sprites(a);
+  Painter::release_scratch();
 }
 
 }  // namespace korv::art

@@ -452,7 +452,7 @@ Painter::Painter(Image& target, int x, int y, int w, int h) : target_(&target) {
   w_ = std::clamp(x + w, 0, target.w) - x0_;
   h_ = std::clamp(y + h, 0, target.h) - y0_;
   layers_.emplace_back();
-  top().px.assign(static_cast<std::size_t>(w_) * h_, Px{0, 0, 0, 0});
+  top().px = take_scratch(static_cast<std::size_t>(w_) * h_);
   // The box holds every pixel of the target that is not all zeros, so that finish() can
   // leave the rest of the target as it is.
   Box b{w_, h_, 0, 0};
@@ -471,7 +471,51 @@ Painter::Painter(Image& target, int x, int y, int w, int h) : target_(&target) {
 
 Painter::Painter(Image& target) : Painter(target, 0, 0, target.w, target.h) {}
 
-Painter::~Painter() { finish(); }
+Painter::~Painter() {
+  finish();
+  for (Layer& l : layers_) give_scratch(std::move(l.px), l.box, w_);
+}
+
+// The cleared buffers this thread's painters have finished with: every pixel in them clear.
+std::vector<std::vector<Painter::Px>>& Painter::scratch() {
+  thread_local std::vector<std::vector<Px>> pool;
+  return pool;
+}
+
+std::vector<Painter::Px> Painter::take_scratch(std::size_t n) {
+  // The smallest kept buffer that holds n pixels without growing.
+  auto& pool = scratch();
+  std::size_t best = pool.size();
+  for (std::size_t i = 0; i < pool.size(); ++i)
+    if (pool[i].capacity() >= n && (best == pool.size() || pool[i].capacity() < pool[best].capacity())) best = i;
+  std::vector<Px> px;
+  if (best == pool.size()) {
+    px.assign(n, Px{0, 0, 0, 0});
+    return px;
+  }
+  px = std::move(pool[best]);
+  pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(best));
+  px.resize(n, Px{0, 0, 0, 0});  // what it had was clear; what it gains is cleared
+  return px;
+}
+
+void Painter::give_scratch(std::vector<Px> px, const Box& painted, int stride) {
+  if (px.empty()) return;
+  for (int y = painted.y0; y < painted.y1; ++y) {
+    Px* row = &px[static_cast<std::size_t>(y) * stride];
+    std::fill(row + painted.x0, row + painted.x1, Px{0, 0, 0, 0});
+  }
+  auto& pool = scratch();
+  pool.push_back(std::move(px));
+  constexpr std::size_t kKept = 6;
+  if (pool.size() > kKept) {
+    auto smallest = std::min_element(pool.begin(), pool.end(),
+                                     [](const auto& x, const auto& y) { return x.capacity() < y.capacity(); });
+    pool.erase(smallest);
+  }
+}
+
+void Painter::release_scratch() { std::vector<std::vector<Px>>().swap(scratch()); }
 
 void Painter::finish() {
   if (finished_) return;
@@ -816,12 +860,7 @@ Painter::Box Painter::reach(const Box& b, int margin) const {
 
 void Painter::push_layer() {
   layers_.emplace_back();
-  if (!spare_.empty()) {
-    top().px = std::move(spare_.back());
-    spare_.pop_back();
-  } else {
-    top().px.assign(static_cast<std::size_t>(w_) * h_, Px{0, 0, 0, 0});
-  }
+  top().px = take_scratch(static_cast<std::size_t>(w_) * h_);
 }
 
 void Painter::pop_layer(const Fx& fx) {
@@ -843,10 +882,9 @@ void Painter::pop_layer(const Fx& fx) {
       Px& d = drow[x];
       d = {s.r + d.r * (1 - s.a), s.g + d.g * (1 - s.a), s.b + d.b * (1 - s.a), s.a + d.a * (1 - s.a)};
     }
-    std::fill(srow + b.x0, srow + b.x1, Px{0, 0, 0, 0});
   }
   grow(b.x0, b.y0, b.x1, b.y1);
-  spare_.push_back(std::move(src.px));
+  give_scratch(std::move(src.px), b, w_);
 }
 
 std::vector<float> Painter::alpha_plane(const Box& b) const {

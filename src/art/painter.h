@@ -228,6 +228,11 @@ class Painter {
   // Colour and opacity of a pixel of the current layer, straight alpha (for tests, tools).
   Ink pixel(int x, int y) const;
 
+  // Painters of a thread hand their cleared pixel buffers on to the next one, which saves
+  // allocating and clearing megabytes per big sprite; this frees those kept (call it when
+  // the painting is done).
+  static void release_scratch();
+
  private:
   struct Px {
     float r, g, b, a;  // premultiplied
@@ -253,6 +258,9 @@ class Painter {
   };
   struct Mask;
 
+  static std::vector<std::vector<Px>>& scratch();
+  static std::vector<Px> take_scratch(std::size_t n);  // n clear pixels
+  static void give_scratch(std::vector<Px> px, const Box& painted, int stride);
   Layer& top() { return layers_.back(); }
   const Layer& top() const { return layers_.back(); }
   double scale_factor() const;
@@ -269,7 +277,6 @@ class Painter {
   int x0_, y0_, w_, h_;
   bool finished_ = false;
   std::vector<Layer> layers_;
-  std::vector<std::vector<Px>> spare_;  // cleared buffers of popped layers, for reuse
   std::vector<State> states_;
 };
 
