@@ -11,6 +11,7 @@
 #include "battle/globals.h"
 #include "frontend/screens.h"
 #include "platform/shared_assets.h"
+#include "battle_field.h"
 #include "platform/software_target.h"
 #include "runtime/audio.h"
 #include "runtime/game.h"
@@ -21,24 +22,9 @@ namespace {
 
 using namespace korv;
 
-struct Field {
-  NullBackend null;
-  Canvas canvas{null};
-  RecordingAudio audio{&platform::shared_assets()};
-  NoInput input;
-  std::unique_ptr<Game> game;
-
-  Field() {
-    game = std::make_unique<Game>(Backends{&platform::shared_assets(), &canvas, &audio, &input}, 3);
-    install_screens(*game);
-    game->start("room_game");
-    for (int i = 0; i < 120; ++i) frame();
-    globals(*game).turn = 1;  // the computer's shot resolving: nobody fires meanwhile
-  }
-  void frame() {
-    game->frame();
-    game->draw();
-  }
+// The computer's shot resolving: nobody fires while the weapon under test burns.
+struct Field : bench::Field {
+  Field() { globals(*game).turn = 1; }
 };
 
 // A Fire Bomb II held at its 100th burning frame, so it never burns out.

@@ -31,9 +31,10 @@ std::string whole(double v) { return std::to_string(static_cast<long long>(std::
 
 }  // namespace
 
-void draw_text_outlined(Canvas& c, const Assets& a, double x, double y, const std::string& text, Color fg,
-                        Color outline) {
-  c.set_font(a.font("create"));
+namespace {
+// The text in `fg` over a one-pixel rim of `outline` on its four sides, in `font`.
+void outlined(Canvas& c, const Font* font, double x, double y, const std::string& text, Color fg, Color outline) {
+  c.set_font(font);
   c.set_color(outline);
   c.text(x - 1, y, text);
   c.text(x, y - 1, text);
@@ -42,17 +43,16 @@ void draw_text_outlined(Canvas& c, const Assets& a, double x, double y, const st
   c.set_color(fg);
   c.text(x, y, text);
 }
+}  // namespace
+
+void draw_text_outlined(Canvas& c, const Assets& a, double x, double y, const std::string& text, Color fg,
+                        Color outline) {
+  outlined(c, a.font("create"), x, y, text, fg, outline);
+}
 
 void draw_text_outlined_big(Canvas& c, const Assets& a, double x, double y, const std::string& text, Color fg,
                             Color outline) {
-  c.set_font(a.font("fntSmall"));
-  c.set_color(outline);
-  c.text(x - 1, y, text);
-  c.text(x, y - 1, text);
-  c.text(x + 1, y, text);
-  c.text(x, y + 1, text);
-  c.set_color(fg);
-  c.text(x, y, text);
+  outlined(c, a.font("fntSmall"), x, y, text, fg, outline);
   c.set_font(a.font("create"));
 }
 
