@@ -31,6 +31,18 @@ SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, bool present)
   software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
+SdlRenderBackend::SdlRenderBackend(SDL_Surface* picture) {
+  const Uint32 f = picture->format->format;
+  const bool bgra = f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888;
+  raster_ = std::make_unique<Raster>(static_cast<std::uint32_t*>(picture->pixels), picture->w, picture->h,
+                                     picture->pitch / 4, bgra);
+}
+
+bool SdlRenderBackend::drawable(Uint32 f) {
+  return f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888 || f == SDL_PIXELFORMAT_ABGR8888 ||
+         f == SDL_PIXELFORMAT_BGR888;
+}
+
 SdlRenderBackend::~SdlRenderBackend() {
   for (auto& [uid, c] : textures_) SDL_DestroyTexture(c.tex);
 }
@@ -288,19 +300,28 @@ void SdlRenderBackend::end_frame() {
   if ((present_ || partial_) && !stale_ && same_as_shown()) return;
   if (partial_ && !stale_ && changed_regions(dirty_)) {
     for (const SDL_Rect& r : dirty_) {
+      if (raster_) {
+        raster_->clip(r.x, r.y, r.w, r.h);
+        raster_->fill(0, 0, 0);
+        for (const Command& c : commands_) draw_in(c, r);
+        continue;
+      }
       SDL_RenderSetClipRect(renderer_, &r);
       SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
       SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
       SDL_RenderFillRect(renderer_, &r);
       for (const Command& c : commands_) draw_in(c, r);
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (raster_)
+      raster_->unclip();
+    else
+      SDL_RenderSetClipRect(renderer_, nullptr);
   } else {
     replay();
     dirty_.assign(1, SDL_Rect{0, 0, kScreenWidth, kScreenHeight});
   }
   if (on_drawn_) {
-    SDL_RenderFlush(renderer_);
+    if (renderer_) SDL_RenderFlush(renderer_);
     on_drawn_(dirty_);
   }
   if (present_) {
@@ -315,6 +336,12 @@ void SdlRenderBackend::end_frame() {
 // --- drawing ---
 
 void SdlRenderBackend::replay() {
+  if (raster_) {
+    raster_->unclip();
+    raster_->fill(0, 0, 0);
+    for (const Command& c : commands_) draw(c);
+    return;
+  }
   // Black over the whole target first: the letterbox bars.
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
@@ -355,6 +382,13 @@ void SdlRenderBackend::draw_in(const Command& c, const SDL_Rect& r) {
 }
 
 void SdlRenderBackend::draw(const Command& c, const Vertex* v, int count) {
+  if (raster_) {
+    if (c.is_clear)
+      raster_->fill(c.color.r, c.color.g, c.color.b);
+    else
+      raster_->triangles(v, count, c.image, c.blend);
+    return;
+  }
   if (c.is_clear) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, 255);
@@ -534,7 +568,7 @@ SdlRenderBackend::Cached* SdlRenderBackend::texture_for(const Image& img) {
     c.tex = nullptr;
   }
   if (!c.tex) {
-    c.tex = SDL_CreateTexture(renderer_, texture_format_, SDL_TEXTUREACCESS_STATIC, img.w, img.h);
+    c.tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.w, img.h);
     if (!c.tex) {
       textures_.erase(img.uid);
       return nullptr;
@@ -555,13 +589,8 @@ SdlRenderBackend::Cached* SdlRenderBackend::texture_for(const Image& img) {
     const std::uint32_t* from = img.px.data() + static_cast<std::size_t>(part.y) * img.w + part.x;
     if (part.w <= 0 || part.h <= 0) {
       // nothing to send
-    } else if (texture_format_ == SDL_PIXELFORMAT_RGBA32) {
-      SDL_UpdateTexture(c.tex, &part, from, img.w * 4);
     } else {
-      converted_.resize(static_cast<std::size_t>(part.w) * part.h);
-      SDL_ConvertPixels(part.w, part.h, SDL_PIXELFORMAT_RGBA32, from, img.w * 4, texture_format_, converted_.data(),
-                        part.w * 4);
-      SDL_UpdateTexture(c.tex, &part, converted_.data(), part.w * 4);
+      SDL_UpdateTexture(c.tex, &part, from, img.w * 4);
     }
     c.version = img.version;
     c.opaque = std::all_of(img.px.begin(), img.px.end(), [](std::uint32_t p) { return px_a(p) == 255; });

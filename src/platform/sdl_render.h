@@ -1,5 +1,7 @@
-// The Canvas backend on an SDL renderer, shared by the window and the software target:
-// triangles go to SDL_RenderGeometryRaw, images become textures cached by their uid and
+// The Canvas backend of the window and the software target. It draws either into a
+// picture of the game's own, with the game's software rasterizer (platform/raster.h: the
+// window's usual way, and every screenshot), or through one of SDL's GPU renderers, where
+// triangles go to SDL_RenderGeometryRaw and images become textures cached by their uid and
 // uploaded again when their version changes.
 //
 // A frame is recorded and handed to SDL at end_frame. In the window a frame equal to the
@@ -14,9 +16,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/raster.h"
 #include "runtime/canvas.h"
 
 namespace korv::platform {
@@ -25,6 +29,11 @@ class SdlRenderBackend final : public RenderBackend {
  public:
   // `present`: show each frame in the renderer's window at end_frame.
   SdlRenderBackend(SDL_Renderer* renderer, bool present);
+  // Draws into `picture` (32 bits a pixel, bytes R G B A or B G R A/X), which must outlive
+  // the backend.
+  explicit SdlRenderBackend(SDL_Surface* picture);
+  // True for a 32-bit pixel format the software rasterizer draws into.
+  static bool drawable(Uint32 format);
   ~SdlRenderBackend() override;
   SdlRenderBackend(const SdlRenderBackend&) = delete;
   SdlRenderBackend& operator=(const SdlRenderBackend&) = delete;
@@ -36,14 +45,11 @@ class SdlRenderBackend final : public RenderBackend {
   void invalidate() { stale_ = true; }
   // The target keeps its pixels between frames; only what changed is drawn again.
   void set_partial(bool on) { partial_ = on; }
-  // Textures in this pixel format (images are converted when uploaded): the target's own
-  // layout lets SDL's software blitters take their quick paths. RGBA32 by default.
-  void set_texture_format(Uint32 format) { texture_format_ = format; }
   // Called after a frame was drawn, with the regions of the target that changed (the
   // whole target when it was drawn in full). Not called for a frame equal to the last.
   void on_drawn(std::function<void(const std::vector<SDL_Rect>&)> fn) { on_drawn_ = std::move(fn); }
 
-  // False where the renderer cannot brighten (the software renderer); Add stands in then.
+  // False where the renderer cannot brighten (SDL's own software renderer); Add stands in then.
   bool brighten_supported() const { return brighten_ok_; }
   long frames_presented() const { return presented_; }
 
@@ -84,15 +90,14 @@ class SdlRenderBackend final : public RenderBackend {
   SDL_BlendMode mode_for(Blend b) const;
   void drop_unused();
 
-  SDL_Renderer* renderer_;
-  bool present_;
-  SDL_BlendMode brighten_;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<Raster> raster_;  // set when drawing into a picture of our own
+  bool present_ = false;
+  SDL_BlendMode brighten_{};
   bool brighten_ok_ = true;
   bool software_ = false;
   bool stale_ = true;
   bool partial_ = false;
-  Uint32 texture_format_ = SDL_PIXELFORMAT_RGBA32;
-  std::vector<std::uint32_t> converted_;
   std::function<void(const std::vector<SDL_Rect>&)> on_drawn_;
   std::vector<SDL_Rect> dirty_;
   long frame_ = 0, presented_ = 0;

@@ -1,5 +1,5 @@
-// A frame rendered without any display: SDL's software renderer on an RGBA surface, for
-// the --screenshot option and for pixel tests.
+// A frame rendered without any display: the game's software rasterizer on an RGBA
+// surface, for the --screenshot option, pixel tests and benchmarks.
 #pragma once
 #include <SDL2/SDL.h>
 
@@ -28,7 +28,6 @@ class SoftwareTarget {
 
  private:
   SDL_Surface* surface_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<SdlRenderBackend> backend_;
 };
 

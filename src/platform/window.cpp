@@ -27,29 +27,20 @@ std::unique_ptr<Window> Window::open(const std::string& title, std::string& erro
     return nullptr;
   }
   if (own_picture) {
+    // The picture has the screen's pixel format where the rasterizer can draw in it, so
+    // showing it is a plain copy; otherwise it is converted on the way.
     SDL_Surface* screen = SDL_GetWindowSurface(w->window_);
-    if (screen && screen->format->BytesPerPixel == 4) {
-      // The picture has the screen's pixel format, so showing it is a plain copy.
-      w->frame_ = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, screen->format->format);
-      if (w->frame_) {
-        SDL_SetSurfaceBlendMode(w->frame_, SDL_BLENDMODE_NONE);
-        w->renderer_ = SDL_CreateSoftwareRenderer(w->frame_);
-      }
-    }
-    if (w->renderer_) {
-      w->backend_ = std::make_unique<SdlRenderBackend>(w->renderer_, false);
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+    if (screen && SdlRenderBackend::drawable(screen->format->format)) format = screen->format->format;
+    w->frame_ = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, format);
+    if (w->frame_) {
+      SDL_SetSurfaceBlendMode(w->frame_, SDL_BLENDMODE_NONE);
+      w->backend_ = std::make_unique<SdlRenderBackend>(w->frame_);
       w->backend_->set_partial(true);
-      // Textures laid out as the picture is, with alpha: ARGB for the usual XRGB screen.
-      Uint32 f = w->frame_->format->format;
-      if (f == SDL_PIXELFORMAT_RGB888) f = SDL_PIXELFORMAT_ARGB8888;
-      if (f == SDL_PIXELFORMAT_BGR888) f = SDL_PIXELFORMAT_ABGR8888;
-      if (SDL_ISPIXELFORMAT_ALPHA(f)) w->backend_->set_texture_format(f);
       Window* self = w.get();
       w->backend_->on_drawn([self](const std::vector<SDL_Rect>& changed) { self->show(changed); });
       return w;
     }
-    if (w->frame_) SDL_FreeSurface(w->frame_);
-    w->frame_ = nullptr;
   }
   w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED);
   if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
@@ -64,7 +55,7 @@ std::unique_ptr<Window> Window::open(const std::string& title, std::string& erro
 }
 
 Window::~Window() {
-  backend_.reset();  // its textures belong to the renderer
+  backend_.reset();  // a GPU renderer's textures belong to it
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (frame_) SDL_FreeSurface(frame_);
   if (window_) SDL_DestroyWindow(window_);
@@ -109,7 +100,6 @@ SDL_FPoint Window::to_logical_from_finger(float fx, float fy) const {
 void Window::show(const std::vector<SDL_Rect>& changed) {
   SDL_Surface* screen = SDL_GetWindowSurface(window_);
   if (!screen) return;
-  if (screen->format->format != frame_->format->format) return;  // cannot happen on one display
   if (screen->w == kScreenWidth && screen->h == kScreenHeight) {
     // The usual window: the changed parts are copied as they are.
     std::vector<SDL_Rect> parts = changed;

@@ -119,22 +119,28 @@ TEST_F(Frame, GradientsRunEndToEnd) {
 
 TEST_F(Frame, BlendModesMixWithWhatIsThere) {
   canvas.set_color(make_color_rgb(100, 0, 0));
-  canvas.rect(0, 0, 300, 20);
+  canvas.rect(0, 0, 400, 20);
   canvas.set_color(make_color_rgb(0, 100, 0));
   canvas.set_blend(Blend::Add);
   canvas.rect(0, 0, 100, 20);
-  // The software renderer has no brightening blend and adds instead.
+  // Brightening lifts a channel by the source and keeps less of it the brighter it is.
+  canvas.set_color(make_color_rgb(200, 100, 0));
   canvas.set_blend(Blend::Brighten);
   canvas.rect(100, 0, 200, 20);
+  canvas.set_color(make_color_rgb(128, 128, 128));
+  canvas.set_blend(Blend::Multiply);
+  canvas.rect(300, 0, 400, 20);
   canvas.set_blend(Blend::Normal);
   canvas.set_color(make_color_rgb(0, 0, 200));
   canvas.set_alpha(0.5);
   canvas.rect(200, 0, 300, 20);
   auto& t = done();
   EXPECT_TRUE(pixel_is(t, 50, 10, {100, 100, 0}));
-  EXPECT_FALSE(t.sdl_backend().brighten_supported());
-  EXPECT_TRUE(pixel_is(t, 150, 10, {100, 100, 0}));
+  EXPECT_TRUE(t.sdl_backend().brighten_supported());
+  EXPECT_TRUE(pixel_is(t, 150, 10, {222, 100, 0}));
   EXPECT_TRUE(pixel_is(t, 250, 10, {50, 0, 100}));
+  EXPECT_TRUE(pixel_is(t, 350, 10, {50, 0, 0}));
+  EXPECT_TRUE(pixel_is(t, 150, 30, {0, 0, 0}));
 }
 
 TEST_F(Frame, TextDrawsInsideItsMeasuredBox) {
@@ -231,6 +237,57 @@ TEST(PartialDrawing, GivesTheSamePixelsAsAWholeFrame) {
     EXPECT_EQ(wrong, 0) << "step " << step;
   }
   EXPECT_GE(drawn_in_part, 3) << "most of these frames should have been drawn in part";
+}
+
+}  // namespace
+}  // namespace korv::platform
+
+namespace korv::platform {
+namespace {
+
+// See-through pixels come out alike wherever they fall in a run (the runs are blended four
+// pixels at a time and the rest one by one), scaled, flipped or not.
+TEST_F(Frame, SeeThroughRunsBlendAlike) {
+  Sprite s;
+  s.w = 9;
+  s.h = 2;
+  s.sheet = Image::make(9, 2, rgba(200, 100, 50, 128));
+  canvas.set_color(make_color_rgb(20, 40, 60));
+  canvas.rect(0, 0, 200, 40);
+  canvas.sprite(&s, 0, 10, 10);                        // a texel a pixel
+  canvas.sprite(&s, 0, 40, 10, 3, 1);                  // stretched
+  canvas.sprite(&s, 0, 100, 10, -1, 1);                // flipped
+  canvas.sprite(&s, 0, 120, 10, 1, 1, 0, c_white, 0.5);  // fainter still
+  auto& t = done();
+  const Rgb over{110, 70, 55};  // 200, 100, 50 at alpha 128 over 20, 40, 60
+  for (int x = 10; x < 19; ++x) EXPECT_TRUE(pixel_is(t, x, 10, over, 1)) << x;
+  for (int x = 40; x < 67; ++x) EXPECT_TRUE(pixel_is(t, x, 11, over, 1)) << x;
+  for (int x = 92; x < 100; ++x) EXPECT_TRUE(pixel_is(t, x, 10, over, 1)) << x;
+  for (int x = 120; x < 129; ++x) EXPECT_TRUE(pixel_is(t, x, 10, {65, 55, 57}, 1)) << x;
+  EXPECT_TRUE(pixel_is(t, 19, 10, {20, 40, 60}, 0));
+}
+
+// The two triangles of a turned see-through quad share their diagonal: no pixel along it
+// is covered twice (a seam) or missed (a crack).
+TEST_F(Frame, TurnedSeeThroughQuadsHaveNoSeam) {
+  Sprite s;
+  s.w = 60;
+  s.h = 40;
+  s.xorig = 30;
+  s.yorig = 20;
+  s.sheet = Image::make(60, 40, rgba(255, 255, 255, 255));
+  canvas.sprite(&s, 0, 200, 200, 1, 1, 33, c_white, 0.5);
+  canvas.set_alpha(0.5);
+  canvas.set_color(c_white);
+  canvas.circle(500, 200, 40);
+  auto& t = done();
+  for (int y = 190; y <= 210; ++y)
+    for (int x = 190; x <= 210; ++x) ASSERT_TRUE(pixel_is(t, x, y, {128, 128, 128}, 1)) << x << ", " << y;
+  for (int y = 170; y <= 230; y += 3)
+    for (int x = 470; x <= 530; x += 3)
+      if ((x - 500) * (x - 500) + (y - 200) * (y - 200) < 30 * 30) {
+        ASSERT_TRUE(pixel_is(t, x, y, {128, 128, 128}, 1)) << x << ", " << y;
+      }
 }
 
 }  // namespace

@@ -1,0 +1,450 @@
+#include "platform/raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace korv::platform {
+
+namespace {
+
+// round(a * b / 255) for bytes a, b.
+inline std::uint32_t mul8(std::uint32_t a, std::uint32_t b) {
+  std::uint32_t x = a * b + 128;
+  return (x + (x >> 8)) >> 8;
+}
+
+inline std::uint32_t swap_rb(std::uint32_t p) { return (p & 0xff00ff00u) | ((p & 0xffu) << 16) | ((p >> 16) & 0xffu); }
+
+// Each byte of p times the matching byte of c, over 255.
+inline std::uint32_t modulate(std::uint32_t p, std::uint32_t c) {
+  if (c == 0xffffffffu) return p;
+  return mul8(p & 0xff, c & 0xff) | (mul8((p >> 8) & 0xff, (c >> 8) & 0xff) << 8) |
+         (mul8((p >> 16) & 0xff, (c >> 16) & 0xff) << 16) | (mul8(p >> 24, c >> 24) << 24);
+}
+
+// Straight-alpha "over": two channels at a time in 16-bit lanes.
+inline void blend_normal(std::uint32_t& d, std::uint32_t s) {
+  const std::uint32_t sa = s >> 24;
+  if (sa == 0) return;
+  if (sa == 255) {
+    d = s;
+    return;
+  }
+  const std::uint32_t na = 255 - sa;
+  std::uint32_t rb = (s & 0x00ff00ffu) * sa + (d & 0x00ff00ffu) * na + 0x00800080u;
+  rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+  std::uint32_t g = ((s >> 8) & 0xffu) * sa + ((d >> 8) & 0xffu) * na + 0x80u;
+  g = ((g + (g >> 8)) >> 8) & 0xffu;
+  const std::uint32_t a = sa + mul8(d >> 24, na);
+  d = rb | (g << 8) | (a << 24);
+}
+
+inline void blend_add(std::uint32_t& d, std::uint32_t s) {
+  const std::uint32_t sa = s >> 24;
+  if (sa == 0) return;
+  std::uint32_t out = d & 0xff000000u;
+  for (int sh = 0; sh < 24; sh += 8) {
+    std::uint32_t v = ((d >> sh) & 0xff) + mul8((s >> sh) & 0xff, sa);
+    out |= std::min<std::uint32_t>(v, 255) << sh;
+  }
+  d = out;
+}
+
+inline void blend_brighten(std::uint32_t& d, std::uint32_t s) {
+  const std::uint32_t sa = s >> 24;
+  std::uint32_t out = d & 0xff000000u;
+  for (int sh = 0; sh < 24; sh += 8) {
+    std::uint32_t sc = (s >> sh) & 0xff;
+    std::uint32_t v = mul8(sc, sa) + mul8((d >> sh) & 0xff, 255 - sc);
+    out |= std::min<std::uint32_t>(v, 255) << sh;
+  }
+  d = out;
+}
+
+inline void blend_multiply(std::uint32_t& d, std::uint32_t s) {
+  d = (d & 0xff000000u) | mul8(d & 0xff, s & 0xff) | (mul8((d >> 8) & 0xff, (s >> 8) & 0xff) << 8) |
+      (mul8((d >> 16) & 0xff, (s >> 16) & 0xff) << 16);
+}
+
+template <Blend B>
+inline void put(std::uint32_t& d, std::uint32_t s) {
+  if constexpr (B == Blend::Normal) blend_normal(d, s);
+  if constexpr (B == Blend::Add) blend_add(d, s);
+  if constexpr (B == Blend::Brighten) blend_brighten(d, s);
+  if constexpr (B == Blend::Multiply) blend_multiply(d, s);
+}
+
+// A texel as the picture lays it out, times the colour.
+template <bool Swap, bool Mod>
+inline std::uint32_t texel_in(std::uint32_t p, std::uint32_t colour) {
+  if constexpr (Swap) p = swap_rb(p);
+  if constexpr (Mod) p = modulate(p, colour);
+  return p;
+}
+
+#if defined(__SSE2__)
+// Four pixels at a time, where the processor has the lanes for it: the same sums as the
+// one-pixel versions above, so either way gives the same picture.
+inline __m128i div255_epu16(__m128i x) {  // round(x / 255) of x + 128 in each 16-bit lane
+  return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+inline __m128i swap_rb4(__m128i p) {
+  const __m128i ga = _mm_set1_epi32(static_cast<int>(0xff00ff00u));
+  const __m128i lo = _mm_set1_epi32(0xff);
+  return _mm_or_si128(_mm_and_si128(p, ga),
+                      _mm_or_si128(_mm_slli_epi32(_mm_and_si128(p, lo), 16), _mm_and_si128(_mm_srli_epi32(p, 16), lo)));
+}
+// Each byte of four pixels times the bytes of one colour, over 255.
+inline __m128i modulate4(__m128i p, __m128i colour16) {
+  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+  __m128i lo = div255_epu16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), colour16), half));
+  __m128i hi = div255_epu16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), colour16), half));
+  return _mm_packus_epi16(lo, hi);
+}
+// Two pixels' channels in 16-bit lanes: s over d with straight alpha.
+inline __m128i over2(__m128i s, __m128i d) {
+  const __m128i alpha_lane = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0), full = _mm_set1_epi16(255);
+  __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xff), 0xff);
+  s = _mm_or_si128(s, alpha_lane);  // the alpha works out as a + dstA (1 - a)
+  __m128i x = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, _mm_sub_epi16(full, a))),
+                            _mm_set1_epi16(128));
+  return div255_epu16(x);
+}
+inline void over4(std::uint32_t* d, __m128i s) {
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xff000000u));
+  const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alpha), alpha));
+  if (opaque == 0xffff) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), s);
+    return;
+  }
+  if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alpha), _mm_setzero_si128())) == 0xffff) return;
+  const __m128i zero = _mm_setzero_si128();
+  __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+  __m128i lo = over2(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(dst, zero));
+  __m128i hi = over2(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(dst, zero));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(lo, hi));
+}
+inline __m128i colour16_of(std::uint32_t c) {
+  return _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(c)), _mm_setzero_si128());
+}
+#endif
+
+// The pixel loops, specialised on the blend, the picture's byte order and whether the
+// texels are tinted, so none of them tests those pixel by pixel.
+template <Blend B, bool Swap, bool Mod>
+void span_straight(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t colour) {
+  int k = 0;
+#if defined(__SSE2__)
+  if constexpr (B == Blend::Normal) {
+    const __m128i c16 = colour16_of(colour);
+    for (; k + 4 <= n; k += 4) {
+      __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
+      if constexpr (Swap) p = swap_rb4(p);
+      if constexpr (Mod) p = modulate4(p, c16);
+      over4(d + k, p);
+    }
+  }
+#endif
+  for (; k < n; ++k) put<B>(d[k], texel_in<Swap, Mod>(s[k], colour));
+}
+template <Blend B, bool Swap, bool Mod>
+void span_columns(std::uint32_t* d, const std::uint32_t* row, const int* cols, int n, std::uint32_t colour) {
+  int k = 0;
+#if defined(__SSE2__)
+  if constexpr (B == Blend::Normal) {
+    const __m128i c16 = colour16_of(colour);
+    for (; k + 4 <= n; k += 4) {
+      __m128i p = _mm_set_epi32(static_cast<int>(row[cols[k + 3]]), static_cast<int>(row[cols[k + 2]]),
+                                static_cast<int>(row[cols[k + 1]]), static_cast<int>(row[cols[k]]));
+      if constexpr (Swap) p = swap_rb4(p);
+      if constexpr (Mod) p = modulate4(p, c16);
+      over4(d + k, p);
+    }
+  }
+#endif
+  for (; k < n; ++k) put<B>(d[k], texel_in<Swap, Mod>(row[cols[k]], colour));
+}
+template <Blend B>
+void span_fill(std::uint32_t* d, int n, std::uint32_t colour) {
+  if (B == Blend::Normal && (colour >> 24) == 255) {
+    std::fill(d, d + n, colour);
+    return;
+  }
+  if (B == Blend::Normal && (colour >> 24) == 0) return;
+  int k = 0;
+#if defined(__SSE2__)
+  if constexpr (B == Blend::Normal) {
+    const __m128i c = _mm_set1_epi32(static_cast<int>(colour));
+    for (; k + 4 <= n; k += 4) over4(d + k, c);
+  }
+#endif
+  for (; k < n; ++k) put<B>(d[k], colour);
+}
+template <Blend B>
+void span_colours(std::uint32_t* d, const std::uint32_t* colours, int n) {
+  for (int k = 0; k < n; ++k) put<B>(d[k], colours[k]);
+}
+
+// Calls f with the blend, the byte order and the tint as compile-time constants.
+template <typename F>
+inline void specialised(Blend b, bool swap, bool mod, F&& f) {
+  auto on_flags = [&](auto blend) {
+    if (swap) {
+      if (mod) f(blend, std::true_type{}, std::true_type{});
+      else f(blend, std::true_type{}, std::false_type{});
+    } else {
+      if (mod) f(blend, std::false_type{}, std::true_type{});
+      else f(blend, std::false_type{}, std::false_type{});
+    }
+  };
+  switch (b) {
+    case Blend::Normal: on_flags(std::integral_constant<Blend, Blend::Normal>{}); break;
+    case Blend::Add: on_flags(std::integral_constant<Blend, Blend::Add>{}); break;
+    case Blend::Brighten: on_flags(std::integral_constant<Blend, Blend::Brighten>{}); break;
+    case Blend::Multiply: on_flags(std::integral_constant<Blend, Blend::Multiply>{}); break;
+  }
+}
+
+inline std::uint32_t vertex_rgba(const Vertex& v) { return rgba(v.r, v.g, v.b, v.a); }
+
+// A byte from a channel value.
+inline std::uint32_t byte_of(double f) {
+  return f <= 0 ? 0u : f >= 255 ? 255u : static_cast<std::uint32_t>(f + 0.5);
+}
+
+// The colour t of the way from p to q, as the triangles interpolate it.
+inline std::uint32_t lerp_colour(const Vertex& p, const Vertex& q, double t) {
+  auto ch = [t](std::uint8_t a, std::uint8_t b) { return byte_of(a + (static_cast<double>(b) - a) * t); };
+  return ch(p.r, q.r) | (ch(p.g, q.g) << 8) | (ch(p.b, q.b) << 16) | (ch(p.a, q.a) << 24);
+}
+
+// The first pixel whose centre lies at or past x: pixels [first(x0), first(x1)) have their
+// centres in [x0, x1). Far-off coordinates are held to a range an int keeps.
+inline int first_centre(double x) { return static_cast<int>(std::ceil(std::clamp(x, -1e6, 1e6) - 0.5)); }
+
+inline int texel(double f, int n) { return std::clamp(static_cast<int>(std::floor(std::clamp(f, -1e6, 1e6))), 0, n - 1); }
+
+}  // namespace
+
+Raster::Raster(std::uint32_t* pixels, int w, int h, int pitch, bool bgra)
+    : px_(pixels), w_(w), h_(h), pitch_(pitch), bgra_(bgra) {
+  unclip();
+}
+
+void Raster::clip(int x, int y, int w, int h) {
+  cx0_ = std::clamp(x, 0, w_);
+  cy0_ = std::clamp(y, 0, h_);
+  cx1_ = std::clamp(x + w, cx0_, w_);
+  cy1_ = std::clamp(y + h, cy0_, h_);
+}
+
+std::uint32_t Raster::pack(std::uint32_t p) const { return bgra_ ? swap_rb(p) : p; }
+
+void Raster::fill(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  const std::uint32_t c = pack(rgba(r, g, b, 255));
+  for (int y = cy0_; y < cy1_; ++y) std::fill(px_ + static_cast<long>(y) * pitch_ + cx0_, px_ + static_cast<long>(y) * pitch_ + cx1_, c);
+}
+
+void Raster::triangles(const Vertex* v, int count, const Image* texture, Blend blend) {
+  if (cx0_ >= cx1_ || cy0_ >= cy1_) return;
+  Tex tex;
+  const Tex* t = nullptr;
+  if (texture) {
+    if (texture->w <= 0 || texture->h <= 0 ||
+        texture->px.size() != static_cast<std::size_t>(texture->w) * static_cast<std::size_t>(texture->h))
+      return;
+    tex = Tex{texture->px.data(), texture->w, texture->h};
+    t = &tex;
+  }
+  // Canvas::quad makes (p0, p1, p2) and (p0, p2, p3): six vertices whose fourth and fifth
+  // repeat the first and third.
+  auto quad = [](const Vertex* a) {
+    return std::memcmp(&a[0], &a[3], sizeof(Vertex)) == 0 && std::memcmp(&a[2], &a[4], sizeof(Vertex)) == 0;
+  };
+  int i = 0;
+  for (; i + 6 <= count; i += 3) {
+    if (quad(v + i) && upright_quad(v + i, t, blend)) {
+      i += 3;
+      continue;
+    }
+    triangle(v[i], v[i + 1], v[i + 2], t, blend);
+  }
+  for (; i + 3 <= count; i += 3) triangle(v[i], v[i + 1], v[i + 2], t, blend);
+}
+
+bool Raster::upright_quad(const Vertex* a, const Tex* t, Blend blend) {
+  const Vertex &p0 = a[0], &p1 = a[1], &p2 = a[2], &p3 = a[5];
+  const bool along_x = p0.y == p1.y && p2.y == p3.y && p1.x == p2.x && p3.x == p0.x;
+  const bool along_y = p0.x == p1.x && p2.x == p3.x && p1.y == p2.y && p3.y == p0.y;
+  if (!along_x && !along_y) return false;
+  const Vertex* corner[2][2];  // [right][bottom]
+  const Vertex* all[4] = {&p0, &p1, &p2, &p3};
+  const float minx = std::min({p0.x, p1.x, p2.x}), miny = std::min({p0.y, p1.y, p2.y});
+  for (auto* q : all) corner[q->x == minx ? 0 : 1][q->y == miny ? 0 : 1] = q;
+  for (auto* q : all)
+    if (corner[q->x == minx ? 0 : 1][q->y == miny ? 0 : 1] != q) return false;
+  const Vertex &tl = *corner[0][0], &tr = *corner[1][0], &bl = *corner[0][1], &br = *corner[1][1];
+  if (t && (tl.u != bl.u || tr.u != br.u || tl.v != tr.v || bl.v != br.v)) return false;  // a turned texture
+  auto same_colour = [](const Vertex& x, const Vertex& y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; };
+  // One colour, or a gradient down (top and bottom edges each of one colour) or across.
+  const bool uniform = same_colour(tl, tr) && same_colour(tl, bl) && same_colour(tl, br);
+  const bool down = !uniform && same_colour(tl, tr) && same_colour(bl, br);
+  const bool across = !uniform && !down && same_colour(tl, bl) && same_colour(tr, br);
+  if (!uniform && !down && !(across && !t)) return false;
+  const int x0 = std::max(cx0_, first_centre(tl.x)), x1 = std::min(cx1_, first_centre(tr.x));
+  const int y0 = std::max(cy0_, first_centre(tl.y)), y1 = std::min(cy1_, first_centre(bl.y));
+  if (x0 >= x1 || y0 >= y1) return true;
+  const int n = x1 - x0;
+  const double height = static_cast<double>(bl.y) - tl.y, width = static_cast<double>(tr.x) - tl.x;
+  auto row_colour = [&](int y) {
+    return pack(down ? lerp_colour(tl, bl, (y + 0.5 - tl.y) / height) : vertex_rgba(tl));
+  };
+  auto row_of = [&](int y) { return px_ + static_cast<long>(y) * pitch_ + x0; };
+
+  if (!t) {
+    if (across) {
+      row_colours_.resize(static_cast<std::size_t>(n));
+      for (int k = 0; k < n; ++k) row_colours_[static_cast<std::size_t>(k)] = pack(lerp_colour(tl, tr, (x0 + k + 0.5 - tl.x) / width));
+    }
+    specialised(blend, false, false, [&](auto b, auto, auto) {
+      for (int y = y0; y < y1; ++y) {
+        if (across)
+          span_colours<b()>(row_of(y), row_colours_.data(), n);
+        else
+          span_fill<b()>(row_of(y), n, row_colour(y));
+      }
+    });
+    return true;
+  }
+  // The texel of each pixel centre, nearest: u runs from tl.u to tr.u over tl.x..tr.x.
+  const double sx = (static_cast<double>(tr.u) - tl.u) * t->w / width;
+  const double sy = (static_cast<double>(bl.v) - tl.v) * t->h / height;
+  const double ux = tl.u * static_cast<double>(t->w) + (x0 + 0.5 - tl.x) * sx;
+  const double vy = tl.v * static_cast<double>(t->h) + (y0 + 0.5 - tl.y) * sy;
+  const int tx0 = static_cast<int>(std::floor(std::clamp(ux, -1e6, 1e6)));
+  const bool straight = std::fabs(sx - 1) < 1e-6 && tx0 >= 0 && tx0 + n <= t->w;  // a texel a pixel, in order
+  if (!straight) {
+    cols_.resize(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) cols_[static_cast<std::size_t>(k)] = texel(ux + k * sx, t->w);
+  }
+  const bool tinted = down || vertex_rgba(tl) != 0xffffffffu;
+  specialised(blend, bgra_, tinted, [&](auto b, auto swap, auto mod) {
+    for (int y = y0; y < y1; ++y) {
+      const std::uint32_t* row = t->px + static_cast<long>(texel(vy + (y - y0) * sy, t->h)) * t->w;
+      const std::uint32_t colour = row_colour(y);
+      if (straight)
+        span_straight<b(), swap(), mod()>(row_of(y), row + tx0, n, colour);
+      else
+        span_columns<b(), swap(), mod()>(row_of(y), row, cols_.data(), n, colour);
+    }
+  });
+  return true;
+}
+
+void Raster::triangle(const Vertex& a, const Vertex& b, const Vertex& c, const Tex* t, Blend blend) {
+  const double area = (static_cast<double>(b.x) - a.x) * (static_cast<double>(c.y) - a.y) -
+                      (static_cast<double>(c.x) - a.x) * (static_cast<double>(b.y) - a.y);
+  if (!(std::fabs(area) > 1e-9) || !(std::fabs(area) < 1e13)) return;
+  const double s = area > 0 ? 1 : -1;
+  // Each edge p -> q as E(x, y) = A x + B y + C, positive inside whichever way the triangle
+  // winds. The same edge of the neighbouring triangle runs the other way and gives exactly
+  // the negated numbers, so a pixel centre on it falls to one side only.
+  struct Edge {
+    double A, B, C;
+  };
+  auto edge = [s](const Vertex& p, const Vertex& q) {
+    const double px = p.x, py = p.y, qx = q.x, qy = q.y;
+    return Edge{s * (py - qy), s * (qx - px), s * (px * qy - py * qx)};
+  };
+  const Edge e[3] = {edge(a, b), edge(b, c), edge(c, a)};
+  const double ymin = std::min({a.y, b.y, c.y}), ymax = std::max({a.y, b.y, c.y});
+  const int y0 = std::max(cy0_, first_centre(ymin)), y1 = std::min(cy1_, first_centre(ymax));
+  if (y0 >= y1) return;
+
+  // Attribute planes f(x, y) = f(a) + dx (x - a.x) + dy (y - a.y).
+  struct Plane {
+    double at_a = 0, dx = 0, dy = 0;
+    double at(double xd, double yd) const { return at_a + dx * xd + dy * yd; }
+  };
+  const double e1x = static_cast<double>(b.x) - a.x, e1y = static_cast<double>(b.y) - a.y;
+  const double e2x = static_cast<double>(c.x) - a.x, e2y = static_cast<double>(c.y) - a.y;
+  auto plane = [&](double fa, double fb, double fc) {
+    const double d1 = fb - fa, d2 = fc - fa;
+    return Plane{fa, (d1 * e2y - d2 * e1y) / area, (d2 * e1x - d1 * e2x) / area};
+  };
+  auto same_colour = [](const Vertex& x, const Vertex& y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; };
+  const bool flat = same_colour(a, b) && same_colour(a, c);
+  Plane ch[4], pu, pv;
+  if (!flat) {
+    ch[0] = plane(a.r, b.r, c.r);
+    ch[1] = plane(a.g, b.g, c.g);
+    ch[2] = plane(a.b, b.b, c.b);
+    ch[3] = plane(a.a, b.a, c.a);
+    if (bgra_) std::swap(ch[0], ch[2]);
+  }
+  if (t) {
+    pu = plane(a.u * static_cast<double>(t->w), b.u * static_cast<double>(t->w), c.u * static_cast<double>(t->w));
+    pv = plane(a.v * static_cast<double>(t->h), b.v * static_cast<double>(t->h), c.v * static_cast<double>(t->h));
+  }
+  const std::uint32_t flat_colour = pack(vertex_rgba(a));
+  const bool tinted = !flat || flat_colour != 0xffffffffu;
+
+  specialised(blend, bgra_, tinted, [&](auto bm, auto swap, auto mod) {
+    for (int y = y0; y < y1; ++y) {
+      const double yc = y + 0.5;
+      double lo = cx0_, hi = cx1_;  // the centres inside lie in [lo, hi)
+      bool empty = false;
+      for (const Edge& g : e) {
+        const double k = g.B * yc + g.C;
+        if (g.A > 0)
+          lo = std::max(lo, -k / g.A);
+        else if (g.A < 0)
+          hi = std::min(hi, -k / g.A);
+        else if (k < 0 || (k == 0 && g.B < 0))
+          empty = true;  // beyond a level edge; a centre on one belongs to the triangle below it
+      }
+      if (empty) continue;
+      const int x0 = std::max(cx0_, first_centre(lo)), x1 = std::min(cx1_, first_centre(hi));
+      if (x0 >= x1) continue;
+      std::uint32_t* d = px_ + static_cast<long>(y) * pitch_;
+      const double xd = x0 + 0.5 - a.x, yd = yc - a.y;
+      if (flat && !t) {
+        span_fill<bm()>(d + x0, x1 - x0, flat_colour);
+        continue;
+      }
+      // Colours step in 16.16 fixed point along the row.
+      int fixed[4] = {0, 0, 0, 0}, step[4] = {0, 0, 0, 0};
+      if (!flat)
+        for (int k = 0; k < 4; ++k) {
+          fixed[k] = static_cast<int>(std::clamp(ch[k].at(xd, yd), -1.0, 256.0) * 65536.0) + 32768;
+          step[k] = static_cast<int>(std::clamp(ch[k].dx, -512.0, 512.0) * 65536.0);
+        }
+      double u = pu.at(xd, yd), v = pv.at(xd, yd);
+      for (int x = x0; x < x1; ++x) {
+        std::uint32_t colour = flat_colour;
+        if (!flat) {
+          colour = 0;
+          for (int k = 0; k < 4; ++k) {
+            colour |= static_cast<std::uint32_t>(std::clamp(fixed[k] >> 16, 0, 255)) << (8 * k);
+            fixed[k] += step[k];
+          }
+        }
+        if (t) {
+          const int tx = std::clamp(static_cast<int>(u), 0, t->w - 1);
+          const int ty = std::clamp(static_cast<int>(v), 0, t->h - 1);
+          colour = texel_in<swap(), mod()>(t->px[static_cast<long>(ty) * t->w + tx], colour);
+          u += pu.dx;
+          v += pv.dx;
+        }
+        put<bm()>(d[x], colour);
+      }
+    }
+  });
+}
+
+}  // namespace korv::platform
