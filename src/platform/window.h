@@ -1,12 +1,13 @@
 // The game window: 800 x 480 logical pixels letterboxed into a resizable window of any
 // size, F11 for fullscreen. Drawing goes through its SdlRenderBackend.
 //
-// By default the frame is drawn by SDL's software renderer into an 800 x 480 picture that
-// the window keeps; each frame draws again only what changed (see SdlRenderBackend's
-// partial drawing) and sends only those parts to the window. For a 2D game of this size
-// that costs far less than a GPU pipeline, and needs no OpenGL at all, so the window maps
-// at once. SDL_RENDER_DRIVER (opengl, opengles2, ...) picks one of SDL's renderers instead,
-// drawing the whole frame each time it changes.
+// By default the frame is drawn by the game's own software rasterizer (platform/raster.h)
+// into an 800 x 480 picture that the window keeps; each frame draws again only what changed
+// (see SdlRenderBackend's partial drawing) and sends only those parts to the window. For a
+// 2D game of this size that costs far less than a GPU pipeline, needs no OpenGL at all, so
+// the window maps at once, and keeps no second copy of any image. SDL_RENDER_DRIVER
+// (opengl, opengles2, ...) picks one of SDL's GPU renderers instead, drawing the whole frame
+// each time it changes.
 #pragma once
 #include <SDL2/SDL.h>
 
@@ -48,7 +49,7 @@ class Window {
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Surface* frame_ = nullptr;  // the picture the software renderer draws into
+  SDL_Surface* frame_ = nullptr;  // the picture the rasterizer draws into
   bool bars_ = true;              // the letterbox bars must be painted again
   std::unique_ptr<SdlRenderBackend> backend_;
 };
