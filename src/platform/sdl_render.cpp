@@ -27,8 +27,6 @@ SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, bool present)
                  SDL_SetRenderDrawBlendMode(renderer_, brighten_) == 0;
   if (probe) SDL_DestroyTexture(probe);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  SDL_RendererInfo info{};
-  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SdlRenderBackend::SdlRenderBackend(SDL_Surface* picture) {
@@ -405,8 +403,7 @@ void SdlRenderBackend::draw(const Command& c, const Vertex* v, int count) {
     opaque = cached->opaque;
   }
   SDL_BlendMode mode = mode_for(c.blend);
-  // Opaque shapes and layers need no blending, and blending a large area is what a
-  // software rasterizer spends its time on.
+  // Opaque shapes and layers need no blending.
   if (opaque && mode == SDL_BLENDMODE_BLEND &&
       std::all_of(v, v + count, [](const Vertex& q) { return q.a == 255; }))
     mode = SDL_BLENDMODE_NONE;
@@ -414,151 +411,12 @@ void SdlRenderBackend::draw(const Command& c, const Vertex* v, int count) {
     SDL_SetTextureBlendMode(tex, mode);
   else
     SDL_SetRenderDrawBlendMode(renderer_, mode);
-  if (software_ && !tex && mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_NONE) {
-    // SDL's software renderer turns evenly coloured rectangles into filled rects and loses
-    // the additive and multiplying blends on the way; one corner a shade off keeps them
-    // triangles.
-    scratch_.assign(v, v + count);
-    for (std::size_t i = 0; i < scratch_.size(); i += 3) scratch_[i].r ^= 1;
-    v = scratch_.data();
-  }
   constexpr int stride = sizeof(Vertex);
   // Vertex keeps SDL's layout for colour: four bytes r, g, b, a.
   static_assert(offsetof(Vertex, a) == offsetof(Vertex, r) + 3);
-  auto geometry = [&](const Vertex* from, int n) {
-    if (n > 0)
-      SDL_RenderGeometryRaw(renderer_, tex, &from[0].x, stride, reinterpret_cast<const SDL_Color*>(&from[0].r), stride,
-                            tex ? &from[0].u : nullptr, stride, n, nullptr, 0, 0);
-  };
-  auto quad = [](const Vertex* a) {
-    return std::memcmp(&a[0], &a[3], sizeof(Vertex)) == 0 && std::memcmp(&a[2], &a[4], sizeof(Vertex)) == 0;
-  };
-  if (!software_) {
-    geometry(v, count);
-    return;
-  }
-  if (!tex) {
-    // Only plain and blended fills: SDL's filled rectangles lose the other blends.
-    if (mode != SDL_BLENDMODE_NONE && mode != SDL_BLENDMODE_BLEND) {
-      geometry(v, count);
-      return;
-    }
-    int run = 0;
-    for (int i = 0; i + 6 <= count;) {
-      if (quad(v + i)) {
-        geometry(v + run, i - run);
-        run = i;
-        if (draw_as_fill(v + i, mode)) {
-          i += 6;
-          run = i;
-          continue;
-        }
-      }
-      i += 3;
-    }
-    geometry(v + run, count - run);
-    return;
-  }
-  // On the software renderer, sprites and layers that stand upright go through the blitters;
-  // the triangles between them are drawn as triangles, in order.
-  const int tw = c.image->w, th = c.image->h;
-  int run = 0;  // start of the triangles not drawn yet
-  for (int i = 0; i + 6 <= count;) {
-    if (quad(v + i)) {
-      geometry(v + run, i - run);
-      run = i;
-      if (draw_as_blit(v + i, tex, tw, th)) {
-        i += 6;
-        run = i;
-        continue;
-      }
-    }
-    i += 3;
-  }
-  geometry(v + run, count - run);
-}
-
-bool SdlRenderBackend::draw_as_blit(const Vertex* a, SDL_Texture* tex, int tw, int th) {
-  // Canvas::quad makes (p0, p1, p2) and (p0, p2, p3).
-  const Vertex &p0 = a[0], &p1 = a[1], &p2 = a[2], &p3 = a[5];
-  auto same_colour = [](const Vertex& x, const Vertex& y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; };
-  if (!same_colour(p0, p1) || !same_colour(p0, p2) || !same_colour(p0, p3)) return false;
-  // Edges p0-p1 and p2-p3 run along x, the other two along y (or the other way round).
-  bool along_x = p0.y == p1.y && p2.y == p3.y && p1.x == p2.x && p3.x == p0.x;
-  bool along_y = p0.x == p1.x && p2.x == p3.x && p1.y == p2.y && p3.y == p0.y;
-  if (!along_x && !along_y) return false;
-  // u must follow x only and v follow y only.
-  const Vertex* xs[2][2];  // [x end][y end]
-  const Vertex* all[4] = {&p0, &p1, &p2, &p3};
-  float minx = std::min({p0.x, p1.x, p2.x}), miny = std::min({p0.y, p1.y, p2.y});
-  for (auto* q : all) xs[q->x == minx ? 0 : 1][q->y == miny ? 0 : 1] = q;
-  for (auto* q : all)
-    if (xs[q->x == minx ? 0 : 1][q->y == miny ? 0 : 1] != q) return false;
-  const Vertex &tl = *xs[0][0], &tr = *xs[1][0], &bl = *xs[0][1], &br = *xs[1][1];
-  if (tl.u != bl.u || tr.u != br.u || tl.v != tr.v || bl.v != br.v) return false;
-  if (tl.x == tr.x || tl.y == bl.y) return true;  // nothing to draw
-  // The source must be whole texels.
-  auto texel = [](float t, int n, int& out) {
-    float f = t * static_cast<float>(n);
-    out = static_cast<int>(std::lround(f));
-    return std::fabs(f - static_cast<float>(out)) < 1e-3f;
-  };
-  int u0, u1, v0, v1;
-  if (!texel(tl.u, tw, u0) || !texel(tr.u, tw, u1) || !texel(tl.v, th, v0) || !texel(bl.v, th, v1)) return false;
-  SDL_Rect src{std::min(u0, u1), std::min(v0, v1), std::abs(u1 - u0), std::abs(v1 - v0)};
-  if (src.w == 0 || src.h == 0) return false;
-  SDL_FRect dst{tl.x, tl.y, tr.x - tl.x, bl.y - tl.y};
-  int flip = (u1 < u0 ? SDL_FLIP_HORIZONTAL : 0) | (v1 < v0 ? SDL_FLIP_VERTICAL : 0);
-  SDL_SetTextureColorMod(tex, p0.r, p0.g, p0.b);
-  SDL_SetTextureAlphaMod(tex, p0.a);
-  int ok = flip ? SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip))
-                : SDL_RenderCopyF(renderer_, tex, &src, &dst);
-  SDL_SetTextureColorMod(tex, 255, 255, 255);
-  SDL_SetTextureAlphaMod(tex, 255);
-  return ok == 0;
-}
-
-bool SdlRenderBackend::draw_as_fill(const Vertex* a, SDL_BlendMode mode) {
-  const Vertex* all[4] = {&a[0], &a[1], &a[2], &a[5]};
-  float x0 = a[0].x, x1 = a[0].x, y0 = a[0].y, y1 = a[0].y;
-  for (auto* q : all) {
-    x0 = std::min(x0, q->x);
-    x1 = std::max(x1, q->x);
-    y0 = std::min(y0, q->y);
-    y1 = std::max(y1, q->y);
-  }
-  const Vertex *top = nullptr, *bottom = nullptr;
-  for (auto* q : all) {
-    if (q->x != x0 && q->x != x1) return false;
-    if (q->y != y0 && q->y != y1) return false;
-    const Vertex*& side = q->y == y0 ? top : bottom;
-    if (side && (side->r != q->r || side->g != q->g || side->b != q->b || side->a != q->a)) return false;
-    side = q;
-  }
-  if (!top || !bottom) return false;
-  // Whole pixels whose centres lie inside, as the triangle filler takes them.
-  const int px0 = static_cast<int>(std::lround(x0)), px1 = static_cast<int>(std::lround(x1));
-  const int py0 = static_cast<int>(std::lround(y0)), py1 = static_cast<int>(std::lround(y1));
-  if (px1 <= px0 || py1 <= py0) return true;
-  SDL_SetRenderDrawBlendMode(renderer_, mode);
-  const bool flat = top->r == bottom->r && top->g == bottom->g && top->b == bottom->b && top->a == bottom->a;
-  if (flat) {
-    SDL_SetRenderDrawColor(renderer_, top->r, top->g, top->b, top->a);
-    SDL_Rect r{px0, py0, px1 - px0, py1 - py0};
-    SDL_RenderFillRect(renderer_, &r);
-    return true;
-  }
-  auto lerp = [](std::uint8_t p, std::uint8_t q, float t) {
-    return static_cast<std::uint8_t>(std::lround(static_cast<float>(p) + (static_cast<float>(q) - static_cast<float>(p)) * t));
-  };
-  for (int y = py0; y < py1; ++y) {
-    float t = std::clamp((static_cast<float>(y) + 0.5f - y0) / (y1 - y0), 0.0f, 1.0f);
-    SDL_SetRenderDrawColor(renderer_, lerp(top->r, bottom->r, t), lerp(top->g, bottom->g, t), lerp(top->b, bottom->b, t),
-                           lerp(top->a, bottom->a, t));
-    SDL_Rect r{px0, y, px1 - px0, 1};
-    SDL_RenderFillRect(renderer_, &r);
-  }
-  return true;
+  if (count > 0)
+    SDL_RenderGeometryRaw(renderer_, tex, &v[0].x, stride, reinterpret_cast<const SDL_Color*>(&v[0].r), stride,
+                          tex ? &v[0].u : nullptr, stride, count, nullptr, 0, 0);
 }
 
 SdlRenderBackend::Cached* SdlRenderBackend::texture_for(const Image& img) {

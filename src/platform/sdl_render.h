@@ -49,7 +49,7 @@ class SdlRenderBackend final : public RenderBackend {
   // whole target when it was drawn in full). Not called for a frame equal to the last.
   void on_drawn(std::function<void(const std::vector<SDL_Rect>&)> fn) { on_drawn_ = std::move(fn); }
 
-  // False where the renderer cannot brighten (SDL's own software renderer); Add stands in then.
+  // False where the renderer cannot brighten; Add stands in then.
   bool brighten_supported() const { return brighten_ok_; }
   long frames_presented() const { return presented_; }
 
@@ -80,12 +80,6 @@ class SdlRenderBackend final : public RenderBackend {
   void draw(const Command& c, const Vertex* v, int count);
   // Draws what of c reaches into the region r.
   void draw_in(const Command& c, const SDL_Rect& r);
-  // Draws an axis-aligned textured rectangle (two triangles of a quad) with SDL's blitters,
-  // far quicker on the software renderer than its triangle filler; false if it is not one.
-  bool draw_as_blit(const Vertex* v, SDL_Texture* tex, int tw, int th);
-  // The same for an upright rectangle of one colour, or of a top-to-bottom gradient: filled
-  // row by row, where the software renderer's triangle filler is slowest.
-  bool draw_as_fill(const Vertex* v, SDL_BlendMode mode);
   Cached* texture_for(const Image& img);
   SDL_BlendMode mode_for(Blend b) const;
   void drop_unused();
@@ -95,7 +89,6 @@ class SdlRenderBackend final : public RenderBackend {
   bool present_ = false;
   SDL_BlendMode brighten_{};
   bool brighten_ok_ = true;
-  bool software_ = false;
   bool stale_ = true;
   bool partial_ = false;
   std::function<void(const std::vector<SDL_Rect>&)> on_drawn_;

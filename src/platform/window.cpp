@@ -26,31 +26,31 @@ std::unique_ptr<Window> Window::open(const std::string& title, std::string& erro
     error = SDL_GetError();
     return nullptr;
   }
-  if (own_picture) {
-    // The picture has the screen's pixel format where the rasterizer can draw in it, so
-    // showing it is a plain copy; otherwise it is converted on the way.
-    SDL_Surface* screen = SDL_GetWindowSurface(w->window_);
-    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
-    if (screen && SdlRenderBackend::drawable(screen->format->format)) format = screen->format->format;
-    w->frame_ = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, format);
-    if (w->frame_) {
-      SDL_SetSurfaceBlendMode(w->frame_, SDL_BLENDMODE_NONE);
-      w->backend_ = std::make_unique<SdlRenderBackend>(w->frame_);
-      w->backend_->set_partial(true);
-      Window* self = w.get();
-      w->backend_->on_drawn([self](const std::vector<SDL_Rect>& changed) { self->show(changed); });
+  if (!own_picture) {
+    w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED);
+    if (w->renderer_) {
+      // The logical screen keeps its shape: bars fill the rest of a window of any other shape.
+      SDL_RenderSetLogicalSize(w->renderer_, kScreenWidth, kScreenHeight);
+      w->backend_ = std::make_unique<SdlRenderBackend>(w->renderer_, true);
       return w;
     }
+    // No GPU renderer here: the picture of our own serves.
   }
-  w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED);
-  if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!w->renderer_) {
+  // The picture has the screen's pixel format where the rasterizer can draw in it, so
+  // showing it is a plain copy; otherwise it is converted on the way.
+  SDL_Surface* screen = SDL_GetWindowSurface(w->window_);
+  Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+  if (screen && SdlRenderBackend::drawable(screen->format->format)) format = screen->format->format;
+  w->frame_ = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, format);
+  if (!w->frame_) {
     error = SDL_GetError();
     return nullptr;
   }
-  // The logical screen keeps its shape: bars fill the rest of a window of any other shape.
-  SDL_RenderSetLogicalSize(w->renderer_, kScreenWidth, kScreenHeight);
-  w->backend_ = std::make_unique<SdlRenderBackend>(w->renderer_, true);
+  SDL_SetSurfaceBlendMode(w->frame_, SDL_BLENDMODE_NONE);
+  w->backend_ = std::make_unique<SdlRenderBackend>(w->frame_);
+  w->backend_->set_partial(true);
+  Window* self = w.get();
+  w->backend_->on_drawn([self](const std::vector<SDL_Rect>& changed) { self->show(changed); });
   return w;
 }
 
