@@ -1098,7 +1098,10 @@ Sprite SpriteBuilder::build() {
   if (box_ == Box::Alpha) auto_bbox(spr_, threshold_);
   return spr_;
 }
-Sprite& SpriteBuilder::add_to(Assets& assets) { return assets.add_sprite(build()); }
+Sprite& SpriteBuilder::add_to(Assets& assets) {
+  if (box_ == Box::Alpha) auto_bbox(spr_, threshold_);
+  return assets.add_sprite(std::move(spr_));  // no second copy of a big sheet
+}
 
 Sprite& make_sprite(Assets& assets, const std::string& name, int w, int h, int frames, double xorig, double yorig,
                     const FramePainter& fn) {

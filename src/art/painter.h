@@ -298,7 +298,7 @@ class SpriteBuilder {
   SpriteBuilder& bbox_alpha(int threshold);  // automatic, alpha >= threshold (1..255)
   SpriteBuilder& paint(const FramePainter& fn);  // calls fn once per frame
   Sprite build();
-  Sprite& add_to(Assets& assets);
+  Sprite& add_to(Assets& assets);  // the last call: the sheet moves into assets
 
  private:
   Sprite spr_;

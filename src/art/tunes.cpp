@@ -105,8 +105,14 @@ class Song {
   void part(const Instrument& inst, const std::vector<Note>& notes, double g, double send = 0) {
     double end = static_cast<double>(mix_.size()) / kRate;
     if (send > 0 && echo_.empty()) echo_ = silence(end);
-    // Tunes repeat themselves: each distinct note of an instrument is synthesized once.
-    auto& rendered = rendered_[&inst];
+    // Tunes repeat themselves: each distinct note of an instrument is synthesized once. Only
+    // the instrument of the latest parts keeps its notes (a pad's run to megabytes), so parts
+    // of one instrument should follow each other.
+    if (&inst != rendered_for_) {
+      rendered_.clear();
+      rendered_for_ = &inst;
+    }
+    auto& rendered = rendered_;
     for (const Note& n : notes) {
       double at = n.beat * spb_;
       double len = std::min(n.len * spb_, end - at - inst.tail);
@@ -121,6 +127,7 @@ class Song {
   void hit(const Buf& b, double beat, double g) { add_wrapped(mix_, b, beat * spb_, g); }
 
   Buf finish() {
+    rendered_.clear();
     if (!echo_.empty()) {
       lowpass(echo_, 2500, 2500);
       add_wrapped(mix_, echo_, echo_beats_ * spb_, echo_gain_);
@@ -132,7 +139,8 @@ class Song {
  private:
   double spb_, echo_beats_, echo_gain_;
   Buf mix_, echo_;
-  std::map<const Instrument*, std::map<std::pair<int, std::size_t>, Buf>> rendered_;
+  const Instrument* rendered_for_ = nullptr;
+  std::map<std::pair<int, std::size_t>, Buf> rendered_;
 };
 
 struct Chord {
