@@ -1,7 +1,7 @@
 // The art between battles: the round results screen (backdrop, panel, badge, tank
 // picture, buttons, exit dialog; its ribbon `spr_header` is the front end's, shared with
-// the setup and settings panels) and the store (four page boards, buy buttons, side
-// panels, the battle button and the store-page panel). Sizes come from
+// the setup and settings panels) and the store (the page board and the four pages' tab
+// strips, buy buttons, side panels, the battle button and the store-page panel). Sizes come from
 // between_rounds/layout.h, so the objects that press them and the pictures agree.
 #include <algorithm>
 #include <cmath>
@@ -216,38 +216,18 @@ void paint_message_exit(Assets& a) {
 
 // --- store ---
 
-struct Ware {
-  const char* id;
-  const char* name;
-  int icon;  // frame of spr_weapons, as the weapon selector shows it
-};
-// The registry's weapons in its order, with the names the game shows; the page boards
-// carry them (the rows themselves draw only price, buy button and stock).
-constexpr Ware kWares[32] = {
-    {"ss", "Single Shot", 0}, {"ts", "Tree Shot", 1}, {"fs", "Five Shoot", 2},
-    {"mg", "Machine Gun", 22}, {"ru", "Roller Up", 23}, {"rd", "Roller Down", 24},
-    {"cb", "Color Bomb", 8}, {"fob", "Fountain", 11}, {"cl", "Cluster", 31},
-    {"cl2", "Cluster Bomb", 6}, {"fb", "Firework Bomb", 10}, {"gb", "Grenade", 9},
-    {"fi", "Fire Bomb", 13}, {"fi2", "Fire Bomb II", 26}, {"fl", "Flare Bomb", 11},
-    {"sno", "Supernova", 12}, {"rb", "Rain Bomb", 14}, {"snw", "Snow Bomb", 15},
-    {"lb2", "Lightning", 16}, {"ab", "Acid Bomb", 27}, {"sb", "Splitter Bomb", 17},
-    {"sb2", "Splitter Tree", 18}, {"sb3", "Super Splitter", 19}, {"bb", "Bounce Bomb", 28},
-    {"cr", "Bounce Gun", 30}, {"bb2", "Crazy Bounce", 29}, {"sn", "Smale Nuke", 4},
-    {"bm", "Mirv", 20}, {"bm2", "Mirv Missile", 21}, {"nb", "Napalm Bomb", 32},
-    {"fb2", "Volcano Bomb", 33}, {"frog", "Frog Bomb", 34},
-};
+// The registry's weapons in its order, by the frame of spr_weapons that pictures each (as
+// the weapon selector shows it); the page strips carry them, the store writes their names.
+constexpr int kWareIcons[32] = {0,  1,  2,  22, 23, 24, 8,  11, 31, 6,  10, 9,  13, 26, 11, 12,
+                                14, 15, 16, 27, 17, 18, 19, 28, 30, 29, 4,  20, 21, 32, 33, 34};
 
+// The store page in two parts: the board every page shares, and a narrow strip per page with
+// its tabs (the shown page's tab stands out and reaches into the board) and its icons. The
+// board is painted without layers (each would cost a whole-screen buffer): outlines are strokes.
 void paint_store_pages(Assets& a) {
   const Font* name_font = font_or_null(a, "fnt_store");
   const Font* big = font_or_null(a, "fntSmall");
-  // The selector's icons (painted before this file's sprites) picture the weapons here too.
-  const Sprite* icons = a.has_sprite("spr_weapons") ? a.sprite("spr_weapons") : nullptr;
-  if (icons && icons->frames < 35) icons = nullptr;
-  // Everything the four boards share, painted once and pasted into each. Full-screen
-  // boards are painted without layers (each costs a whole-screen buffer): outlines are strokes.
-  Image base = Image::make(800, 480);
-  {
-    Painter p(base);
+  Sprite& board = SpriteBuilder("spr_store_board", 800, 480).bbox_full().paint([](Painter& p, int) {
     // Workshop wall: dark wood planks.
     p.rect(0, 0, 800, 480, Fill::vertical(0, 480, kWoodLight, kWoodDark));
     for (int i = 1; i < 12; ++i) p.rect(0, i * 40.0 - 1, 800, 2, with_alpha(kInkOutline, 0.25));
@@ -272,41 +252,46 @@ void paint_store_pages(Assets& a) {
       p.circle(86, r + 24, 19, Fill::radial(80, r + 18, 24, ink(255, 250, 236), ink(214, 196, 160)));
       p.circle_outline(86, r + 24, 19, 1.5, with_alpha(kInkOutline, 0.8));
     }
-  }
+  }).add_to(a);
+  paint_text(board, 0, big, 70, 21 - (big ? big->line_height / 2.0 : 0), "Weapon Store", kStoreText, false, kInkOutline);
+  paint_text(board, 0, name_font, L::kStorePriceX + 2, 14, "Price", kStoreText, false, kInkOutline);
+  paint_text(board, 0, name_font, L::kStoreStockX + 2, 14, "Stock", kStoreText, false, kInkOutline);
+
+  // The selector's icons (painted before this file's sprites) picture the weapons here too.
+  const Sprite* icons = a.has_sprite("spr_weapons") ? a.sprite("spr_weapons") : nullptr;
+  if (icons && icons->frames < 35) icons = nullptr;
+  const double top = L::kStoreStripY;
   for (int page = 1; page <= 4; ++page) {
-    Sprite& s = make_sprite(a, "spr_store" + std::to_string(page), 800, 480, 1, 0, 0, [&](Painter& p, int) {
-      p.image(base, 0, 0, 800, 480, 0, 0);
-      // Tabs at the left edge; the shown page's tab stands out and reaches into the board.
-      for (int t = 1; t <= 4; ++t) {
-        const L::TabSpan& span = L::kStoreTabs[t - 1];
-        bool on = t == page;
-        double x = on ? 2 : 6, w = on ? 60 : 44, y = span.top + 2, h = span.bottom - span.top - 4;
-        p.round_rect(x, y, w, h, 10, Fill::shaded(span.top, span.bottom, on ? kBrass : darken(kBrass, 0.45), 0.25));
-        p.round_rect(x + 4, y + 3, w - 8, 10, 5, with_alpha(kInkWhite, on ? 0.3 : 0.12));
-        p.round_rect_outline(x, y, w, h, 10, 2, kInkOutline);
-      }
-      for (int k = 0; k < L::kStoreRows; ++k) {
-        double r = L::kStoreRowTop + L::kStoreRowStep * k;
-        int i = (page - 1) * 8 + k;
-        if (!icons) continue;
-        int fx = std::min(icons->w, 36), fy = std::min(icons->h, 36);
-        p.image(icons->sheet, kWares[i].icon * icons->w + (icons->w - fx) / 2, (icons->h - fy) / 2, fx, fy,
-                static_cast<int>(86 - fx / 2.0), static_cast<int>(r + 24 - fy / 2.0));
-      }
-    });
-    // Names and headings over the painted board.
-    paint_text(s, 0, big, 70, 21 - (big ? big->line_height / 2.0 : 0), "Weapon Store", kStoreText, false, kInkOutline);
-    paint_text(s, 0, name_font, L::kStorePriceX + 2, 14, "Price", kStoreText, false, kInkOutline);
-    paint_text(s, 0, name_font, L::kStoreStockX + 2, 14, "Stock", kStoreText, false, kInkOutline);
+    Sprite& s = SpriteBuilder("spr_store" + std::to_string(page), L::kStoreStripW, L::kStoreStripH)
+                    .origin(0, -top)
+                    .bbox_full()
+                    .paint([&](Painter& p, int) {
+                      p.translate(0, -top);  // page coordinates from here on
+                      for (int t = 1; t <= 4; ++t) {
+                        const L::TabSpan& span = L::kStoreTabs[t - 1];
+                        bool on = t == page;
+                        double x = on ? 2 : 6, w = on ? 60 : 44, y = span.top + 2, h = span.bottom - span.top - 4;
+                        p.round_rect(x, y, w, h, 10,
+                                     Fill::shaded(span.top, span.bottom, on ? kBrass : darken(kBrass, 0.45), 0.25));
+                        p.round_rect(x + 4, y + 3, w - 8, 10, 5, with_alpha(kInkWhite, on ? 0.3 : 0.12));
+                        p.round_rect_outline(x, y, w, h, 10, 2, kInkOutline);
+                      }
+                      if (!icons) return;
+                      int fx = std::min(icons->w, 36), fy = std::min(icons->h, 36);
+                      for (int k = 0; k < L::kStoreRows; ++k) {
+                        double r = L::kStoreRowTop + L::kStoreRowStep * k;
+                        int icon = kWareIcons[(page - 1) * 8 + k];
+                        // Pasted untransformed: in the strip's own pixels.
+                        p.image(icons->sheet, icon * icons->w + (icons->w - fx) / 2, (icons->h - fy) / 2, fx, fy,
+                                static_cast<int>(86 - fx / 2.0), static_cast<int>(r + 24 - fy / 2.0 - top));
+                      }
+                    })
+                    .add_to(a);
     for (int t = 1; t <= 4; ++t) {
       const L::TabSpan& span = L::kStoreTabs[t - 1];
-      paint_text(s, 0, big, t == page ? 30 : 27, (span.top + span.bottom) / 2 - (big ? big->line_height / 2.0 : 0),
-                 std::to_string(t), t == page ? kInkWhite : ink(236, 214, 170), true, kInkOutline);
-    }
-    for (int k = 0; k < L::kStoreRows; ++k) {
-      double r = L::kStoreRowTop + L::kStoreRowStep * k;
-      double th = big ? big->line_height : 0;
-      paint_text(s, 0, big, 118, r + 25 - th / 2, kWares[(page - 1) * 8 + k].name, kInkText);
+      paint_text(s, 0, big, t == page ? 30 : 27,
+                 (span.top + span.bottom) / 2 - (big ? big->line_height / 2.0 : 0) - top, std::to_string(t),
+                 t == page ? kInkWhite : ink(236, 214, 170), true, kInkOutline);
     }
   }
 }

@@ -17,6 +17,12 @@ inline constexpr int kWinnerSize = 64;                    // spr_winner, origin 
 inline constexpr int kStoreRows = 8;
 inline constexpr double kStoreRowTop = 48, kStoreRowStep = 50;
 inline constexpr double kStorePriceX = 380, kStoreBuyX = 475, kStoreStockX = 546;
+// spr_store_board is the whole page without what differs between pages: spr_store1..4 hold
+// a page's tabs and weapon icons (the page's left strip, kStoreStripW x kStoreStripH from
+// kStoreStripY down; their origin puts them in place when drawn at the page's origin), and
+// the weapon names are written at kStoreNameX in the row's middle.
+inline constexpr int kStoreStripY = 44, kStoreStripW = 108, kStoreStripH = 408;
+inline constexpr double kStoreNameX = 118;
 // button_buy, button_notok: placed at the row's top, the face sits in the row's middle.
 inline constexpr int kBuyButtonW = 64, kBuyButtonH = 48, kBuyFaceTop = 8, kBuyFaceH = 32;
 inline constexpr double kStoreTabRight = 50;              // tabs: touch x < 50

@@ -19,6 +19,7 @@ namespace korv {
 namespace {
 
 constexpr Color kStoreText{215, 180, 134};
+constexpr Color kNameText{80, 72, 62};  // the weapon names, dark on the board's parchment
 
 // Remembers, for the whole run, that the store-page panel has been offered.
 struct StoreVisits {
@@ -119,7 +120,9 @@ void store_controller::on_create() {
     if (i >= g.weapons.size()) break;
     const std::string id = g.weapons[i];
     std::optional<double> price;
-    if (auto row = lookupweapon(game(), id)) price = row->price;
+    auto row = lookupweapon(game(), id);
+    if (row) price = row->price;
+    names_.push_back(row ? row->text : id);
     double r = layout::kStoreRowTop + layout::kStoreRowStep * k;
     game().create<store_pricelabel>(x + layout::kStorePriceX, y + r + 12)->price = price;
     auto* b = game().create<store_button>(x + layout::kStoreBuyX, y + r);
@@ -131,7 +134,19 @@ void store_controller::on_create() {
 }
 
 void store_controller::on_draw() {
-  canvas().sprite(assets().sprite("spr_store" + std::to_string(page_)), 0, x, y);
+  Canvas& c = canvas();
+  c.sprite(assets().sprite("spr_store_board"), 0, x, y);
+  c.sprite(assets().sprite("spr_store" + std::to_string(page_)), 0, x, y);  // tabs and icons
+  const Font* f = assets().font("fntSmall");
+  c.set_font(f);
+  c.set_halign(HAlign::Left);
+  c.set_valign(VAlign::Top);
+  c.set_color(kNameText);
+  c.set_alpha(1);
+  double half_line = f ? f->line_height / 2.0 : 0;
+  for (std::size_t k = 0; k < names_.size(); ++k)
+    c.text(x + layout::kStoreNameX, y + layout::kStoreRowTop + layout::kStoreRowStep * static_cast<double>(k) + 25 - half_line,
+           names_[k]);
 }
 
 // --- rows ---

@@ -4,6 +4,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "runtime/game.h"
 #include "runtime/instance.h"
@@ -35,6 +36,7 @@ class store_controller : public Instance {
 
  private:
   int page_;
+  std::vector<std::string> names_;  // the rows' weapons, as the page writes them
 };
 template <int N>
 class store_page : public store_controller {
