@@ -225,9 +225,14 @@ inline std::uint32_t lerp_colour(const Vertex& p, const Vertex& q, double t) {
 
 // The first pixel whose centre lies at or past x: pixels [first(x0), first(x1)) have their
 // centres in [x0, x1). Far-off coordinates are held to a range an int keeps.
-inline int first_centre(double x) { return static_cast<int>(std::ceil(std::clamp(x, -1e6, 1e6) - 0.5)); }
+// f held to [lo, hi] and cut to an int; NaN gives lo.
+inline int held(double f, double lo, double hi) {
+  return f >= lo ? (f <= hi ? static_cast<int>(f) : static_cast<int>(hi)) : static_cast<int>(lo);
+}
+inline int first_centre(double x) { return held(std::ceil(x - 0.5), -1e6, 1e6); }
 
-inline int texel(double f, int n) { return std::clamp(static_cast<int>(std::floor(std::clamp(f, -1e6, 1e6))), 0, n - 1); }
+// The texel at coordinate f (in texels) of a row or column of n.
+inline int texel(double f, int n) { return held(std::floor(f), 0, n - 1); }
 
 }  // namespace
 
@@ -326,7 +331,7 @@ bool Raster::upright_quad(const Vertex* a, const Tex* t, Blend blend) {
   const double sy = (static_cast<double>(bl.v) - tl.v) * t->h / height;
   const double ux = tl.u * static_cast<double>(t->w) + (x0 + 0.5 - tl.x) * sx;
   const double vy = tl.v * static_cast<double>(t->h) + (y0 + 0.5 - tl.y) * sy;
-  const int tx0 = static_cast<int>(std::floor(std::clamp(ux, -1e6, 1e6)));
+  const int tx0 = held(std::floor(ux), -1e6, 1e6);
   const bool straight = std::fabs(sx - 1) < 1e-6 && tx0 >= 0 && tx0 + n <= t->w;  // a texel a pixel, in order
   if (!straight) {
     cols_.resize(static_cast<std::size_t>(n));
@@ -418,11 +423,11 @@ void Raster::triangle(const Vertex& a, const Vertex& b, const Vertex& c, const T
         continue;
       }
       // Colours step in 16.16 fixed point along the row.
-      int fixed[4] = {0, 0, 0, 0}, step[4] = {0, 0, 0, 0};
+      std::int64_t fixed[4] = {0, 0, 0, 0}, step[4] = {0, 0, 0, 0};
       if (!flat)
         for (int k = 0; k < 4; ++k) {
-          fixed[k] = static_cast<int>(std::clamp(ch[k].at(xd, yd), -1.0, 256.0) * 65536.0) + 32768;
-          step[k] = static_cast<int>(std::clamp(ch[k].dx, -512.0, 512.0) * 65536.0);
+          fixed[k] = held(ch[k].at(xd, yd) * 65536.0, -65536.0, 256.0 * 65536.0) + 32768;
+          step[k] = held(ch[k].dx * 65536.0, -512.0 * 65536.0, 512.0 * 65536.0);
         }
       double u = pu.at(xd, yd), v = pv.at(xd, yd);
       for (int x = x0; x < x1; ++x) {
@@ -430,13 +435,12 @@ void Raster::triangle(const Vertex& a, const Vertex& b, const Vertex& c, const T
         if (!flat) {
           colour = 0;
           for (int k = 0; k < 4; ++k) {
-            colour |= static_cast<std::uint32_t>(std::clamp(fixed[k] >> 16, 0, 255)) << (8 * k);
+            colour |= static_cast<std::uint32_t>(std::clamp<std::int64_t>(fixed[k] >> 16, 0, 255)) << (8 * k);
             fixed[k] += step[k];
           }
         }
         if (t) {
-          const int tx = std::clamp(static_cast<int>(u), 0, t->w - 1);
-          const int ty = std::clamp(static_cast<int>(v), 0, t->h - 1);
+          const int tx = held(u, 0, t->w - 1), ty = held(v, 0, t->h - 1);
           colour = texel_in<swap(), mod()>(t->px[static_cast<long>(ty) * t->w + tx], colour);
           u += pu.dx;
           v += pv.dx;

@@ -3,9 +3,11 @@
 
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 #include "platform/font_raster.h"
+#include "platform/raster.h"
 #include "platform/software_target.h"
 #include "runtime/canvas.h"
 
@@ -287,6 +289,58 @@ TEST_F(Frame, TurnedSeeThroughQuadsHaveNoSeam) {
     for (int x = 470; x <= 530; x += 3)
       if ((x - 500) * (x - 500) + (y - 200) * (y - 200) < 30 * 30) {
         ASSERT_TRUE(pixel_is(t, x, y, {128, 128, 128}, 1)) << x << ", " << y;
+      }
+}
+
+}  // namespace
+}  // namespace korv::platform
+
+namespace korv::platform {
+namespace {
+
+// Whatever the triangles hold (far off, huge, NaN, infinite, flat, texture coordinates out
+// of range), the rasterizer writes only inside its clip and never reads past an image.
+TEST(Raster, StaysInsideItsClipWhateverTheTriangles) {
+  constexpr int W = 64, H = 48;
+  constexpr std::uint32_t kGuard = 0x5a5a5a5a;
+  std::vector<std::uint32_t> px(static_cast<std::size_t>(W) * H, kGuard);
+  Raster r(px.data(), W, H, W, false);
+  r.clip(8, 6, 40, 30);
+  Image tex = Image::make(3, 2, rgba(200, 10, 10, 130));
+  const float odd[] = {0.0f, 0.5f, -3.0f, 31.7f, 70.0f, -1e9f, 1e9f, 3e38f, -3e38f,
+                       std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  std::vector<Vertex> v;
+  for (int t = 0; t < 3000; ++t) {
+    Vertex q{};
+    auto coord = [&] { return next() % 3 == 0 ? odd[next() % 11] : static_cast<float>(next() % 9000) / 100.0f - 10; };
+    q.x = coord();
+    q.y = coord();
+    q.u = coord() / 20;
+    q.v = coord() / 20;
+    q.r = static_cast<std::uint8_t>(next());
+    q.a = static_cast<std::uint8_t>(next());
+    v.push_back(q);
+  }
+  // Quads too: the upright ones take their own path.
+  for (int k = 0; k + 6 <= 600; k += 6) {
+    Vertex* a = &v[static_cast<std::size_t>(k)];
+    a[1].y = a[0].y;
+    a[2].x = a[1].x;
+    a[3] = a[0];
+    a[4] = a[2];
+    a[5].x = a[0].x;
+    a[5].y = a[2].y;
+  }
+  for (Blend b : {Blend::Normal, Blend::Add, Blend::Brighten, Blend::Multiply}) {
+    r.triangles(v.data(), static_cast<int>(v.size()), nullptr, b);
+    r.triangles(v.data(), static_cast<int>(v.size()), &tex, b);
+  }
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      if (x < 8 || x >= 48 || y < 6 || y >= 36) {
+        ASSERT_EQ(px[static_cast<std::size_t>(y) * W + x], kGuard) << x << ", " << y;
       }
 }
 
