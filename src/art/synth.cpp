@@ -180,8 +180,9 @@ Buf fm(double seconds, double f, double ratio, double index0, double index1) {
   const float unit = static_cast<float>(4294967296.0 / (2 * kPi));
   for (std::size_t i = 0; i < b.size(); ++i) {
     float index = static_cast<float>(index0) + static_cast<float>(index1 - index0) * (i / n);
-    auto offset = static_cast<std::int32_t>(index * unit * table_sine(pm));
-    b[i] = table_sine(pc + static_cast<std::uint32_t>(offset));
+    // Deep modulation swings the phase by more than half a cycle: it wraps round, as a phase does.
+    auto offset = static_cast<std::uint32_t>(static_cast<std::int64_t>(index * unit * table_sine(pm)));
+    b[i] = table_sine(pc + offset);
     pc += sc;
     pm += sm;
   }
