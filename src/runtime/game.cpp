@@ -1,6 +1,7 @@
 #include "runtime/game.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "runtime/assets.h"
@@ -17,9 +18,16 @@ Game::~Game() {
   owned_.clear();
 }
 
-void Game::adopt(std::unique_ptr<Instance> owned, double x, double y) {
+int Game::new_kind_id() {
+  static std::atomic<int> next{0};
+  return next++;
+}
+
+void Game::adopt(std::unique_ptr<Instance> owned, int kind, double x, double y) {
   Instance* p = owned.get();
   p->game_ = this;
+  p->kind_ = kind;
+  kinds_ = std::max(kinds_, static_cast<std::size_t>(kind) + 1);
   p->id_ = next_id_++;
   p->x = p->xstart = p->xprevious = x;
   p->y = p->ystart = p->yprevious = y;

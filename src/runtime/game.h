@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <utility>
@@ -76,13 +77,16 @@ class Game {
   K* create(double x, double y, Args&&... args) {
     auto owned = std::make_unique<K>(std::forward<Args>(args)...);
     K* p = owned.get();
-    adopt(std::move(owned), x, y);
+    adopt(std::move(owned), kind_id<K>(), x, y);
     p->on_create();
     return p;
   }
   Instance* find(Handle h) const;
   template <class K>
-  K* find_as(Handle h) const { return dynamic_cast<K*>(find(h)); }
+  K* find_as(Handle h) const {
+    Instance* i = find(h);
+    return i ? as<K>(i) : nullptr;
+  }
 
   // Queries see live, active instances of K and of every kind derived from K.
   template <class K>
@@ -90,12 +94,12 @@ class Game {
   template <class K>
   int count() const {
     int n = 0;
-    for (auto* i : instances_) if (usable(i) && dynamic_cast<K*>(i)) ++n;
+    for (auto* i : instances_) if (usable(i) && as<K>(i)) ++n;
     return n;
   }
   template <class K>
   K* first() const {
-    for (auto* i : instances_) if (usable(i)) if (auto* k = dynamic_cast<K*>(i)) return k;
+    for (auto* i : instances_) if (usable(i)) if (auto* k = as<K>(i)) return k;
     return nullptr;
   }
   // Calls fn(K&) for each, in creation order; instances created meanwhile are not visited.
@@ -104,13 +108,13 @@ class Game {
     std::size_t n = instances_.size();
     for (std::size_t j = 0; j < n; ++j) {
       Instance* i = instances_[j];
-      if (usable(i)) if (auto* k = dynamic_cast<K*>(i)) fn(*k);
+      if (usable(i)) if (auto* k = as<K>(i)) fn(*k);
     }
   }
   template <class K>
   std::vector<K*> all() const {
     std::vector<K*> v;
-    for (auto* i : instances_) if (usable(i)) if (auto* k = dynamic_cast<K*>(i)) v.push_back(k);
+    for (auto* i : instances_) if (usable(i)) if (auto* k = as<K>(i)) v.push_back(k);
     return v;
   }
   template <class K>
@@ -119,7 +123,7 @@ class Game {
     double bd = 0;
     for (auto* i : instances_) {
       if (!usable(i)) continue;
-      if (auto* k = dynamic_cast<K*>(i)) {
+      if (auto* k = as<K>(i)) {
         double d = (k->x - px) * (k->x - px) + (k->y - py) * (k->y - py);
         if (!best || d < bd) { best = k; bd = d; }
       }
@@ -130,13 +134,13 @@ class Game {
   template <class K>
   K* at_point(double px, double py, const Instance* self = nullptr) const {
     for (auto* i : instances_)
-      if (usable(i) && i != self) if (auto* k = dynamic_cast<K*>(i)) if (k->point_in(px, py)) return k;
+      if (usable(i) && i != self) if (auto* k = as<K>(i)) if (k->point_in(px, py)) return k;
     return nullptr;
   }
   template <class K>
   K* in_box(const Box& b, const Instance* self = nullptr) const {
     for (auto* i : instances_)
-      if (usable(i) && i != self) if (auto* k = dynamic_cast<K*>(i)) if (k->bbox().overlaps(b)) return k;
+      if (usable(i) && i != self) if (auto* k = as<K>(i)) if (k->bbox().overlaps(b)) return k;
     return nullptr;
   }
   // First K that `self` would touch if it stood at (px, py).
@@ -163,7 +167,37 @@ class Game {
   void start(const std::string& name = "");
 
  private:
-  void adopt(std::unique_ptr<Instance> owned, double x, double y);
+  void adopt(std::unique_ptr<Instance> owned, int kind, double x, double y);
+
+  // Kinds are numbered once for the whole process, on first use. Whether a kind is K or
+  // derived from it is asked of the language once per pair in each game, then looked up:
+  // it depends on the kinds alone, and asking costs far more than looking up.
+  static int new_kind_id();
+  template <class K>
+  static int kind_id() {
+    static const int id = new_kind_id();
+    return id;
+  }
+  // The instance as a K, or null if its kind is neither K nor derived from K.
+  template <class K>
+  K* as(Instance* i) const {
+    if constexpr (std::is_same_v<K, Instance>) {
+      return i;
+    } else {
+      std::vector<std::int8_t>& row = kind_table_row(kind_id<K>());
+      const auto k = static_cast<std::size_t>(i->kind_);
+      if (row[k] == 0) row[k] = dynamic_cast<K*>(i) ? 1 : -1;
+      return row[k] > 0 ? static_cast<K*>(i) : nullptr;
+    }
+  }
+  // Per query kind, per instance kind: 0 not asked yet, 1 is one, -1 is not.
+  std::vector<std::int8_t>& kind_table_row(int query) const {
+    const auto q = static_cast<std::size_t>(query);
+    if (q >= kind_table_.size()) kind_table_.resize(q + 1);
+    std::vector<std::int8_t>& row = kind_table_[q];
+    if (row.size() < kinds_) row.resize(kinds_, 0);
+    return row;
+  }
   static bool usable(const Instance* i) { return i->alive_ && i->active_; }
   void flush();
   void enter_screen(const std::string& name);
@@ -187,6 +221,8 @@ class Game {
   bool screen_change_ = false;
   std::unordered_map<std::type_index, std::shared_ptr<void>> states_;
   std::vector<Instance*> draw_order_;
+  mutable std::vector<std::vector<std::int8_t>> kind_table_;
+  std::size_t kinds_ = 0;  // kind ids below this may be among the instances
 };
 
 }  // namespace korv

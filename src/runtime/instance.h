@@ -124,6 +124,7 @@ class Instance {
 
   Game* game_ = nullptr;
   Handle id_ = noone;
+  int kind_ = 0;  // the game's number for the instance's own kind
   bool alive_ = true;
   bool active_ = true;
   bool destroy_called_ = false;
