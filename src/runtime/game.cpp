@@ -14,6 +14,7 @@ Game::Game(const Backends& b, std::uint64_t seed)
 
 Game::~Game() {
   // Instances may look at the game while they go; free them before anything else.
+  indexes_.clear();
   instances_.clear();
   owned_.clear();
 }
@@ -27,12 +28,29 @@ void Game::adopt(std::unique_ptr<Instance> owned, int kind, double x, double y) 
   Instance* p = owned.get();
   p->game_ = this;
   p->kind_ = kind;
-  kinds_ = std::max(kinds_, static_cast<std::size_t>(kind) + 1);
   p->id_ = next_id_++;
   p->x = p->xstart = p->xprevious = x;
   p->y = p->ystart = p->yprevious = y;
   instances_.push_back(p);
   owned_.emplace(p->id_, std::move(owned));
+  for (auto& index : indexes_)
+    if (index && belongs(*index, p)) index->members.push_back(p);
+}
+
+bool Game::belongs(KindIndex& index, const Instance* i) {
+  const auto k = static_cast<std::size_t>(i->kind_);
+  if (k >= index.of_kind.size()) index.of_kind.resize(k + 1, 0);
+  if (index.of_kind[k] == 0) index.of_kind[k] = index.is(i) ? 1 : -1;
+  return index.of_kind[k] > 0;
+}
+
+Game::KindIndex& Game::make_index(std::size_t query, bool (*is)(const Instance*)) const {
+  if (query >= indexes_.size()) indexes_.resize(query + 1);
+  indexes_[query] = std::make_unique<KindIndex>(KindIndex{is, {}, {}});
+  KindIndex& index = *indexes_[query];
+  for (Instance* i : instances_)
+    if (belongs(index, i)) index.members.push_back(i);
+  return index;
 }
 
 Instance* Game::find(Handle h) const {
@@ -109,8 +127,13 @@ void Game::flush() {
     for (Instance* in : instances_)
       if (!in->persistent) in->alive_ = false;  // leaving the screen: no on_destroy
   }
-  instances_.erase(std::remove_if(instances_.begin(), instances_.end(), [](Instance* i) { return !i->alive_; }),
-                   instances_.end());
+  auto dead = [](Instance* i) { return !i->alive_; };
+  const std::size_t before = instances_.size();
+  instances_.erase(std::remove_if(instances_.begin(), instances_.end(), dead), instances_.end());
+  if (instances_.size() != before)
+    for (auto& index : indexes_)
+      if (index) index->members.erase(std::remove_if(index->members.begin(), index->members.end(), dead),
+                                      index->members.end());
   for (auto it = owned_.begin(); it != owned_.end();) {
     it = it->second->alive_ ? std::next(it) : owned_.erase(it);
   }

@@ -94,53 +94,53 @@ class Game {
   template <class K>
   int count() const {
     int n = 0;
-    for (auto* i : instances_) if (usable(i) && as<K>(i)) ++n;
+    for (auto* i : members<K>()) if (usable(i)) ++n;
     return n;
   }
   template <class K>
   K* first() const {
-    for (auto* i : instances_) if (usable(i)) if (auto* k = as<K>(i)) return k;
+    for (auto* i : members<K>()) if (usable(i)) return static_cast<K*>(i);
     return nullptr;
   }
   // Calls fn(K&) for each, in creation order; instances created meanwhile are not visited.
   template <class K, class Fn>
   void each(Fn&& fn) {
-    std::size_t n = instances_.size();
+    const std::vector<Instance*>& list = members<K>();  // grows, never moves, while fn runs
+    const std::size_t n = list.size();
     for (std::size_t j = 0; j < n; ++j) {
-      Instance* i = instances_[j];
-      if (usable(i)) if (auto* k = as<K>(i)) fn(*k);
+      Instance* i = list[j];
+      if (usable(i)) fn(*static_cast<K*>(i));
     }
   }
   template <class K>
   std::vector<K*> all() const {
     std::vector<K*> v;
-    for (auto* i : instances_) if (usable(i)) if (auto* k = as<K>(i)) v.push_back(k);
+    for (auto* i : members<K>()) if (usable(i)) v.push_back(static_cast<K*>(i));
     return v;
   }
   template <class K>
   K* nearest(double px, double py) const {
     K* best = nullptr;
     double bd = 0;
-    for (auto* i : instances_) {
+    for (auto* i : members<K>()) {
       if (!usable(i)) continue;
-      if (auto* k = as<K>(i)) {
-        double d = (k->x - px) * (k->x - px) + (k->y - py) * (k->y - py);
-        if (!best || d < bd) { best = k; bd = d; }
-      }
+      auto* k = static_cast<K*>(i);
+      double d = (k->x - px) * (k->x - px) + (k->y - py) * (k->y - py);
+      if (!best || d < bd) { best = k; bd = d; }
     }
     return best;
   }
   // First K (not `self`) whose box contains the point / touches the box.
   template <class K>
   K* at_point(double px, double py, const Instance* self = nullptr) const {
-    for (auto* i : instances_)
-      if (usable(i) && i != self) if (auto* k = as<K>(i)) if (k->point_in(px, py)) return k;
+    for (auto* i : members<K>())
+      if (usable(i) && i != self && i->point_in(px, py)) return static_cast<K*>(i);
     return nullptr;
   }
   template <class K>
   K* in_box(const Box& b, const Instance* self = nullptr) const {
-    for (auto* i : instances_)
-      if (usable(i) && i != self) if (auto* k = as<K>(i)) if (k->bbox().overlaps(b)) return k;
+    for (auto* i : members<K>())
+      if (usable(i) && i != self && i->bbox().overlaps(b)) return static_cast<K*>(i);
     return nullptr;
   }
   // First K that `self` would touch if it stood at (px, py).
@@ -170,33 +170,39 @@ class Game {
   void adopt(std::unique_ptr<Instance> owned, int kind, double x, double y);
 
   // Kinds are numbered once for the whole process, on first use. Whether a kind is K or
-  // derived from it is asked of the language once per pair in each game, then looked up:
-  // it depends on the kinds alone, and asking costs far more than looking up.
+  // derived from K depends on the two kinds alone: each game asks the language once per
+  // pair and keeps the answer. The first query by K lists the instances of K; from then on
+  // the game keeps that list as instances come and go, so a query walks only its own kind.
   static int new_kind_id();
   template <class K>
   static int kind_id() {
     static const int id = new_kind_id();
     return id;
   }
+  struct KindIndex {
+    bool (*is)(const Instance*);        // the language's answer for one instance
+    std::vector<std::int8_t> of_kind;   // by instance kind: 0 not asked yet, 1 belongs, -1 not
+    std::vector<Instance*> members;     // in creation order; the dead stay until the frame's end
+  };
+  static bool belongs(KindIndex& index, const Instance* i);
+  KindIndex& make_index(std::size_t query, bool (*is)(const Instance*)) const;
+  template <class K>
+  KindIndex& index_of() const {
+    const auto q = static_cast<std::size_t>(kind_id<K>());
+    if (q < indexes_.size() && indexes_[q]) return *indexes_[q];
+    return make_index(q, [](const Instance* i) { return dynamic_cast<const K*>(i) != nullptr; });
+  }
+  // Every instance of K, or of a kind derived from K, in creation order, dead ones included.
+  template <class K>
+  const std::vector<Instance*>& members() const {
+    if constexpr (std::is_same_v<K, Instance>) return instances_;
+    else return index_of<K>().members;
+  }
   // The instance as a K, or null if its kind is neither K nor derived from K.
   template <class K>
   K* as(Instance* i) const {
-    if constexpr (std::is_same_v<K, Instance>) {
-      return i;
-    } else {
-      std::vector<std::int8_t>& row = kind_table_row(kind_id<K>());
-      const auto k = static_cast<std::size_t>(i->kind_);
-      if (row[k] == 0) row[k] = dynamic_cast<K*>(i) ? 1 : -1;
-      return row[k] > 0 ? static_cast<K*>(i) : nullptr;
-    }
-  }
-  // Per query kind, per instance kind: 0 not asked yet, 1 is one, -1 is not.
-  std::vector<std::int8_t>& kind_table_row(int query) const {
-    const auto q = static_cast<std::size_t>(query);
-    if (q >= kind_table_.size()) kind_table_.resize(q + 1);
-    std::vector<std::int8_t>& row = kind_table_[q];
-    if (row.size() < kinds_) row.resize(kinds_, 0);
-    return row;
+    if constexpr (std::is_same_v<K, Instance>) return i;
+    else return belongs(index_of<K>(), i) ? static_cast<K*>(i) : nullptr;
   }
   static bool usable(const Instance* i) { return i->alive_ && i->active_; }
   void flush();
@@ -221,8 +227,7 @@ class Game {
   bool screen_change_ = false;
   std::unordered_map<std::type_index, std::shared_ptr<void>> states_;
   std::vector<Instance*> draw_order_;
-  mutable std::vector<std::vector<std::int8_t>> kind_table_;
-  std::size_t kinds_ = 0;  // kind ids below this may be among the instances
+  mutable std::vector<std::unique_ptr<KindIndex>> indexes_;  // by query kind; null until asked
 };
 
 }  // namespace korv

@@ -106,6 +106,29 @@ TEST(Queries, DerivedKindsCountWithTheirParents) {
   EXPECT_EQ(t->nearest<Base>(0, 0)->id(), t->first<Base>()->id());
 }
 
+TEST(Queries, FollowInstancesAsTheyComeAndGoInCreationOrder) {
+  TestGame t;
+  EXPECT_EQ(t->first<Base>(), nullptr);  // asked before any exists
+  auto* a = t->create<Derived>(0, 0);
+  t->create<Other>(0, 0);
+  auto* b = t->create<Base>(0, 0);
+  Derived* late = nullptr;
+  std::vector<Instance*> seen;
+  t->each<Base>([&](Base& k) {
+    seen.push_back(&k);
+    if (!late) late = t->create<Derived>(0, 0);  // made meanwhile: not visited
+  });
+  EXPECT_EQ(seen, (std::vector<Instance*>{a, b}));
+  a->destroy();
+  EXPECT_EQ(t->first<Base>(), b);  // the dead are skipped at once
+  EXPECT_EQ(t->first<Derived>(), late);
+  t.step();
+  EXPECT_EQ(t->all<Base>(), (std::vector<Base*>{b, late}));
+  EXPECT_EQ(t->find_as<Derived>(b->id()), nullptr);
+  EXPECT_EQ(t->find_as<Base>(late->id()), late);
+  EXPECT_EQ(t->count<Other>(), 1);
+}
+
 TEST(Lifetime, DestroyedMidFrameIsSkippedAndFreedAtFrameEnd) {
   struct Killer : Instance {
     Handle victim = noone;
