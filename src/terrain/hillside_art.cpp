@@ -88,35 +88,71 @@ void paint_hillside(Image& layer, const std::array<double, 82>& h, Color land, i
     }
     turf[col] = 7 + 6 * tile_noise(x & (kTex - 1), 5, 16) + 2 * hash(x, 1);
   }
+  // Deep in the soil the colour is the soil's, darkening with depth, times the texture.
+  auto soil_pixel = [&](double d, double grass_depth, double tex) {
+    Rgb c = mix(soil, deep, std::min(1.0, (d - grass_depth) / 220));
+    c = {c.r * tex, c.g * tex, c.b * tex};
+    return rgba(c8(c.r), c8(c.g), c8(c.b), 255);  // fully covered: d is past the turf
+  };
+  auto pixel = [&](int x, int y, double d, double grass_depth, double tex) -> std::uint32_t {
+    if (d <= -0.5) return 0;
+    const double cover = std::min(1.0, d + 0.5);
+    Rgb c;
+    if (d < 2.5) {
+      c = rim;
+    } else if (d < grass_depth) {
+      // Blades: the grass darkens towards the soil with a little vertical streaking.
+      const double blade = 0.9 + 0.2 * hash(x, y / 3);
+      c = mix(grass, base, (d - 2.5) / grass_depth);
+      c = {c.r * blade, c.g * blade, c.b * blade};
+    } else if (d < grass_depth + 2) {
+      c = {turf_shadow.r * 0.8, turf_shadow.g * 0.8, turf_shadow.b * 0.8};  // the line under the turf
+    } else {
+      return soil_pixel(d, grass_depth, tex);
+    }
+    return rgba(c8(c.r), c8(c.g), c8(c.b), c8(255 * cover));
+  };
+  // The depth of a pixel's centre below the surface grows down a column, so each column is
+  // sky down to one row, and soil from a lower one on. Rows above every painted column's
+  // first ground row are all sky; rows at or below every column's first soil row are all
+  // soil; only the rows between need each pixel's own test.
+  auto depth_at = [&](int y, std::size_t col) { return y + 0.5 - surf[col]; };
+  auto first_row = [&](auto holds) {  // the first row from which holds(y) stays true, or 480
+    int lo = 0, hi = kScreenHeight;
+    while (lo < hi) {
+      const int mid = (lo + hi) / 2;
+      if (holds(mid)) hi = mid; else lo = mid + 1;
+    }
+    return lo;
+  };
+  int all_sky = kScreenHeight, all_soil = 0;
+  for (int x = x0; x < x1; ++x) {
+    const auto col = static_cast<std::size_t>(x + kHillBleed);
+    const double grass_depth = turf[col];
+    all_sky = std::min(all_sky, first_row([&](int y) { return !(depth_at(y, col) <= -0.5); }));
+    all_soil = std::max(all_soil, first_row([&](int y) {
+                          const double d = depth_at(y, col);
+                          return !(d <= -0.5) && !(d < 2.5) && !(d < grass_depth) && !(d < grass_depth + 2);
+                        }));
+  }
+  all_soil = std::max(all_soil, all_sky);
   // Row by row, so the layer and the texture are walked in memory order.
   for (int y = 0; y < kScreenHeight; ++y) {
     std::uint32_t* row = &layer.px[static_cast<std::size_t>(y) * kHillLayerWidth];
     const float* trow = &tile[static_cast<std::size_t>(y & (kTex - 1)) * kTex];
-    for (int x = x0; x < x1; ++x) {
-      const auto ux = static_cast<std::size_t>(x + kHillBleed);
-      const double d = y + 0.5 - surf[ux];  // depth of the pixel's centre below the surface
-      if (d <= -0.5) {
-        row[ux] = 0;
-        continue;
+    const auto from = static_cast<std::size_t>(x0 + kHillBleed), to = static_cast<std::size_t>(x1 + kHillBleed);
+    if (y < all_sky) {
+      std::fill(row + from, row + to, 0u);
+    } else if (y >= all_soil) {
+      for (int x = x0; x < x1; ++x) {
+        const auto ux = static_cast<std::size_t>(x + kHillBleed);
+        row[ux] = soil_pixel(depth_at(y, ux), turf[ux], trow[x & (kTex - 1)]);
       }
-      const double cover = std::min(1.0, d + 0.5);
-      const double grass_depth = turf[ux];
-      Rgb c;
-      if (d < 2.5) {
-        c = rim;
-      } else if (d < grass_depth) {
-        // Blades: the grass darkens towards the soil with a little vertical streaking.
-        const double blade = 0.9 + 0.2 * hash(x, y / 3);
-        c = mix(grass, base, (d - 2.5) / grass_depth);
-        c = {c.r * blade, c.g * blade, c.b * blade};
-      } else if (d < grass_depth + 2) {
-        c = {turf_shadow.r * 0.8, turf_shadow.g * 0.8, turf_shadow.b * 0.8};  // the line under the turf
-      } else {
-        const double tex = trow[x & (kTex - 1)];
-        c = mix(soil, deep, std::min(1.0, (d - grass_depth) / 220));
-        c = {c.r * tex, c.g * tex, c.b * tex};
+    } else {
+      for (int x = x0; x < x1; ++x) {
+        const auto ux = static_cast<std::size_t>(x + kHillBleed);
+        row[ux] = pixel(x, y, depth_at(y, ux), turf[ux], trow[x & (kTex - 1)]);
       }
-      row[ux] = rgba(c8(c.r), c8(c.g), c8(c.b), c8(255 * cover));
     }
   }
   layer.touch(x0, 0, x1, kScreenHeight);  // only these columns changed
