@@ -154,10 +154,14 @@ void ground::paint_layer() {
   const int last = std::min(n - 1, (x1 + kHillBleed - 1) / kStripWidth);
   for (int i = first; i <= last; ++i) {
     Image& strip = strips_[static_cast<std::size_t>(i)];
-    for (int row = 0; row < kScreenHeight; ++row) {
-      const auto* src =
-          &layer_.px[static_cast<std::size_t>(row) * kHillLayerWidth + static_cast<std::size_t>(i * kStripWidth)];
-      std::copy(src, src + strip.w, &strip.px[static_cast<std::size_t>(row) * static_cast<std::size_t>(strip.w)]);
+    // Only the painted columns changed; the rest of the strip holds them already.
+    const int c0 = std::max(0, x0 + kHillBleed - i * kStripWidth);
+    const int c1 = std::min(strip.w, x1 + kHillBleed - i * kStripWidth);
+    for (int row = 0; row < kScreenHeight && c0 < c1; ++row) {
+      const auto* src = &layer_.px[static_cast<std::size_t>(row) * kHillLayerWidth +
+                                   static_cast<std::size_t>(i * kStripWidth + c0)];
+      std::copy(src, src + (c1 - c0),
+                &strip.px[static_cast<std::size_t>(row) * static_cast<std::size_t>(strip.w) + static_cast<std::size_t>(c0)]);
     }
     strip.touch();
   }
