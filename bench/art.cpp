@@ -1,7 +1,8 @@
 // Painting the game's art and synthesizing its sounds, the work done once at start-up
 // before the first frame. One iteration of BM_BuildAll is the whole of art::build_all;
 // BM_Step/N times the N-th step alone, the steps before it done untimed (later steps read
-// what earlier ones made: the between-rounds art reads the fonts and the weapon bodies).
+// what earlier ones made); BM_Group/N times the N-th group left to first use (the store
+// reads the fonts and the weapon icons).
 // Read the CPU column: on a loaded machine the wall clock says little.
 #include <benchmark/benchmark.h>
 
@@ -29,9 +30,7 @@ const std::vector<Step>& steps() {
       {"paint_terrain", art::paint_terrain_sprites},
       {"paint_controls", art::paint_controls_sprites},
       {"paint_arsenal", art::paint_arsenal_sprites},
-      {"paint_between", art::paint_between_sprites},
-      {"paint_frontend", art::paint_frontend_sprites},
-      {"paint_title", art::paint_title_sprites},
+      {"paint_pause", art::paint_pause_sprites},
   };
   return s;
 }
@@ -60,7 +59,29 @@ void BM_Step(benchmark::State& state) {
 }
 // A fixed count: each iteration also does the steps before it, untimed, and for a short step
 // the library would otherwise run hundreds of iterations of them.
-BENCHMARK(BM_Step)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_Step)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+// A group left to first use, painted alone after the start-up art (the pause a screen's first
+// frame takes for it).
+void BM_Group(benchmark::State& state) {
+  const art::ArtGroup& g = art::groups_on_first_use()[static_cast<std::size_t>(state.range(0))];
+  state.SetLabel(g.name);
+  for (auto _ : state) {
+    state.PauseTiming();
+    Assets a;
+    art::build_fonts(a, platform::rasterize_font);
+    art::paint_start_sprites(a);
+    state.ResumeTiming();
+    g.paint(a);
+    benchmark::DoNotOptimize(a);
+  }
+}
+BENCHMARK(BM_Group)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+      for (std::size_t i = 0; i < art::groups_on_first_use().size(); ++i) b->Arg(static_cast<std::int64_t>(i));
+    })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8);
 
 }  // namespace
 

@@ -1,9 +1,11 @@
-// The game's art and sound, made in code at start-up and registered by name in Assets.
+// The game's art and sound, made in code (at start-up, or when a screen first needs it) and
+// registered by name in Assets.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "runtime/assets.h"
 
@@ -13,8 +15,23 @@ namespace korv::art {
 using FontRasterizer =
     std::function<Font(const std::uint8_t* data, std::size_t size, int pt, const std::string& name)>;
 
-// Everything at once, in this order.
+// The start-up art: fonts, sounds and the sprites a battle needs (paint_start_sprites),
+// then leaves every group of groups_on_first_use() to be painted when a game first looks
+// up one of its sprites or fonts.
 void build_all(Assets& a, const FontRasterizer& raster);
+
+// A group of sprites (and fonts) that only some screens show, painted whole on first use.
+// `paint` makes exactly the names listed; it may read the start-up art.
+struct ArtGroup {
+  const char* name;
+  void (*paint)(Assets&);
+  std::vector<std::string> sprites;
+  std::vector<std::string> fonts;
+};
+const std::vector<ArtGroup>& groups_on_first_use();  // art.cpp: all of them, in this order
+std::vector<ArtGroup> frontend_groups();              // sprites_frontend.cpp
+std::vector<ArtGroup> between_groups();               // sprites_between.cpp
+std::vector<ArtGroup> title_groups();                 // sprites_title.cpp
 
 void build_fonts(Assets& a, const FontRasterizer& raster);  // fonts.cpp
 // A font cut from a glyph strip (fonts.cpp): frame i of `strip` is the glyph of the i-th
@@ -26,16 +43,16 @@ Font font_from_strip(const Sprite& strip, const std::string& chars, bool proport
 void synth_sounds(Assets& a);  // sounds.cpp: every effect, then the tunes
 void synth_tunes(Assets& a);   // tunes.cpp: the menu and battle music loops
 
-// Sprites, one painter per subsystem, each in its own file.
+// The sprites painted at start-up, one painter per subsystem, each in its own file; the
+// steps in build_all's order.
+void paint_start_sprites(Assets& a);
 void paint_common_sprites(Assets& a);    // sprites_common.cpp: placeholder, shared UI
 void paint_battle_sprites(Assets& a);    // sprites_battle.cpp: tanks, shells, explosions, HUD
 void paint_terrain_sprites(Assets& a);   // sprites_terrain.cpp
-void paint_controls_sprites(Assets& a);  // sprites_controls.cpp: control bar, selector, weapon icons, pause
+void paint_controls_sprites(Assets& a);  // sprites_controls.cpp: control bar, selector, weapon icons
 void paint_arsenal_sprites(Assets& a);   // sprites_arsenal*.cpp: weapon bodies and their effects
 void paint_element_sprites(Assets& a);   // sprites_arsenal_elements.cpp: fire, weather, acid, nuke, frogs, volcano, ricochets
 void paint_shell_sprites(Assets& a);     // sprites_arsenal_shells.cpp: volleys, splitters, rollers, bouncers
-void paint_between_sprites(Assets& a);   // sprites_between.cpp: results and store
-void paint_frontend_sprites(Assets& a);  // sprites_frontend.cpp: menus, setup, keyboard, title, credits
-void paint_title_sprites(Assets& a);     // sprites_title.cpp: title letters and backdrop, credits fade bands
+void paint_pause_sprites(Assets& a);     // sprites_frontend.cpp: the battle's pause menu, at hand at once
 
 }  // namespace korv::art

@@ -373,17 +373,31 @@ void paint_fullbuy(Assets& a) {
 
 }  // namespace
 
-void paint_between_sprites(Assets& a) {
-  paint_score_backdrop(a);
-  paint_score_panel(a);
-  paint_winner(a);
-  paint_score_tank(a);
-  paint_score_buttons(a);
-  paint_message_exit(a);
-  paint_store_pages(a);
-  paint_buy_buttons(a);
-  paint_store_side(a);
-  paint_fullbuy(a);
+std::vector<ArtGroup> between_groups() {
+  return {
+      {"results",
+       [](Assets& a) {
+         paint_score_backdrop(a);
+         paint_score_panel(a);
+         paint_winner(a);
+         paint_score_tank(a);
+         paint_score_buttons(a);
+         paint_message_exit(a);
+       },
+       {"spr_message_button", "spr_message_exit", "spr_score_accept", "spr_score_backdrop", "spr_score_panel",
+        "spr_score_tank", "spr_winner"},
+       {}},
+      {"store",
+       [](Assets& a) {
+         paint_store_pages(a);
+         paint_buy_buttons(a);
+         paint_store_side(a);
+         paint_fullbuy(a);
+       },
+       {"button_buy", "button_notok", "spr_fullbuy", "spr_store1", "spr_store2", "spr_store3", "spr_store4",
+        "spr_store_battle", "spr_store_board", "spr_store_button2", "spr_store_player"},
+       {}},
+  };
 }
 
 }  // namespace korv::art

@@ -458,15 +458,31 @@ void paint_pause(Assets& a) {
 
 }  // namespace
 
-void paint_frontend_sprites(Assets& a) {
-  paint_backdrop(a);
-  paint_menu_buttons(a);
-  paint_header(a);
-  paint_setup(a);
-  paint_settings(a);
-  paint_keyboard(a);
-  paint_internet(a);
-  paint_pause(a);
+void paint_pause_sprites(Assets& a) { paint_pause(a); }
+
+// Each screen's own art waits for the screen; the backdrop and the ribbon are shared by
+// several screens (the ribbon by the results too), so they come on their own.
+std::vector<ArtGroup> frontend_groups() {
+  return {
+      {"backdrop", paint_backdrop, {"spr_backdrop", "spr_noise"}, {}},
+      {"menu", paint_menu_buttons, {"spr_but_credit", "spr_but_exit", "spr_but_settings", "spr_but_singleplayer"}, {}},
+      {"header", paint_header, {"spr_header"}, {}},
+      {"setup",
+       paint_setup,
+       {"spr_dif_select", "spr_gamewind", "spr_gun", "spr_newgame_acept", "spr_options_arka", "spr_setup_select"},
+       {}},
+      {"settings",
+       paint_settings,
+       {"spr_setting_accept", "spr_setting_arka", "spr_setting_handler", "spr_setting_scale", "spr_setting_sound_button",
+        "spr_setting_vib_button"},
+       {}},
+      {"keyboard",
+       paint_keyboard,
+       {"spr_capslock_icon", "spr_delete_icon", "spr_hint", "spr_key", "spr_key_space", "spr_key_wide", "spr_keyboard",
+        "spr_newline_icon"},
+       {}},
+      {"internet", paint_internet, {"spr_internet"}, {}},
+  };
 }
 
 }  // namespace korv::art

@@ -279,11 +279,19 @@ void paint_credits_fade(Assets& a) {
 
 }  // namespace
 
-void paint_title_sprites(Assets& a) {
-  paint_title_font(a);
-  paint_title_backdrop(a);
-  paint_credits_backdrop(a);
-  paint_credits_fade(a);
+// The title's letters are the menu's too.
+std::vector<ArtGroup> title_groups() {
+  return {
+      {"title letters", paint_title_font, {"spr_title_font"}, {"fnt_title"}},
+      {"title", paint_title_backdrop, {"spr_title_back"}, {}},
+      {"credits",
+       [](Assets& a) {
+         paint_credits_backdrop(a);
+         paint_credits_fade(a);
+       },
+       {"spr_credits_back", "spr_credits_fade"},
+       {}},
+  };
 }
 
 }  // namespace korv::art

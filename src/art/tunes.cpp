@@ -105,29 +105,34 @@ class Song {
   void part(const Instrument& inst, const std::vector<Note>& notes, double g, double send = 0) {
     double end = static_cast<double>(mix_.size()) / kRate;
     if (send > 0 && echo_.empty()) echo_ = silence(end);
-    // Tunes repeat themselves: each distinct note of an instrument is synthesized once. Only
-    // the instrument of the latest parts keeps its notes (a pad's run to megabytes), so parts
-    // of one instrument should follow each other.
-    if (&inst != rendered_for_) {
-      rendered_.clear();
-      rendered_for_ = &inst;
-    }
-    auto& rendered = rendered_;
-    for (const Note& n : notes) {
-      double at = n.beat * spb_;
-      double len = std::min(n.len * spb_, end - at - inst.tail);
+    // Tunes repeat themselves: each distinct note is synthesized once and kept until its
+    // last use (a pad's notes run to half a megabyte each).
+    using Key = std::pair<int, std::size_t>;
+    std::vector<std::pair<double, double>> placed(notes.size(), {0, 0});  // start and length (0: not played)
+    std::map<Key, std::size_t> last;
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+      double at = notes[i].beat * spb_;
+      double len = std::min(notes[i].len * spb_, end - at - inst.tail);
       if (len <= 0.02) continue;
-      auto key = std::make_pair(n.midi, samples(len));
+      placed[i] = {at, len};
+      last[{notes[i].midi, samples(len)}] = i;
+    }
+    std::map<Key, Buf> rendered;
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+      auto [at, len] = placed[i];
+      if (len <= 0) continue;
+      const Note& n = notes[i];
+      Key key{n.midi, samples(len)};
       auto it = rendered.find(key);
       if (it == rendered.end()) it = rendered.emplace(key, inst.play(hz(n.midi), len)).first;
       add_wrapped(mix_, it->second, at, g * n.vel);
       if (send > 0) add_wrapped(echo_, it->second, at, g * n.vel * send);
+      if (last[key] == i) rendered.erase(it);
     }
   }
   void hit(const Buf& b, double beat, double g) { add_wrapped(mix_, b, beat * spb_, g); }
 
   Buf finish() {
-    rendered_.clear();
     if (!echo_.empty()) {
       lowpass(echo_, 2500, 2500);
       add_wrapped(mix_, echo_, echo_beats_ * spb_, echo_gain_);
@@ -139,8 +144,6 @@ class Song {
  private:
   double spb_, echo_beats_, echo_gain_;
   Buf mix_, echo_;
-  const Instrument* rendered_for_ = nullptr;
-  std::map<std::pair<int, std::size_t>, Buf> rendered_;
 };
 
 struct Chord {

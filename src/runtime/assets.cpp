@@ -1,8 +1,78 @@
 #include "runtime/assets.h"
 
+#include <algorithm>
+#include <atomic>
+#include <deque>
+#include <iterator>
+#include <mutex>
+
 namespace korv {
 
-Assets::Assets() {
+// Art left to first use. The maps of reserved places are filled before the assets are
+// shared and never change shape afterwards, so games on several threads may search them at
+// once; a place's contents are written only while its group is painted, under the lock, and
+// read only once `ready` says (with release/acquire ordering) that the painting is done.
+struct Assets::Later {
+  struct Group {
+    std::function<void(Assets&)> paint;
+    std::atomic<bool> ready{false};
+    bool painting = false;  // under the lock: this group is being painted by the lock's holder
+  };
+  template <class T>
+  struct Place {
+    Group* group;
+    T item;
+  };
+
+  std::deque<Group> groups;  // a deque: a group never moves
+  std::map<std::string, Place<Sprite>> sprites;
+  std::map<std::string, Place<Font>> fonts;
+  // Recursive: a group's painter may look up the art of another group left to first use.
+  std::recursive_mutex lock;
+  int painting = 0;  // groups being painted now, by the lock's holder
+  // What a painter made without having declared it: kept so nothing it points at dies,
+  // never found by a lookup (the art's tests catch such a name).
+  std::deque<Sprite> stray_sprites;
+  std::deque<Font> stray_fonts;
+
+  void paint(Group& g, const Assets& owner) {
+    if (g.ready.load(std::memory_order_acquire)) return;
+    std::lock_guard<std::recursive_mutex> hold(lock);
+    if (g.ready.load(std::memory_order_relaxed) || g.painting) return;  // done meanwhile, or under way here
+    g.painting = true;
+    ++painting;
+    struct Done {
+      Later& later;
+      Group& group;
+      ~Done() {
+        --later.painting;
+        group.painting = false;
+        group.ready.store(true, std::memory_order_release);
+      }
+    } done{*this, g};
+    // The painter writes only into this structure's places (add_sprite and add_font while
+    // `painting`), never into the owner's own maps, which other games are reading.
+    g.paint(const_cast<Assets&>(owner));
+  }
+
+  template <class T>
+  T* find(std::map<std::string, Place<T>>& places, const std::string& name, const Assets& owner) {
+    auto it = places.find(name);
+    if (it == places.end()) return nullptr;
+    paint(*it->second.group, owner);
+    return &it->second.item;
+  }
+
+  // The place of a thing a group's painter adds.
+  template <class T>
+  T& place(std::map<std::string, Place<T>>& places, std::deque<T>& strays, T thing) {
+    auto it = places.find(thing.name);
+    if (it == places.end()) return strays.emplace_back(std::move(thing));
+    return it->second.item = std::move(thing);
+  }
+};
+
+Assets::Assets() : later_(std::make_unique<Later>()) {
   missing_sprite_.name = "missing";
   missing_sprite_.w = missing_sprite_.h = 16;
   missing_sprite_.xorig = missing_sprite_.yorig = 8;
@@ -11,11 +81,17 @@ Assets::Assets() {
   missing_sound_.name = "missing";
 }
 
+Assets::~Assets() = default;
+Assets::Assets(Assets&&) noexcept = default;
+Assets& Assets::operator=(Assets&&) noexcept = default;
+
 Sprite& Assets::add_sprite(Sprite s) {
+  if (later_ && later_->painting > 0) return later_->place(later_->sprites, later_->stray_sprites, std::move(s));
   std::string key = s.name;
   return sprites_[key] = std::move(s);
 }
 Font& Assets::add_font(Font f) {
+  if (later_ && later_->painting > 0) return later_->place(later_->fonts, later_->stray_fonts, std::move(f));
   std::string key = f.name;
   return fonts_[key] = std::move(f);
 }
@@ -24,14 +100,28 @@ Sound& Assets::add_sound(Sound s) {
   return sounds_[key] = std::move(s);
 }
 
+void Assets::add_on_first_use(const std::vector<std::string>& sprites, const std::vector<std::string>& fonts,
+                              std::function<void(Assets&)> paint) {
+  if (!later_) later_ = std::make_unique<Later>();
+  Later::Group& g = later_->groups.emplace_back();
+  g.paint = std::move(paint);
+  for (const std::string& n : sprites) later_->sprites.try_emplace(n, Later::Place<Sprite>{&g, {}});
+  for (const std::string& n : fonts) later_->fonts.try_emplace(n, Later::Place<Font>{&g, {}});
+}
+
 const Sprite* Assets::sprite(const std::string& name) const {
   auto it = sprites_.find(name);
-  return it != sprites_.end() ? &it->second : &missing_sprite_;
+  if (it != sprites_.end()) return &it->second;
+  if (later_)
+    if (const Sprite* s = later_->find(later_->sprites, name, *this)) return s;
+  return &missing_sprite_;
 }
 
 const Font* Assets::font(const std::string& name) const {
   auto it = fonts_.find(name);
   if (it != fonts_.end()) return &it->second;
+  if (later_)
+    if (const Font* f = later_->find(later_->fonts, name, *this)) return f;
   return fonts_.empty() ? nullptr : &fonts_.begin()->second;
 }
 
@@ -40,14 +130,25 @@ const Sound* Assets::sound(const std::string& name) const {
   return it != sounds_.end() ? &it->second : &missing_sound_;
 }
 
+bool Assets::has_sprite(const std::string& name) const {
+  return sprites_.count(name) != 0 || (later_ && later_->sprites.count(name) != 0);
+}
+bool Assets::has_font(const std::string& name) const {
+  return fonts_.count(name) != 0 || (later_ && later_->fonts.count(name) != 0);
+}
+
 std::vector<std::string> Assets::sound_names() const {
   std::vector<std::string> v;
   for (auto& [k, _] : sounds_) v.push_back(k);
   return v;
 }
 std::vector<std::string> Assets::sprite_names() const {
+  std::vector<std::string> now, later;
+  for (auto& [k, _] : sprites_) now.push_back(k);
+  if (later_)
+    for (auto& [k, _] : later_->sprites) later.push_back(k);
   std::vector<std::string> v;
-  for (auto& [k, _] : sprites_) v.push_back(k);
+  std::set_union(now.begin(), now.end(), later.begin(), later.end(), std::back_inserter(v));
   return v;
 }
 

@@ -1,8 +1,11 @@
 // The art and sound of the game, looked up by the names the game uses (`spr_tank`,
 // `fntSmall`, `ui_beep`). Filled once at start-up by art/ and then only read, so one
-// Assets may serve several games at once.
+// Assets may serve several games at once. Art that only some screens show may be left to
+// be painted the first time a game looks it up (add_on_first_use): a group of sprites and
+// fonts painted whole, once, under a lock, so every game sees it complete.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,29 +28,46 @@ struct Sound {
 class Assets {
  public:
   Assets();
+  ~Assets();
+  Assets(Assets&&) noexcept;
+  Assets& operator=(Assets&&) noexcept;
+
+  // While a group left to first use is being painted, its sprites and fonts go into their
+  // reserved places; a name the group did not declare is kept aside and never found.
   Sprite& add_sprite(Sprite s);
   Font& add_font(Font f);
   Sound& add_sound(Sound s);
 
+  // Leaves the sprites and fonts named to `paint`, which makes exactly them (it may look up
+  // anything added before, and the art of other groups). Call it while filling, before the
+  // assets are shared; a name given twice keeps its first group.
+  void add_on_first_use(const std::vector<std::string>& sprites, const std::vector<std::string>& fonts,
+                        std::function<void(Assets&)> paint);
+
   // Lookups never fail: an unknown name gives a visible stand-in (a magenta box, the
-  // first font, a silent sound), so a missing piece of art shows instead of crashing.
+  // first font, a silent sound), so a missing piece of art shows instead of crashing. A name
+  // left to first use is painted then (with the rest of its group) and keeps its address.
   const Sprite* sprite(const std::string& name) const;
   const Font* font(const std::string& name) const;
   const Sound* sound(const std::string& name) const;
 
-  bool has_sprite(const std::string& name) const { return sprites_.count(name) != 0; }
-  bool has_font(const std::string& name) const { return fonts_.count(name) != 0; }
+  // The art left to first use counts as there, painted or not.
+  bool has_sprite(const std::string& name) const;
+  bool has_font(const std::string& name) const;
   bool has_sound(const std::string& name) const { return sounds_.count(name) != 0; }
   std::vector<std::string> sound_names() const;
   std::vector<std::string> sprite_names() const;
 
  private:
+  struct Later;  // the groups left to first use and their reserved places
+
   // Node-based maps keep every element at a fixed address for the raw pointers handed out.
   std::map<std::string, Sprite> sprites_;
   std::map<std::string, Font> fonts_;
   std::map<std::string, Sound> sounds_;
   Sprite missing_sprite_;
   Sound missing_sound_;
+  std::unique_ptr<Later> later_;
 };
 
 }  // namespace korv

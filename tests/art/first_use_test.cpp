@@ -1,0 +1,76 @@
+// The art left to first use is the art start-up would have painted, and games on several
+// threads may ask for it at once.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+#include <thread>
+
+#include "art/art.h"
+#include "platform/font_raster.h"
+
+namespace korv::art {
+namespace {
+
+// Everything painted at once, the way start-up did before groups waited for first use.
+const Assets& painted_at_once() {
+  static const Assets a = [] {
+    Assets x;
+    build_fonts(x, platform::rasterize_font);
+    paint_start_sprites(x);
+    for (const ArtGroup& g : groups_on_first_use()) g.paint(x);
+    return x;
+  }();
+  return a;
+}
+
+void expect_same_sprite(const Sprite& got, const Sprite& want) {
+  SCOPED_TRACE(want.name);
+  EXPECT_EQ(got.name, want.name);
+  EXPECT_EQ(got.w, want.w);
+  EXPECT_EQ(got.h, want.h);
+  EXPECT_EQ(got.frames, want.frames);
+  EXPECT_EQ(got.xorig, want.xorig);
+  EXPECT_EQ(got.yorig, want.yorig);
+  EXPECT_EQ(got.bbox_left, want.bbox_left);
+  EXPECT_EQ(got.bbox_top, want.bbox_top);
+  EXPECT_EQ(got.bbox_right, want.bbox_right);
+  EXPECT_EQ(got.bbox_bottom, want.bbox_bottom);
+  EXPECT_TRUE(got.sheet.px == want.sheet.px);
+}
+
+TEST(ArtFirstUse, GroupsDeclareWhatTheyPaintAndPaintWhatStartUpWould) {
+  const Assets& want = painted_at_once();
+  Assets got;
+  build_all(got, platform::rasterize_font);
+  // The names known before any group is painted are the names painting makes.
+  EXPECT_EQ(got.sprite_names(), want.sprite_names());
+  std::set<std::string> declared;
+  for (const ArtGroup& g : groups_on_first_use()) {
+    for (const std::string& n : g.sprites) EXPECT_TRUE(declared.insert(n).second) << n << " in two groups";
+    for (const std::string& f : g.fonts) {
+      EXPECT_TRUE(got.has_font(f)) << f;
+      const Font* a = got.font(f);
+      const Font* b = want.font(f);
+      EXPECT_EQ(a->name, f);
+      EXPECT_EQ(a->glyphs.size(), b->glyphs.size());
+      EXPECT_EQ(a->line_height, b->line_height);
+      EXPECT_TRUE(a->atlas.px == b->atlas.px) << f;
+    }
+  }
+  // Several threads ask for everything at once, each from a different place in the list.
+  const std::vector<std::string> names = want.sprite_names();
+  std::atomic<bool> go{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 6; ++t)
+    threads.emplace_back([&, t] {
+      while (!go) std::this_thread::yield();
+      for (std::size_t i = 0; i < names.size(); ++i) got.sprite(names[(i * 7 + static_cast<std::size_t>(t) * 29) % names.size()]);
+    });
+  go = true;
+  for (auto& th : threads) th.join();
+  for (const std::string& n : names) expect_same_sprite(*got.sprite(n), *want.sprite(n));
+}
+
+}  // namespace
+}  // namespace korv::art

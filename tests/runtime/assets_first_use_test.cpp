@@ -1,0 +1,118 @@
+// Art left to first use: painted once, whole, when first looked up, on any thread.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runtime/assets.h"
+
+namespace korv {
+namespace {
+
+Sprite solid(const std::string& name, std::uint32_t colour, int size = 64) {
+  Sprite s;
+  s.name = name;
+  s.w = s.h = size;
+  s.sheet = Image::make(size, size, colour);
+  return s;
+}
+
+TEST(AssetsFirstUse, PaintsAGroupWholeOnceOnItsFirstLookup) {
+  Assets a;
+  a.add_sprite(solid("spr_eager", rgba(1, 2, 3)));
+  int painted = 0;
+  a.add_on_first_use({"spr_a", "spr_b"}, {"fnt_late"}, [&painted](Assets& x) {
+    ++painted;
+    // A painter may read what start-up made and what its own group made so far.
+    std::uint32_t base = x.sprite("spr_eager")->sheet.px[0];
+    Sprite& first = x.add_sprite(solid("spr_a", base));
+    x.add_sprite(solid("spr_b", x.sprite("spr_a") == &first ? rgba(9, 9, 9) : rgba(0, 0, 0)));
+    Font f;
+    f.name = "fnt_late";
+    f.line_height = 17;
+    x.add_font(std::move(f));
+    x.add_sprite(solid("spr_undeclared", rgba(5, 5, 5)));
+  });
+  // Known before it is painted, and not painted for being asked after.
+  EXPECT_TRUE(a.has_sprite("spr_a"));
+  EXPECT_TRUE(a.has_font("fnt_late"));
+  EXPECT_EQ(a.sprite_names(), (std::vector<std::string>{"spr_a", "spr_b", "spr_eager"}));
+  EXPECT_EQ(painted, 0);
+
+  const Sprite* b = a.sprite("spr_b");
+  EXPECT_EQ(painted, 1);
+  EXPECT_EQ(b->sheet.px[0], rgba(9, 9, 9));
+  EXPECT_EQ(a.sprite("spr_a")->sheet.px[0], rgba(1, 2, 3));
+  EXPECT_EQ(a.font("fnt_late")->line_height, 17);
+  EXPECT_EQ(a.sprite("spr_b"), b);  // the same place every time
+  EXPECT_EQ(painted, 1);
+  // A name the group did not declare is never found.
+  EXPECT_FALSE(a.has_sprite("spr_undeclared"));
+  EXPECT_EQ(a.sprite("spr_undeclared")->name, "missing");
+}
+
+TEST(AssetsFirstUse, APainterMayUseAnotherGroup) {
+  Assets a;
+  a.add_on_first_use({"spr_inner"}, {}, [](Assets& x) { x.add_sprite(solid("spr_inner", rgba(7, 7, 7))); });
+  a.add_on_first_use({"spr_outer"}, {}, [](Assets& x) {
+    x.add_sprite(solid("spr_outer", x.sprite("spr_inner")->sheet.px[0]));
+  });
+  EXPECT_EQ(a.sprite("spr_outer")->sheet.px[0], rgba(7, 7, 7));
+  EXPECT_EQ(a.sprite("spr_inner")->sheet.px[0], rgba(7, 7, 7));
+}
+
+// Games on several threads share one Assets: a group is painted once, and every thread
+// gets the same, complete sprite.
+TEST(AssetsFirstUse, ThreadsLookingUpAtOnceSeeEachGroupPaintedOnce) {
+  Assets a;
+  constexpr int kGroups = 4;
+  std::atomic<int> paints[kGroups] = {};
+  for (int g = 0; g < kGroups; ++g) {
+    std::vector<std::string> names;
+    for (int k = 0; k < 3; ++k) names.push_back("spr_" + std::to_string(g) + "_" + std::to_string(k));
+    a.add_on_first_use(names, {}, [g, names, &paints](Assets& x) {
+      ++paints[g];
+      for (const std::string& n : names) {
+        // Slow enough that the other threads arrive while it paints.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        x.add_sprite(solid(n, rgba(static_cast<std::uint8_t>(g), 200, 100), 128));
+      }
+    });
+  }
+  const std::vector<std::string> names = a.sprite_names();
+  constexpr int kThreads = 8;
+  std::vector<std::vector<const Sprite*>> seen(kThreads);
+  std::vector<int> wrong(kThreads, 0);
+  std::atomic<bool> go{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      while (!go) std::this_thread::yield();
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        // Each thread walks the names from a different place.
+        const std::string& n = names[(i + static_cast<std::size_t>(t) * 5) % names.size()];
+        const Sprite* s = a.sprite(n);
+        seen[static_cast<std::size_t>(t)].push_back(s);
+        int g = n[4] - '0';
+        bool whole = s->name == n && s->sheet.px.size() == 128u * 128u;
+        for (std::uint32_t p : s->sheet.px) whole = whole && p == rgba(static_cast<std::uint8_t>(g), 200, 100);
+        if (!whole) ++wrong[static_cast<std::size_t>(t)];
+      }
+    });
+  go = true;
+  for (auto& th : threads) th.join();
+  for (int g = 0; g < kGroups; ++g) EXPECT_EQ(paints[g], 1) << "group " << g;
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[static_cast<std::size_t>(t)], 0) << "thread " << t;
+  for (const std::string& n : names) {
+    const Sprite* s = a.sprite(n);
+    for (const auto& v : seen)
+      EXPECT_NE(std::find(v.begin(), v.end(), s), v.end()) << n;
+  }
+}
+
+}  // namespace
+}  // namespace korv
