@@ -452,28 +452,32 @@ Painter::Painter(Image& target, int x, int y, int w, int h) : target_(&target) {
   w_ = std::clamp(x + w, 0, target.w) - x0_;
   h_ = std::clamp(y + h, 0, target.h) - y0_;
   layers_.emplace_back();
-  top().px = take_scratch(static_cast<std::size_t>(w_) * h_);
   // The box holds every pixel of the target that is not all zeros, so that finish() can
   // leave the rest of the target as it is.
   Box b{w_, h_, 0, 0};
   for (int j = 0; j < h_; ++j)
-    for (int i = 0; i < w_; ++i) {
+    for (int i = 0; i < w_; ++i)
+      if (target.at(x0_ + i, y0_ + j) != 0)
+        b = {std::min(b.x0, i), std::min(b.y0, j), std::max(b.x1, i + 1), std::max(b.y1, j + 1)};
+  states_.emplace_back();
+  if (b.empty()) return;
+  grow(b.x0, b.y0, b.x1, b.y1);
+  for (int j = b.y0; j < b.y1; ++j) {
+    Px* r = row(j);
+    for (int i = b.x0; i < b.x1; ++i) {
       std::uint32_t p = target.at(x0_ + i, y0_ + j);
       if (p == 0) continue;
       float a = px_a(p) / 255.0f;
-      top().px[static_cast<std::size_t>(j) * w_ + i] = {px_r(p) / 255.0f * a, px_g(p) / 255.0f * a,
-                                                         px_b(p) / 255.0f * a, a};
-      b = {std::min(b.x0, i), std::min(b.y0, j), std::max(b.x1, i + 1), std::max(b.y1, j + 1)};
+      r[i] = {px_r(p) / 255.0f * a, px_g(p) / 255.0f * a, px_b(p) / 255.0f * a, a};
     }
-  top().box = b.empty() ? Box{} : b;
-  states_.emplace_back();
+  }
 }
 
 Painter::Painter(Image& target) : Painter(target, 0, 0, target.w, target.h) {}
 
 Painter::~Painter() {
   finish();
-  for (Layer& l : layers_) give_scratch(std::move(l.px), l.box, w_);
+  for (Layer& l : layers_) give_scratch(l, w_);
 }
 
 // The cleared buffers this thread's painters have finished with: every pixel in them clear.
@@ -499,12 +503,17 @@ std::vector<Painter::Px> Painter::take_scratch(std::size_t n) {
   return px;
 }
 
-void Painter::give_scratch(std::vector<Px> px, const Box& painted, int stride) {
-  if (px.empty()) return;
+void Painter::give_scratch(Layer& l, int stride) {
+  if (l.px.empty()) return;
+  const Box& painted = l.box;
   for (int y = painted.y0; y < painted.y1; ++y) {
-    Px* row = &px[static_cast<std::size_t>(y) * stride];
-    std::fill(row + painted.x0, row + painted.x1, Px{0, 0, 0, 0});
+    Px* r = l.row(y, stride);
+    std::fill(r + painted.x0, r + painted.x1, Px{0, 0, 0, 0});
   }
+  std::vector<Px> px = std::move(l.px);
+  l.px.clear();
+  l.y0 = l.y1 = 0;
+  l.box = {};
   auto& pool = scratch();
   pool.push_back(std::move(px));
   constexpr std::size_t kKept = 6;
@@ -523,7 +532,7 @@ void Painter::finish() {
   const Box& b = top().box;
   for (int j = b.y0; j < b.y1; ++j)
     for (int i = b.x0; i < b.x1; ++i) {
-      const Px& p = top().px[static_cast<std::size_t>(j) * w_ + i];
+      const Px& p = row(j)[i];
       Ink c = to_ink({p.r, p.g, p.b, p.a});
       target_->at(x0_ + i, y0_ + j) = rgba(c.r, c.g, c.b, c.a);
     }
@@ -667,7 +676,7 @@ void Painter::fill_mask(const Mask& m, const Fill& f) {
   const State& st = states_.back();
   const double* t = st.m;
   double det = t[0] * t[3] - t[1] * t[2];
-  if (det == 0) return;
+  if (det == 0 || m.w <= 0 || m.h <= 0) return;
   // Gradients are given in the painter's space: map each pixel centre back into it.
   double i0 = t[3] / det, i2 = -t[2] / det, i1 = -t[1] / det, i3 = t[0] / det;
   bool solid = f.kind == Fill::Kind::Solid || f.stops.size() == 1;
@@ -703,7 +712,7 @@ void Painter::fill_mask(const Mask& m, const Fill& f) {
   with_mode(st.mode, [&](auto mode) {
     for (int j = 0; j < m.h; ++j) {
       const float* cov_row = &m.cov[static_cast<std::size_t>(j) * m.w];
-      Px* row = &top().px[static_cast<std::size_t>(m.y + j) * w_ + m.x];
+      Px* dst = row(m.y + j) + m.x;
       PxF row_colour = sc;
       if (by_row) {
         double dx = m.x + 0.5 - t[4], dy = m.y + j + 0.5 - t[5];
@@ -718,7 +727,7 @@ void Painter::fill_mask(const Mask& m, const Fill& f) {
           s = gradient(i0 * dx + i2 * dy, i1 * dx + i3 * dy);
         }
         s = {s.r * cov, s.g * cov, s.b * cov, s.a * cov};
-        blend_px<decltype(mode)::value>(row[i], s);
+        blend_px<decltype(mode)::value>(dst[i], s);
       }
     }
   });
@@ -833,11 +842,11 @@ void Painter::image(const Image& src, int sx, int sy, int sw, int sh, int dx, in
         std::uint32_t p = src.at(u, v);
         if (px_a(p) == 0) continue;
         if (plain && px_a(p) == 255) {
-          top().px[static_cast<std::size_t>(y) * w_ + x] = {unit[px_r(p)], unit[px_g(p)], unit[px_b(p)], 1.0f};
+          row(y)[x] = {unit[px_r(p)], unit[px_g(p)], unit[px_b(p)], 1.0f};
           continue;
         }
         PxF s = premul(ink(px_r(p), px_g(p), px_b(p), px_a(p)), st.alpha);
-        blend_px<decltype(mode)::value>(top().px[static_cast<std::size_t>(y) * w_ + x], s);
+        blend_px<decltype(mode)::value>(row(y)[x], s);
       }
   });
 }
@@ -845,11 +854,32 @@ void Painter::image(const Image& src, int sx, int sy, int sw, int sh, int dx, in
 void Painter::grow(int x0, int y0, int x1, int y1) {
   x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, w_), y1 = std::min(y1, h_);
   if (x0 >= x1 || y0 >= y1) return;
+  widen_band(top(), y0, y1);
   Box& b = top().box;
   if (b.empty())
     b = {x0, y0, x1, y1};
   else
     b = {std::min(b.x0, x0), std::min(b.y0, y0), std::max(b.x1, x1), std::max(b.y1, y1)};
+}
+
+void Painter::widen_band(Layer& l, int y0, int y1) {
+  if (!l.px.empty() && y0 >= l.y0 && y1 <= l.y1) return;
+  int n0 = y0, n1 = y1;
+  if (!l.px.empty()) {
+    // Widened by half as much again on the side that grows, so a painter working its way
+    // down a backdrop moves its rows a few times, not once a shape.
+    n0 = std::min(n0, l.y0), n1 = std::max(n1, l.y1);
+    int extra = std::max(16, (n1 - n0) / 2);
+    if (n0 < l.y0) n0 = std::max(0, n0 - extra);
+    if (n1 > l.y1) n1 = std::min(h_, n1 + extra);
+  }
+  Layer wider;
+  wider.px = take_scratch(static_cast<std::size_t>(n1 - n0) * w_);
+  wider.y0 = n0, wider.y1 = n1;
+  wider.box = l.box;
+  for (int y = l.box.y0; y < l.box.y1; ++y)
+    std::copy(l.row(y, w_) + l.box.x0, l.row(y, w_) + l.box.x1, wider.row(y, w_) + l.box.x0);
+  l = std::move(wider);  // the narrower plane is freed, not kept: its size rarely comes again
 }
 
 Painter::Box Painter::reach(const Box& b, int margin) const {
@@ -858,10 +888,7 @@ Painter::Box Painter::reach(const Box& b, int margin) const {
           std::min(h_, b.y1 + margin)};
 }
 
-void Painter::push_layer() {
-  layers_.emplace_back();
-  top().px = take_scratch(static_cast<std::size_t>(w_) * h_);
-}
+void Painter::push_layer() { layers_.emplace_back(); }  // its rows come as it is painted
 
 void Painter::pop_layer(const Fx& fx) {
   if (layers_.size() < 2) return;
@@ -872,9 +899,10 @@ void Painter::pop_layer(const Fx& fx) {
   layers_.pop_back();
   const Box& b = src.box;
   float op = static_cast<float>(clamp01(fx.opacity));
+  grow(b.x0, b.y0, b.x1, b.y1);
   for (int y = b.y0; y < b.y1; ++y) {
-    Px* srow = &src.px[static_cast<std::size_t>(y) * w_];
-    Px* drow = &top().px[static_cast<std::size_t>(y) * w_];
+    const Px* srow = src.row(y, w_);
+    Px* drow = row(y);
     for (int x = b.x0; x < b.x1; ++x) {
       Px s = srow[x];
       if (s.a <= 0) continue;
@@ -883,15 +911,16 @@ void Painter::pop_layer(const Fx& fx) {
       d = {s.r + d.r * (1 - s.a), s.g + d.g * (1 - s.a), s.b + d.b * (1 - s.a), s.a + d.a * (1 - s.a)};
     }
   }
-  grow(b.x0, b.y0, b.x1, b.y1);
-  give_scratch(std::move(src.px), b, w_);
+  give_scratch(src, w_);
 }
 
 std::vector<float> Painter::alpha_plane(const Box& b) const {
   std::vector<float> a(static_cast<std::size_t>(b.w()) * b.h());
-  for (int y = b.y0; y < b.y1; ++y)
-    for (int x = b.x0; x < b.x1; ++x)
-      a[static_cast<std::size_t>(y - b.y0) * b.w() + (x - b.x0)] = top().px[static_cast<std::size_t>(y) * w_ + x].a;
+  // Clear outside the painted box: only the box's part of b is read.
+  const Box& in = top().box;
+  for (int y = std::max(b.y0, in.y0); y < std::min(b.y1, in.y1); ++y)
+    for (int x = std::max(b.x0, in.x0); x < std::min(b.x1, in.x1); ++x)
+      a[static_cast<std::size_t>(y - b.y0) * b.w() + (x - b.x0)] = row(y)[x].a;
   return a;
 }
 
@@ -900,11 +929,11 @@ void Painter::put_behind(const std::vector<float>& cover, const Box& b, Ink c) {
   grow(b.x0, b.y0, b.x1, b.y1);
   for (int y = b.y0; y < b.y1; ++y) {
     const float* crow = &cover[static_cast<std::size_t>(y - b.y0) * b.w()];
-    Px* row = &top().px[static_cast<std::size_t>(y) * w_];
+    Px* dst = row(y);
     for (int x = b.x0; x < b.x1; ++x) {
       float cv = std::min(1.0f, crow[x - b.x0]);
       if (cv <= 0) continue;
-      Px& d = row[x];
+      Px& d = dst[x];
       float f = cv * (1 - d.a);
       d = {d.r + s0.r * f, d.g + s0.g * f, d.b + s0.b * f, d.a + s0.a * f};
     }
@@ -919,9 +948,10 @@ void Painter::outline(Ink c, double width) {
   Box b = reach(top().box, rad);
   const int pw = b.w() + 2 * rad, ph = b.h() + 2 * rad;
   std::vector<float> a(static_cast<std::size_t>(pw) * ph, 0.0f);
-  for (int y = b.y0; y < b.y1; ++y)
-    for (int x = b.x0; x < b.x1; ++x)
-      a[static_cast<std::size_t>(y - b.y0 + rad) * pw + (x - b.x0 + rad)] = top().px[static_cast<std::size_t>(y) * w_ + x].a;
+  const Box& in = top().box;  // clear outside it
+  for (int y = in.y0; y < in.y1; ++y)
+    for (int x = in.x0; x < in.x1; ++x)
+      a[static_cast<std::size_t>(y - b.y0 + rad) * pw + (x - b.x0 + rad)] = row(y)[x].a;
   struct Tap {
     std::ptrdiff_t off;
     float w;
@@ -967,8 +997,7 @@ void Painter::shadow(double dx, double dy, double blur_radius, Ink c) {
   std::vector<float> s(static_cast<std::size_t>(b.w()) * b.h(), 0.0f);
   for (int y = moved.y0; y < moved.y1; ++y)
     for (int x = moved.x0; x < moved.x1; ++x)
-      s[static_cast<std::size_t>(y - b.y0) * b.w() + (x - b.x0)] =
-          top().px[static_cast<std::size_t>(y - oy) * w_ + (x - ox)].a;
+      s[static_cast<std::size_t>(y - b.y0) * b.w() + (x - b.x0)] = row(y - oy)[x - ox].a;
   box_blur_n<1>(s, b.w(), b.h(), r);
   put_behind(s, b, c);
 }
@@ -978,19 +1007,20 @@ void Painter::blur(double radius) {
   if (r < 1 || top().box.empty()) return;
   Box b = reach(top().box, 3 * r);
   std::vector<float> data(static_cast<std::size_t>(b.w()) * b.h() * 4);
-  for (int y = b.y0; y < b.y1; ++y)
-    for (int x = b.x0; x < b.x1; ++x) {
-      const Px& p = top().px[static_cast<std::size_t>(y) * w_ + x];
+  const Box& in = top().box;  // clear outside it
+  for (int y = in.y0; y < in.y1; ++y)
+    for (int x = in.x0; x < in.x1; ++x) {
+      const Px& p = row(y)[x];
       float* d = &data[(static_cast<std::size_t>(y - b.y0) * b.w() + (x - b.x0)) * 4];
       d[0] = p.r, d[1] = p.g, d[2] = p.b, d[3] = p.a;
     }
   box_blur_n<4>(data, b.w(), b.h(), r);
+  grow(b.x0, b.y0, b.x1, b.y1);
   for (int y = b.y0; y < b.y1; ++y)
     for (int x = b.x0; x < b.x1; ++x) {
       const float* d = &data[(static_cast<std::size_t>(y - b.y0) * b.w() + (x - b.x0)) * 4];
-      top().px[static_cast<std::size_t>(y) * w_ + x] = {d[0], d[1], d[2], d[3]};
+      row(y)[x] = {d[0], d[1], d[2], d[3]};
     }
-  grow(b.x0, b.y0, b.x1, b.y1);
 }
 
 // Grain, speckle and mottle change painted pixels only, all of which lie in the box.
@@ -1002,7 +1032,7 @@ void Painter::grain(double amount, double cell, std::uint32_t seed) {
   for (int y = b.y0; y < b.y1; ++y) {
     noise.row(y0_ + y);
     for (int x = b.x0; x < b.x1; ++x) {
-      Px& p = top().px[static_cast<std::size_t>(y) * w_ + x];
+      Px& p = row(y)[x];
       if (p.a <= 0) continue;
       float f = static_cast<float>(1 + amount * (noise.at(x0_ + x) * 2 - 1));
       p = {std::clamp(p.r * f, 0.0f, p.a), std::clamp(p.g * f, 0.0f, p.a), std::clamp(p.b * f, 0.0f, p.a), p.a};
@@ -1014,7 +1044,7 @@ void Painter::speckle(double amount, std::uint32_t seed) {
   const Box& b = top().box;
   for (int y = b.y0; y < b.y1; ++y)
     for (int x = b.x0; x < b.x1; ++x) {
-      Px& p = top().px[static_cast<std::size_t>(y) * w_ + x];
+      Px& p = row(y)[x];
       if (p.a <= 0) continue;
       float f = static_cast<float>(1 + amount * (hash01(x0_ + x, y0_ + y, seed) * 2 - 1));
       p = {std::clamp(p.r * f, 0.0f, p.a), std::clamp(p.g * f, 0.0f, p.a), std::clamp(p.b * f, 0.0f, p.a), p.a};
@@ -1031,7 +1061,7 @@ void Painter::mottle(Ink c, double cell, double threshold, double soft, std::uin
   for (int y = b.y0; y < b.y1; ++y) {
     noise.row(y0_ + y);
     for (int x = b.x0; x < b.x1; ++x) {
-      Px& p = top().px[static_cast<std::size_t>(y) * w_ + x];
+      Px& p = row(y)[x];
       if (p.a <= 0) continue;
       double n = noise.at(x0_ + x);
       double t = clamp01((n - threshold) / soft);
@@ -1045,17 +1075,15 @@ void Painter::mottle(Ink c, double cell, double threshold, double soft, std::uin
 
 void Painter::clear() {
   const Box& b = top().box;
-  for (int y = b.y0; y < b.y1; ++y) {
-    Px* row = &top().px[static_cast<std::size_t>(y) * w_];
-    std::fill(row + b.x0, row + b.x1, Px{0, 0, 0, 0});
-  }
+  for (int y = b.y0; y < b.y1; ++y) std::fill(row(y) + b.x0, row(y) + b.x1, Px{0, 0, 0, 0});
   // The painter's own pixels keep their box: finish() must write the cleared ones back.
   if (layers_.size() > 1) top().box = {};
 }
 
 Ink Painter::pixel(int x, int y) const {
-  if (x < 0 || y < 0 || x >= w_ || y >= h_) return kInkClear;
-  const Px& p = top().px[static_cast<std::size_t>(y) * w_ + x];
+  const Box& b = top().box;  // clear outside it
+  if (x < b.x0 || y < b.y0 || x >= b.x1 || y >= b.y1) return kInkClear;
+  const Px& p = row(y)[x];
   return to_ink({p.r, p.g, p.b, p.a});
 }
 

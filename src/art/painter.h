@@ -245,10 +245,15 @@ class Painter {
     int h() const { return y1 - y0; }
   };
   // Every pixel of a layer outside its `box` is clear, so effects and compositing need
-  // only look inside it (and as far around it as they reach).
+  // only look inside it (and as far around it as they reach). A layer keeps only a band of
+  // whole rows [y0, y1) that holds its box, so a shape painted low on a big backdrop does
+  // not cost a plane of the whole backdrop; the band widens as painting needs.
   struct Layer {
-    std::vector<Px> px;
+    std::vector<Px> px;  // rows y0 .. y1 - 1, each the painter's width
+    int y0 = 0, y1 = 0;
     Box box;
+    Px* row(int y, int w) { return &px[static_cast<std::size_t>(y - y0) * w]; }
+    const Px* row(int y, int w) const { return &px[static_cast<std::size_t>(y - y0) * w]; }
   };
   struct State {
     double m[6] = {1, 0, 0, 1, 0, 0};  // x' = m0 x + m2 y + m4, y' = m1 x + m3 y + m5
@@ -260,7 +265,7 @@ class Painter {
 
   static std::vector<std::vector<Px>>& scratch();
   static std::vector<Px> take_scratch(std::size_t n);  // n clear pixels
-  static void give_scratch(std::vector<Px> px, const Box& painted, int stride);
+  static void give_scratch(Layer& l, int stride);  // l's plane, its box cleared
   Layer& top() { return layers_.back(); }
   const Layer& top() const { return layers_.back(); }
   double scale_factor() const;
@@ -268,7 +273,10 @@ class Painter {
   void fill_mask(const Mask& m, const Fill& f);
   void stroke_contour(const std::vector<Vec>& pts, bool closed, double width, Path& out) const;
   void fill_device(const std::vector<std::vector<Vec>>& contours, FillRule rule, const Fill& f);
-  void grow(int x0, int y0, int x1, int y1);      // widens the top layer's box (clipped)
+  void grow(int x0, int y0, int x1, int y1);      // widens the top layer's box (clipped) and band
+  void widen_band(Layer& l, int y0, int y1);      // makes l's band hold rows [y0, y1)
+  Px* row(int y) { return top().row(y, w_); }      // a row of the top layer, inside its band
+  const Px* row(int y) const { return top().row(y, w_); }
   Box reach(const Box& b, int margin) const;      // b widened by margin, clipped to the painter
   std::vector<float> alpha_plane(const Box& b) const;  // the top layer's opacity over b
   void put_behind(const std::vector<float>& cover, const Box& b, Ink c);  // cover is b's size
