@@ -52,6 +52,28 @@ TEST(Painter, LayersOutlineAndCompositeBehindTheShape) {
   EXPECT_EQ(px_a(img.at(3, 12)), 0);     // beyond the rim
 }
 
+// A layer holds only the rows painted so far and widens as painting goes on: what it held
+// must survive each widening, and effects reaching past its rows must still show.
+TEST(Painter, LayerKeepsEarlierPaintAsItReachesNewRows) {
+  Image img = Image::make(40, 200);
+  {
+    Painter p(img);
+    p.push_layer();
+    p.rect(4, 150, 8, 8, ink(200, 0, 0));  // low down first
+    p.rect(20, 4, 8, 8, ink(0, 200, 0));   // then high up, then in between
+    p.rect(4, 90, 8, 8, ink(0, 0, 200));
+    EXPECT_EQ(p.pixel(8, 154).r, 200);
+    EXPECT_EQ(p.pixel(8, 60).a, 0);
+    p.pop_layer(Fx{}.glowing(ink(255, 255, 0), 6));
+  }
+  EXPECT_EQ(px_r(img.at(8, 154)), 200);
+  EXPECT_EQ(px_g(img.at(24, 8)), 200);
+  EXPECT_EQ(px_b(img.at(8, 94)), 200);
+  EXPECT_GT(px_a(img.at(8, 160)), 0);  // the glow below the lowest square
+  EXPECT_GT(px_a(img.at(24, 2)), 0);   // and above the highest, at the frame's top
+  EXPECT_EQ(px_a(img.at(36, 60)), 0);  // nothing between them
+}
+
 TEST(Painter, ModesShadeEraseAndTransform) {
   Image img = Image::make(20, 20);
   {
