@@ -23,6 +23,10 @@ int Game::new_kind_id() {
   static std::atomic<int> next{0};
   return next++;
 }
+std::size_t Game::new_state_number() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
+}
 
 void Game::adopt(std::unique_ptr<Instance> owned, int kind, double x, double y) {
   Instance* p = owned.get();

@@ -14,7 +14,6 @@
 #include <memory>
 #include <string>
 #include <type_traits>
-#include <typeindex>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -67,7 +66,9 @@ class Game {
   // Shared game state by type, made on first use and owned by the game (the match Globals).
   template <class T>
   T& state() {
-    auto& slot = states_[std::type_index(typeid(T))];
+    static const std::size_t number = new_state_number();
+    if (number >= states_.size()) states_.resize(number + 1);
+    auto& slot = states_[number];
     if (!slot) slot = std::shared_ptr<void>(new T(), [](void* p) { delete static_cast<T*>(p); });
     return *static_cast<T*>(slot.get());
   }
@@ -174,6 +175,7 @@ class Game {
   // pair and keeps the answer. The first query by K lists the instances of K; from then on
   // the game keeps that list as instances come and go, so a query walks only its own kind.
   static int new_kind_id();
+  static std::size_t new_state_number();  // the types of shared state, numbered the same way
   template <class K>
   static int kind_id() {
     static const int id = new_kind_id();
@@ -225,7 +227,7 @@ class Game {
   std::vector<std::pair<std::string, ScreenFn>> screens_;
   std::string current_screen_, pending_screen_;
   bool screen_change_ = false;
-  std::unordered_map<std::type_index, std::shared_ptr<void>> states_;
+  std::vector<std::shared_ptr<void>> states_;  // by the state type's number
   std::vector<Instance*> draw_order_;
   mutable std::vector<std::unique_ptr<KindIndex>> indexes_;  // by query kind; null until asked
 };
