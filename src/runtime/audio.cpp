@@ -29,7 +29,11 @@ bool RecordingAudio::is_playing(const std::string& name) const {
 }
 void RecordingAudio::set_master_volume(double v) {
   volume_ = std::clamp(v, 0.0, 1.0);
-  calls_.push_back({frame_, "volume", std::to_string(volume_)});
+  if (volume_ != logged_volume_) {
+    logged_volume_ = volume_;
+    logged_volume_text_ = std::to_string(volume_);
+  }
+  calls_.push_back({frame_, "volume", logged_volume_text_});
 }
 void RecordingAudio::advance_frame() {
   ++frame_;

@@ -49,6 +49,8 @@ class RecordingAudio final : public Audio {
   const Assets* assets_;
   long frame_ = 0;
   double volume_ = 1;
+  double logged_volume_ = -1;       // the volume last written out as text, and that text
+  std::string logged_volume_text_;  // (the game sets it every frame, mostly to the same value)
   std::vector<Call> calls_;
   std::map<std::string, std::vector<long>> playing_;  // name -> end frame per copy (-1 = looping)
 };

@@ -134,12 +134,13 @@ void Game::flush() {
   auto dead = [](Instance* i) { return !i->alive_; };
   const std::size_t before = instances_.size();
   instances_.erase(std::remove_if(instances_.begin(), instances_.end(), dead), instances_.end());
-  if (instances_.size() != before)
+  if (instances_.size() != before) {  // else nothing died, and every list stands as it is
     for (auto& index : indexes_)
       if (index) index->members.erase(std::remove_if(index->members.begin(), index->members.end(), dead),
                                       index->members.end());
-  for (auto it = owned_.begin(); it != owned_.end();) {
-    it = it->second->alive_ ? std::next(it) : owned_.erase(it);
+    for (auto it = owned_.begin(); it != owned_.end();) {
+      it = it->second->alive_ ? std::next(it) : owned_.erase(it);
+    }
   }
   if (!pending_screen_.empty()) {
     std::string name = std::move(pending_screen_);
