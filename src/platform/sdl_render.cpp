@@ -29,11 +29,18 @@ SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, bool present)
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
-SdlRenderBackend::SdlRenderBackend(SDL_Surface* picture) {
-  const Uint32 f = picture->format->format;
-  const bool bgra = f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888;
-  raster_ = std::make_unique<Raster>(static_cast<std::uint32_t*>(picture->pixels), picture->w, picture->h,
-                                     picture->pitch / 4, bgra);
+SdlRenderBackend::SdlRenderBackend(SDL_Surface* picture) { retarget(picture); }
+
+void SdlRenderBackend::retarget(SDL_Surface* picture) {
+  if (!picture) return;
+  const Target now{picture->pixels, picture->w, picture->h, picture->pitch, picture->format->format};
+  if (raster_ && now.pixels == target_.pixels && now.w == target_.w && now.h == target_.h &&
+      now.pitch == target_.pitch && now.format == target_.format)
+    return;
+  target_ = now;
+  const bool bgra = now.format == SDL_PIXELFORMAT_ARGB8888 || now.format == SDL_PIXELFORMAT_RGB888;
+  raster_ = std::make_unique<Raster>(static_cast<std::uint32_t*>(now.pixels), now.w, now.h, now.pitch / 4, bgra);
+  stale_ = true;  // a new picture holds nothing of the last frame
 }
 
 bool SdlRenderBackend::drawable(Uint32 f) {
@@ -295,6 +302,7 @@ bool SdlRenderBackend::changed_regions(std::vector<SDL_Rect>& out) const {
 }
 
 void SdlRenderBackend::end_frame() {
+  if (picture_) retarget(picture_());
   if ((present_ || partial_) && !stale_ && same_as_shown()) return;
   if (partial_ && !stale_ && changed_regions(dirty_)) {
     for (const SDL_Rect& r : dirty_) {

@@ -45,6 +45,9 @@ class SdlRenderBackend final : public RenderBackend {
   void invalidate() { stale_ = true; }
   // The target keeps its pixels between frames; only what changed is drawn again.
   void set_partial(bool on) { partial_ = on; }
+  // Asked before each frame is drawn for the picture to draw into (drawing into a picture);
+  // a picture other than the last one is drawn in full.
+  void on_picture(std::function<SDL_Surface*()> fn) { picture_ = std::move(fn); }
   // Called after a frame was drawn, with the regions of the target that changed (the
   // whole target when it was drawn in full). Not called for a frame equal to the last.
   void on_drawn(std::function<void(const std::vector<SDL_Rect>&)> fn) { on_drawn_ = std::move(fn); }
@@ -86,6 +89,13 @@ class SdlRenderBackend final : public RenderBackend {
 
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<Raster> raster_;  // set when drawing into a picture of our own
+  struct Target {
+    void* pixels = nullptr;
+    int w = 0, h = 0, pitch = 0;
+    Uint32 format = 0;
+  } target_;  // the picture raster_ draws into
+  std::function<SDL_Surface*()> picture_;
+  void retarget(SDL_Surface* picture);
   bool present_ = false;
   SDL_BlendMode brighten_{};
   bool brighten_ok_ = true;

@@ -36,22 +36,43 @@ std::unique_ptr<Window> Window::open(const std::string& title, std::string& erro
     }
     // No GPU renderer here: the picture of our own serves.
   }
-  // The picture has the screen's pixel format where the rasterizer can draw in it, so
-  // showing it is a plain copy; otherwise it is converted on the way.
-  SDL_Surface* screen = SDL_GetWindowSurface(w->window_);
-  Uint32 format = SDL_PIXELFORMAT_ARGB8888;
-  if (screen && SdlRenderBackend::drawable(screen->format->format)) format = screen->format->format;
-  w->frame_ = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, format);
-  if (!w->frame_) {
+  w->own_picture_ = true;
+  SDL_Surface* first = w->picture();
+  if (!first) {
     error = SDL_GetError();
     return nullptr;
   }
-  SDL_SetSurfaceBlendMode(w->frame_, SDL_BLENDMODE_NONE);
-  w->backend_ = std::make_unique<SdlRenderBackend>(w->frame_);
+  w->backend_ = std::make_unique<SdlRenderBackend>(first);
   w->backend_->set_partial(true);
   Window* self = w.get();
+  w->backend_->on_picture([self] { return self->picture(); });
   w->backend_->on_drawn([self](const std::vector<SDL_Rect>& changed) { self->show(changed); });
   return w;
+}
+
+SDL_Surface* Window::picture() {
+  SDL_Surface* screen = SDL_GetWindowSurface(window_);
+  direct_ = screen && screen->w == kScreenWidth && screen->h == kScreenHeight &&
+            SdlRenderBackend::drawable(screen->format->format);
+  if (direct_) {
+    // The window is the picture: the frame is drawn straight into what the window shows.
+    if (frame_) SDL_FreeSurface(frame_);
+    frame_ = nullptr;
+    return screen;
+  }
+  // Any other window: a picture of its own, in the screen's format where the rasterizer
+  // can draw in it, scaled or copied into the window after each frame.
+  Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+  if (screen && SdlRenderBackend::drawable(screen->format->format)) format = screen->format->format;
+  if (frame_ && frame_->format->format != format) {
+    SDL_FreeSurface(frame_);
+    frame_ = nullptr;
+  }
+  if (!frame_) {
+    frame_ = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, format);
+    if (frame_) SDL_SetSurfaceBlendMode(frame_, SDL_BLENDMODE_NONE);
+  }
+  return frame_;
 }
 
 Window::~Window() {
@@ -100,6 +121,15 @@ SDL_FPoint Window::to_logical_from_finger(float fx, float fy) const {
 void Window::show(const std::vector<SDL_Rect>& changed) {
   SDL_Surface* screen = SDL_GetWindowSurface(window_);
   if (!screen) return;
+  if (direct_) {
+    if (bars_)
+      SDL_UpdateWindowSurface(window_);
+    else
+      SDL_UpdateWindowSurfaceRects(window_, changed.data(), static_cast<int>(changed.size()));
+    bars_ = false;
+    return;
+  }
+  if (!frame_) return;
   if (screen->w == kScreenWidth && screen->h == kScreenHeight) {
     // The usual window: the changed parts are copied as they are.
     std::vector<SDL_Rect> parts = changed;

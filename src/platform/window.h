@@ -2,7 +2,8 @@
 // size, F11 for fullscreen. Drawing goes through its SdlRenderBackend.
 //
 // By default the frame is drawn by the game's own software rasterizer (platform/raster.h)
-// into an 800 x 480 picture that the window keeps; each frame draws again only what changed
+// straight into the window's 800 x 480 surface (into a picture of its own, scaled into the
+// window, when the window has another size); each frame draws again only what changed
 // (see SdlRenderBackend's partial drawing) and sends only those parts to the window. For a
 // 2D game of this size that costs far less than a GPU pipeline, needs no OpenGL at all, so
 // the window maps at once, and keeps no second copy of any image. SDL_RENDER_DRIVER
@@ -39,17 +40,22 @@ class Window {
   // The same for a finger, whose position comes as 0..1 across the window.
   SDL_FPoint to_logical_from_finger(float fx, float fy) const;
   // True when the window's own picture is used (the mouse then comes in window pixels).
-  bool draws_itself() const { return frame_ != nullptr; }
+  bool draws_itself() const { return own_picture_; }
 
  private:
   Window() = default;
   // The letterboxed place of the logical screen in the window's surface.
   static SDL_Rect viewport(int ww, int wh);
   void show(const std::vector<SDL_Rect>& changed);
+  // The picture to draw the next frame into: the window's own surface when it is exactly
+  // the logical screen, or a picture of 800 x 480 to be scaled into it.
+  SDL_Surface* picture();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Surface* frame_ = nullptr;  // the picture the rasterizer draws into
+  SDL_Surface* frame_ = nullptr;  // the picture the rasterizer draws into, unless it draws into the window
+  bool own_picture_ = false;      // drawn by the rasterizer, not a GPU renderer
+  bool direct_ = false;           // drawn straight into the window's surface
   bool bars_ = true;              // the letterbox bars must be painted again
   std::unique_ptr<SdlRenderBackend> backend_;
 };
