@@ -514,6 +514,10 @@ void Painter::give_scratch(Layer& l, int stride) {
   l.px.clear();
   l.y0 = l.y1 = 0;
   l.box = {};
+  // A big plane is not kept: the next painter rarely wants one, and it would stay resident
+  // while the rest of the batch is painted.
+  constexpr std::size_t kKeptPixels = 800 * 120;
+  if (px.capacity() > kKeptPixels) return;
   auto& pool = scratch();
   pool.push_back(std::move(px));
   constexpr std::size_t kKept = 6;
@@ -899,6 +903,18 @@ void Painter::pop_layer(const Fx& fx) {
   layers_.pop_back();
   const Box& b = src.box;
   float op = static_cast<float>(clamp01(fx.opacity));
+  if (op == 1 && top().box.empty() && !b.empty()) {
+    // Over nothing at full strength a layer comes out as it is: it becomes the layer below
+    // (no second plane, no compositing), less what compositing would skip.
+    for (int y = b.y0; y < b.y1; ++y) {
+      Px* r = src.row(y, w_);
+      for (int x = b.x0; x < b.x1; ++x)
+        if (r[x].a <= 0) r[x] = Px{0, 0, 0, 0};
+    }
+    give_scratch(top(), w_);
+    top() = std::move(src);
+    return;
+  }
   grow(b.x0, b.y0, b.x1, b.y1);
   for (int y = b.y0; y < b.y1; ++y) {
     const Px* srow = src.row(y, w_);

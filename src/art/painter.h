@@ -228,9 +228,10 @@ class Painter {
   // Colour and opacity of a pixel of the current layer, straight alpha (for tests, tools).
   Ink pixel(int x, int y) const;
 
-  // Painters of a thread hand their cleared pixel buffers on to the next one, which saves
-  // allocating and clearing megabytes per big sprite; this frees those kept (call it when
-  // the painting is done).
+  // Painters of a thread hand their cleared pixel buffers on to the next one (a sprite's
+  // frames, a run of small sprites), which saves allocating and clearing them each time;
+  // buffers bigger than a strip of the screen are freed at once instead. This frees those
+  // kept (call it when a batch of painting is done).
   static void release_scratch();
 
  private:
