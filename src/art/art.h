@@ -37,8 +37,8 @@ void build_fonts(Assets& a, const FontRasterizer& raster);  // fonts.cpp
 // A font cut from a glyph strip (fonts.cpp): frame i of `strip` is the glyph of the i-th
 // character of `chars` (UTF-8). Proportional glyphs are as wide as their painted columns,
 // others as wide as a frame; `spacing` pixels follow each glyph. Characters not in `chars`
-// draw nothing and measure 0.
-Font font_from_strip(const Sprite& strip, const std::string& chars, bool proportional, int spacing,
+// draw nothing and measure 0. The strip's sheet becomes the font's atlas.
+Font font_from_strip(Sprite strip, const std::string& chars, bool proportional, int spacing,
                      const std::string& name);
 void synth_sounds(Assets& a);  // sounds.cpp: every effect, then the tunes
 void synth_tunes(Assets& a);   // tunes.cpp: the menu and battle music loops

@@ -54,11 +54,10 @@ void build_fonts(Assets& a, const FontRasterizer& raster) {
   }
 }
 
-Font font_from_strip(const Sprite& strip, const std::string& chars, bool proportional, int spacing,
+Font font_from_strip(Sprite strip, const std::string& chars, bool proportional, int spacing,
                      const std::string& name) {
   Font font;
   font.name = name;
-  font.atlas = strip.sheet;
   font.line_height = strip.h;
   font.ascent = strip.h;
   std::size_t i = 0;
@@ -83,6 +82,7 @@ Font font_from_strip(const Sprite& strip, const std::string& chars, bool proport
     g.advance = g.w > 0 ? g.w + spacing : 0;
     font.glyphs[c] = g;
   }
+  font.atlas = std::move(strip.sheet);
   return font;
 }
 

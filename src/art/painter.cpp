@@ -1140,12 +1140,9 @@ SpriteBuilder& SpriteBuilder::paint(const FramePainter& fn) {
 }
 Sprite SpriteBuilder::build() {
   if (box_ == Box::Alpha) auto_bbox(spr_, threshold_);
-  return spr_;
+  return std::move(spr_);  // no second copy of a big sheet
 }
-Sprite& SpriteBuilder::add_to(Assets& assets) {
-  if (box_ == Box::Alpha) auto_bbox(spr_, threshold_);
-  return assets.add_sprite(std::move(spr_));  // no second copy of a big sheet
-}
+Sprite& SpriteBuilder::add_to(Assets& assets) { return assets.add_sprite(build()); }
 
 Sprite& make_sprite(Assets& assets, const std::string& name, int w, int h, int frames, double xorig, double yorig,
                     const FramePainter& fn) {

@@ -306,8 +306,9 @@ class SpriteBuilder {
   SpriteBuilder& bbox_full();
   SpriteBuilder& bbox_alpha(int threshold);  // automatic, alpha >= threshold (1..255)
   SpriteBuilder& paint(const FramePainter& fn);  // calls fn once per frame
+  // The last call of a builder: the sheet moves out.
   Sprite build();
-  Sprite& add_to(Assets& assets);  // the last call: the sheet moves into assets
+  Sprite& add_to(Assets& assets);
 
  private:
   Sprite spr_;

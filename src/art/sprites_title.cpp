@@ -153,11 +153,12 @@ void paint_glyph(Painter& p, char c) {
 
 void paint_title_font(Assets& a) {
   const std::string chars = kTitleChars;
-  Sprite& strip = SpriteBuilder("spr_title_font", kGlyphW, kGlyphH, static_cast<int>(chars.size()))
-                      .bbox_full()
-                      .paint([&](Painter& p, int frame) { paint_glyph(p, chars[static_cast<std::size_t>(frame)]); })
-                      .add_to(a);
-  a.add_font(font_from_strip(strip, chars, true, 1, "fnt_title"));
+  // The strip is only the font's atlas: no sprite of its own.
+  Sprite strip = SpriteBuilder("spr_title_font", kGlyphW, kGlyphH, static_cast<int>(chars.size()))
+                     .bbox_full()
+                     .paint([&](Painter& p, int frame) { paint_glyph(p, chars[static_cast<std::size_t>(frame)]); })
+                     .build();
+  a.add_font(font_from_strip(std::move(strip), chars, true, 1, "fnt_title"));
 }
 
 // --- the title backdrop ---------------------------------------------------------------
@@ -282,7 +283,7 @@ void paint_credits_fade(Assets& a) {
 // The title's letters are the menu's too.
 std::vector<ArtGroup> title_groups() {
   return {
-      {"title letters", paint_title_font, {"spr_title_font"}, {"fnt_title"}},
+      {"title letters", paint_title_font, {}, {"fnt_title"}},
       {"title", paint_title_backdrop, {"spr_title_back"}, {}},
       {"credits",
        [](Assets& a) {
