@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/art_release.h"
 #include "platform/sdl_input.h"
 #include "platform/software_target.h"
 
@@ -31,11 +32,14 @@ bool save_screenshot(Game& game, Canvas& canvas, const std::string& path) {
 
 bool run_headless(Game& game, Canvas& canvas, const LoopConfig& cfg) {
   bool shot = !cfg.screenshot.empty();
+  ArtRelease art(game);
   for (long done = 0; !game.finished() && (cfg.frames < 0 || done < cfg.frames);) {
+    art.before_frame();
     game.frame();
     ++done;
     // The last frame is drawn once, for the screenshot.
     if (!(shot && done == cfg.frames)) game.draw();
+    art.after_draw();
   }
   return !shot || save_screenshot(game, canvas, cfg.screenshot);
 }
@@ -49,11 +53,13 @@ bool run_window(Game& game, Canvas& canvas, const SdlInput& input, const LoopCon
   long done = 0;
   auto over = [&] { return game.finished() || input.quit_requested() || (cfg.frames >= 0 && done >= cfg.frames); };
   NullBackend unseen;
+  ArtRelease art(game);
   while (!over()) {
     double now = static_cast<double>(SDL_GetPerformanceCounter());
     int due = 0;
     while (now >= next + due * tick && due < kMaxCatchUpSteps) ++due;
     for (int i = 0; i < due && !over(); ++i) {
+      art.before_frame();
       game.frame();
       ++done;
       next += tick;
@@ -70,6 +76,7 @@ bool run_window(Game& game, Canvas& canvas, const SdlInput& input, const LoopCon
       } else {
         game.draw();
       }
+      art.after_draw();
     }
     if (now >= next) next = now;
     if (due == 0) SDL_Delay(static_cast<Uint32>(std::ceil((next - now) * 1000.0 / freq)));

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "platform/art_release.h"
 #include "platform/main_loop.h"
 #include "platform/sdl_input.h"
 
@@ -26,6 +27,7 @@ struct WebLoop {
   const LoopConfig* cfg;
   double next = 0;
   long done = 0;
+  ArtRelease art;
 };
 
 void leave() {
@@ -39,6 +41,7 @@ void step(void* arg) {
   const double now = emscripten_get_now();
   if (s.next == 0) s.next = now;
   int steps = 0;
+  s.art.before_frame();
   while (now + kSlackMs >= s.next && steps < kMaxCatchUpSteps) {
     s.game->frame();
     ++s.done;
@@ -47,14 +50,17 @@ void step(void* arg) {
     if (s.game->finished() || (s.cfg->frames >= 0 && s.done >= s.cfg->frames)) return leave();
   }
   if (now > s.next + kTickMs) s.next = now;
-  if (steps > 0) s.game->draw();
+  if (steps > 0) {
+    s.game->draw();
+    s.art.after_draw();
+  }
 }
 
 }  // namespace
 
 bool run_window(Game& game, Canvas&, const SdlInput&, const LoopConfig& cfg) {
   static WebLoop loop;
-  loop = WebLoop{&game, &cfg};
+  loop = WebLoop{&game, &cfg, 0, 0, ArtRelease(game)};
   emscripten_set_main_loop_arg(step, &loop, 0, 1);
   return true;  // not reached
 }

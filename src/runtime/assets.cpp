@@ -17,6 +17,7 @@ struct Assets::Later {
     std::function<void(Assets&)> paint;
     std::atomic<bool> ready{false};
     bool painting = false;  // under the lock: this group is being painted by the lock's holder
+    std::atomic<std::uint64_t> looked_up{0};  // the art clock's period of the last lookup
   };
   template <class T>
   struct Place {
@@ -34,6 +35,7 @@ struct Assets::Later {
   // never found by a lookup (the art's tests catch such a name).
   std::deque<Sprite> stray_sprites;
   std::deque<Font> stray_fonts;
+  std::atomic<std::uint64_t> clock{1};
 
   void paint(Group& g, const Assets& owner) {
     if (g.ready.load(std::memory_order_acquire)) return;
@@ -59,7 +61,9 @@ struct Assets::Later {
   T* find(std::map<std::string, Place<T>>& places, const std::string& name, const Assets& owner) {
     auto it = places.find(name);
     if (it == places.end()) return nullptr;
-    paint(*it->second.group, owner);
+    Group& g = *it->second.group;
+    g.looked_up.store(clock.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    paint(g, owner);
     return &it->second.item;
   }
 
@@ -128,6 +132,31 @@ const Font* Assets::font(const std::string& name) const {
 const Sound* Assets::sound(const std::string& name) const {
   auto it = sounds_.find(name);
   return it != sounds_.end() ? &it->second : &missing_sound_;
+}
+
+std::uint64_t Assets::art_clock() const { return later_ ? ++later_->clock : 0; }
+
+void Assets::let_go_of_art_unused_since(std::uint64_t period) const {
+  if (!later_) return;
+  Later& l = *later_;
+  std::lock_guard<std::recursive_mutex> hold(l.lock);
+  if (l.painting > 0) return;  // called from inside a painter: nothing is settled
+  auto unused = [period](const Later::Group& g) {
+    return g.ready.load(std::memory_order_acquire) && g.looked_up.load(std::memory_order_relaxed) < period;
+  };
+  for (auto& [name, place] : l.sprites)
+    if (unused(*place.group)) std::vector<std::uint32_t>().swap(place.item.sheet.px);
+  for (auto& [name, place] : l.fonts)
+    if (unused(*place.group)) std::vector<std::uint32_t>().swap(place.item.atlas.px);
+  for (Later::Group& g : l.groups)
+    if (unused(g)) g.ready.store(false, std::memory_order_release);
+}
+
+int Assets::art_groups_painted() const {
+  int n = 0;
+  if (later_)
+    for (const Later::Group& g : later_->groups) n += g.ready.load(std::memory_order_acquire) ? 1 : 0;
+  return n;
 }
 
 bool Assets::has_sprite(const std::string& name) const {

@@ -51,6 +51,17 @@ class Assets {
   const Font* font(const std::string& name) const;
   const Sound* sound(const std::string& name) const;
 
+  // Letting go of art a screen no longer shows, in a process where one game uses these
+  // assets: art_clock() starts a new period and says which; let_go_of_art_unused_since(t)
+  // frees the pixels of every group left to first use that no lookup asked for since period
+  // t began. Its sprites and fonts keep their places and sizes (what still points at them
+  // draws nothing) and the next lookup paints the group again. Never call it while another
+  // game may be drawing from these assets.
+  std::uint64_t art_clock() const;
+  void let_go_of_art_unused_since(std::uint64_t period) const;
+  // Groups left to first use whose pixels are held now.
+  int art_groups_painted() const;
+
   // The art left to first use counts as there, painted or not.
   bool has_sprite(const std::string& name) const;
   bool has_font(const std::string& name) const;

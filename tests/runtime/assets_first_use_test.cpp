@@ -55,6 +55,44 @@ TEST(AssetsFirstUse, PaintsAGroupWholeOnceOnItsFirstLookup) {
   EXPECT_EQ(a.sprite("spr_undeclared")->name, "missing");
 }
 
+// A screen left behind lets go of the groups only it looked up; the rest stay, and a group
+// let go is painted again, in the same places, when next looked up.
+TEST(AssetsFirstUse, LetsGoOfGroupsNotLookedUpSinceAPeriodBegan) {
+  Assets a;
+  int old_paints = 0, new_paints = 0;
+  a.add_on_first_use({"spr_old"}, {"fnt_old"}, [&old_paints](Assets& x) {
+    ++old_paints;
+    x.add_sprite(solid("spr_old", rgba(4, 5, 6), 32));
+    Font f;
+    f.name = "fnt_old";
+    f.line_height = 11;
+    f.atlas = Image::make(8, 8, rgba(255, 255, 255));
+    x.add_font(std::move(f));
+  });
+  a.add_on_first_use({"spr_new"}, {}, [&new_paints](Assets& x) {
+    ++new_paints;
+    x.add_sprite(solid("spr_new", rgba(1, 1, 1), 16));
+  });
+  const Sprite* old_one = a.sprite("spr_old");
+  a.sprite("spr_new");
+  EXPECT_EQ(a.art_groups_painted(), 2);
+
+  const std::uint64_t period = a.art_clock();  // the next screen begins: it looks up only spr_new
+  a.sprite("spr_new");
+  a.let_go_of_art_unused_since(period);
+  EXPECT_EQ(a.art_groups_painted(), 1);
+  // What still points at it keeps its size but has no pixels to draw.
+  EXPECT_TRUE(old_one->sheet.px.empty());
+  EXPECT_EQ(old_one->w, 32);
+  EXPECT_EQ(a.sprite("spr_new")->sheet.px.size(), 16u * 16u);
+
+  EXPECT_EQ(a.sprite("spr_old"), old_one);
+  EXPECT_EQ(old_paints, 2);
+  EXPECT_EQ(old_one->sheet.px[0], rgba(4, 5, 6));
+  EXPECT_EQ(a.font("fnt_old")->atlas.px.size(), 64u);
+  EXPECT_EQ(new_paints, 1);
+}
+
 TEST(AssetsFirstUse, APainterMayUseAnotherGroup) {
   Assets a;
   a.add_on_first_use({"spr_inner"}, {}, [](Assets& x) { x.add_sprite(solid("spr_inner", rgba(7, 7, 7))); });

@@ -1,0 +1,15 @@
+#include "platform/art_release.h"
+
+#include "art/heap.h"
+
+namespace korv::platform {
+
+void ArtRelease::after_draw() {
+  if (!game_ || game_->screen() == screen_) return;
+  screen_ = game_->screen();
+  // The new screen was made and drawn within this frame's period: what it looked up stays.
+  game_->assets().let_go_of_art_unused_since(period_);
+  art::return_freed_memory();
+}
+
+}  // namespace korv::platform
