@@ -15,8 +15,6 @@ namespace {
 constexpr double kTau = 6.283185307179586;
 
 const Ink kHullLight = ink(250, 250, 246);
-const Ink kSteel = ink(70, 74, 84);
-const Ink kArrowGold = ink(255, 214, 64);
 
 void paint_tank(Assets& a) {
   // 36 x 22, origin on the ground under the middle of the tracks; the turret dome is
