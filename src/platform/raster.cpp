@@ -231,6 +231,35 @@ inline int held(double f, double lo, double hi) {
 }
 inline int first_centre(double x) { return held(std::ceil(x - 0.5), -1e6, 1e6); }
 
+// An image magnified is sampled between its texels, weighing the four nearest, so it looks
+// smooth rather than blocky (as on the GPU). Colours are weighed by their alpha, so a
+// see-through edge does not darken. (u, v) in texels; the texels read stay within
+// [u_lo, u_hi] x [v_lo, v_hi], the part of the sheet the quad shows.
+inline std::uint32_t bilinear(const std::uint32_t* px, int w, double u, double v, int u_lo, int u_hi, int v_lo,
+                              int v_hi) {
+  u -= 0.5;
+  v -= 0.5;
+  const double fu = std::floor(std::clamp(u, -1e6, 1e6)), fv = std::floor(std::clamp(v, -1e6, 1e6));
+  const auto wx = static_cast<std::uint32_t>((u - fu) * 128.0 + 0.5), wy = static_cast<std::uint32_t>((v - fv) * 128.0 + 0.5);
+  const int i0 = std::clamp(static_cast<int>(fu), u_lo, u_hi), i1 = std::clamp(static_cast<int>(fu) + 1, u_lo, u_hi);
+  const int j0 = std::clamp(static_cast<int>(fv), v_lo, v_hi), j1 = std::clamp(static_cast<int>(fv) + 1, v_lo, v_hi);
+  const std::uint32_t p[4] = {px[static_cast<long>(j0) * w + i0], px[static_cast<long>(j0) * w + i1],
+                              px[static_cast<long>(j1) * w + i0], px[static_cast<long>(j1) * w + i1]};
+  const std::uint32_t k[4] = {(128 - wx) * (128 - wy), wx * (128 - wy), (128 - wx) * wy, wx * wy};  // sum 16384
+  std::uint32_t alpha = 0, ch[3] = {0, 0, 0};
+  for (int q = 0; q < 4; ++q) {
+    const std::uint32_t wa = k[q] * (p[q] >> 24);
+    alpha += wa;
+    for (int c = 0; c < 3; ++c) ch[c] += wa * ((p[q] >> (8 * c)) & 0xff) / 64;  // stays within 32 bits
+  }
+  if (alpha == 0) return 0;
+  std::uint32_t out = ((alpha + 8192) / 16384) << 24;
+  const std::uint32_t a64 = alpha / 64;
+  for (int c = 0; c < 3; ++c)
+    out |= std::min<std::uint32_t>(255, a64 ? (ch[c] + a64 / 2) / a64 : 0) << (8 * c);
+  return out;
+}
+
 // The texel at coordinate f (in texels) of a row or column of n.
 inline int texel(double f, int n) { return held(std::floor(f), 0, n - 1); }
 
@@ -338,6 +367,24 @@ bool Raster::upright_quad(const Vertex* a, const Tex* t, Blend blend) {
     for (int k = 0; k < n; ++k) cols_[static_cast<std::size_t>(k)] = texel(ux + k * sx, t->w);
   }
   const bool tinted = down || vertex_rgba(tl) != 0xffffffffu;
+  const double ax = std::fabs(sx), ay = std::fabs(sy);
+  if (ax < 0.95 && ay < 0.95) {
+    // Magnified: sampled between texels, within the part of the sheet the quad shows.
+    const int u_lo = texel(std::min(tl.u, tr.u) * static_cast<double>(t->w) + 1e-3, t->w);
+    const int u_hi = texel(std::max(tl.u, tr.u) * static_cast<double>(t->w) - 1e-3, t->w);
+    const int v_lo = texel(std::min(tl.v, bl.v) * static_cast<double>(t->h) + 1e-3, t->h);
+    const int v_hi = texel(std::max(tl.v, bl.v) * static_cast<double>(t->h) - 1e-3, t->h);
+    specialised(blend, bgra_, tinted, [&](auto b, auto swap, auto mod) {
+      for (int y = y0; y < y1; ++y) {
+        const double v = vy + (y - y0) * sy;
+        const std::uint32_t colour = row_colour(y);
+        std::uint32_t* d = row_of(y);
+        for (int k = 0; k < n; ++k)
+          put<b()>(d[k], texel_in<swap(), mod()>(bilinear(t->px, t->w, ux + k * sx, v, u_lo, u_hi, v_lo, v_hi), colour));
+      }
+    });
+    return true;
+  }
   specialised(blend, bgra_, tinted, [&](auto b, auto swap, auto mod) {
     for (int y = y0; y < y1; ++y) {
       const std::uint32_t* row = t->px + static_cast<long>(texel(vy + (y - y0) * sy, t->h)) * t->w;

@@ -346,3 +346,42 @@ TEST(Raster, StaysInsideItsClipWhateverTheTriangles) {
 
 }  // namespace
 }  // namespace korv::platform
+
+namespace korv::platform {
+namespace {
+
+// A magnified image is smooth between its texels, and a see-through edge keeps its colour
+// as it fades (no dark fringe from the clear texels beside it).
+TEST_F(Frame, MagnifiedImagesBlendBetweenTexels) {
+  Sprite ramp;
+  ramp.w = 2;
+  ramp.h = 2;
+  ramp.sheet = Image::make(2, 2);
+  ramp.sheet.at(0, 0) = ramp.sheet.at(0, 1) = rgba(0, 0, 0);
+  ramp.sheet.at(1, 0) = ramp.sheet.at(1, 1) = rgba(255, 255, 255);
+  Sprite edge = ramp;
+  edge.sheet.at(0, 0) = edge.sheet.at(0, 1) = rgba(255, 0, 0);
+  edge.sheet.at(1, 0) = edge.sheet.at(1, 1) = rgba(0, 0, 0, 0);
+  canvas.set_color(make_color_rgb(0, 0, 255));
+  canvas.rect(0, 0, 300, 100);
+  canvas.sprite(&ramp, 0, 10, 10, 20, 20);  // 40 x 40
+  canvas.sprite(&edge, 0, 100, 10, 20, 20);
+  auto& t = done();
+  int last = -1;
+  for (int x = 10; x < 50; ++x) {
+    int r = px_r(t.pixel(x, 30));
+    EXPECT_GE(r, last) << x;
+    last = r;
+  }
+  EXPECT_LT(px_r(t.pixel(12, 30)), 10);
+  EXPECT_GT(px_r(t.pixel(47, 30)), 245);
+  EXPECT_TRUE(pixel_is(t, 30, 30, {128, 128, 128}, 12));
+  // Halfway across the edge sprite: red over the blue at about half strength, never dark.
+  Rgb mid = rgb_of(t.pixel(120, 30));
+  EXPECT_GT(mid.r, 90);
+  EXPECT_GT(mid.b, 90);
+  EXPECT_GT(mid.r + mid.b, 230);
+}
+
+}  // namespace
+}  // namespace korv::platform
