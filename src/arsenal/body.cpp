@@ -3,6 +3,7 @@
 #include <string>
 
 #include "battle/explosion.h"
+#include "runtime/audio.h"
 #include "runtime/canvas.h"
 #include "runtime/game.h"
 #include "terrain/ground.h"
@@ -17,6 +18,17 @@ Flight fly(weapon_body& self) {
   }
   self.contact = full_contact(self, self.ground_y);
   return Flight::Flying;
+}
+
+void bomblet_step(weapon_body& self) {
+  if (fly(self) == Flight::Gone) return;
+  if (self.contact) {
+    self.audio().play("snd_expkisa");
+    self.destroy();
+    blast(self.game(), "size1_explosion", self.x, self.y);
+    return;
+  }
+  wind_drift(self);
 }
 
 void draw_flying(Instance& self) {

@@ -24,6 +24,10 @@ enum class Flight { Gone, Flying };
 // (the body is removed without a sound or an explosion: Gone). Then sets `contact`.
 Flight fly(weapon_body& self);
 
+// The whole update of a small bomblet (a cluster's or a fountain's): the standard flight;
+// on contact it is gone with `snd_expkisa` and a size1 explosion; otherwise it drifts.
+void bomblet_step(weapon_body& self);
+
 // Rotated image and off-screen arrow.
 void draw_flying(Instance& self);
 // The image upright, in its blend colour; and the off-screen arrow when `arrow`.

@@ -38,16 +38,7 @@ void object164::on_create() {
   image_speed = 0;
 }
 
-void object164::on_step() {
-  if (fly(*this) == Flight::Gone) return;
-  if (contact) {
-    audio().play("snd_expkisa");
-    destroy();
-    blast(game(), "size1_explosion", x, y);
-    return;
-  }
-  wind_drift(*this);
-}
+void object164::on_step() { bomblet_step(*this); }
 
 void object164::on_draw() {
   trailball(game(), x, y, c_red);

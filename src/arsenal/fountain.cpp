@@ -36,16 +36,7 @@ void fountain::on_create() {
   image_speed = 0;
 }
 
-void fountain::on_step() {
-  if (fly(*this) == Flight::Gone) return;
-  if (contact) {
-    audio().play("snd_expkisa");
-    destroy();
-    blast(game(), "size1_explosion", x, y);
-    return;
-  }
-  wind_drift(*this);
-}
+void fountain::on_step() { bomblet_step(*this); }
 
 void fountain::on_draw() {
   trailball(game(), x, y, c_blue);

@@ -1039,6 +1039,12 @@ void Painter::blur(double radius) {
     }
 }
 
+// A premultiplied pixel with its colour times f, kept within its own alpha.
+template <class Px>
+static Px brightened(Px p, float f) {
+  return {std::clamp(p.r * f, 0.0f, p.a), std::clamp(p.g * f, 0.0f, p.a), std::clamp(p.b * f, 0.0f, p.a), p.a};
+}
+
 // Grain, speckle and mottle change painted pixels only, all of which lie in the box.
 void Painter::grain(double amount, double cell, std::uint32_t seed) {
   cell = std::max(cell, 0.5);
@@ -1050,8 +1056,7 @@ void Painter::grain(double amount, double cell, std::uint32_t seed) {
     for (int x = b.x0; x < b.x1; ++x) {
       Px& p = row(y)[x];
       if (p.a <= 0) continue;
-      float f = static_cast<float>(1 + amount * (noise.at(x0_ + x) * 2 - 1));
-      p = {std::clamp(p.r * f, 0.0f, p.a), std::clamp(p.g * f, 0.0f, p.a), std::clamp(p.b * f, 0.0f, p.a), p.a};
+      p = brightened(p, static_cast<float>(1 + amount * (noise.at(x0_ + x) * 2 - 1)));
     }
   }
 }
@@ -1062,8 +1067,7 @@ void Painter::speckle(double amount, std::uint32_t seed) {
     for (int x = b.x0; x < b.x1; ++x) {
       Px& p = row(y)[x];
       if (p.a <= 0) continue;
-      float f = static_cast<float>(1 + amount * (hash01(x0_ + x, y0_ + y, seed) * 2 - 1));
-      p = {std::clamp(p.r * f, 0.0f, p.a), std::clamp(p.g * f, 0.0f, p.a), std::clamp(p.b * f, 0.0f, p.a), p.a};
+      p = brightened(p, static_cast<float>(1 + amount * (hash01(x0_ + x, y0_ + y, seed) * 2 - 1)));
     }
 }
 

@@ -134,40 +134,47 @@ inline __m128i colour16_of(std::uint32_t c) {
 }
 #endif
 
+// Where a run's texels come from: in order (a texel a pixel), or one by one (scaled,
+// flipped, or sampled between texels).
+struct InOrder {
+  const std::uint32_t* s;
+  std::uint32_t at(int k) const { return s[k]; }
+#if defined(__SSE2__)
+  __m128i four(int k) const { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k)); }
+#endif
+};
+template <class At>
+struct OneByOne {
+  At at;
+#if defined(__SSE2__)
+  __m128i four(int k) const {
+    return _mm_set_epi32(static_cast<int>(at(k + 3)), static_cast<int>(at(k + 2)), static_cast<int>(at(k + 1)),
+                         static_cast<int>(at(k)));
+  }
+#endif
+};
+template <class At>
+OneByOne<At> one_by_one(At at) {
+  return OneByOne<At>{at};
+}
+
 // The pixel loops, specialised on the blend, the picture's byte order and whether the
 // texels are tinted, so none of them tests those pixel by pixel.
-template <Blend B, bool Swap, bool Mod>
-void span_straight(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t colour) {
+template <Blend B, bool Swap, bool Mod, class Texels>
+void span_texels(std::uint32_t* d, const Texels& texels, int n, std::uint32_t colour) {
   int k = 0;
 #if defined(__SSE2__)
   if constexpr (B == Blend::Normal) {
     const __m128i c16 = colour16_of(colour);
     for (; k + 4 <= n; k += 4) {
-      __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
+      __m128i p = texels.four(k);
       if constexpr (Swap) p = swap_rb4(p);
       if constexpr (Mod) p = modulate4(p, c16);
       over4(d + k, p);
     }
   }
 #endif
-  for (; k < n; ++k) put<B>(d[k], texel_in<Swap, Mod>(s[k], colour));
-}
-template <Blend B, bool Swap, bool Mod>
-void span_columns(std::uint32_t* d, const std::uint32_t* row, const int* cols, int n, std::uint32_t colour) {
-  int k = 0;
-#if defined(__SSE2__)
-  if constexpr (B == Blend::Normal) {
-    const __m128i c16 = colour16_of(colour);
-    for (; k + 4 <= n; k += 4) {
-      __m128i p = _mm_set_epi32(static_cast<int>(row[cols[k + 3]]), static_cast<int>(row[cols[k + 2]]),
-                                static_cast<int>(row[cols[k + 1]]), static_cast<int>(row[cols[k]]));
-      if constexpr (Swap) p = swap_rb4(p);
-      if constexpr (Mod) p = modulate4(p, c16);
-      over4(d + k, p);
-    }
-  }
-#endif
-  for (; k < n; ++k) put<B>(d[k], texel_in<Swap, Mod>(row[cols[k]], colour));
+  for (; k < n; ++k) put<B>(d[k], texel_in<Swap, Mod>(texels.at(k), colour));
 }
 template <Blend B>
 void span_fill(std::uint32_t* d, int n, std::uint32_t colour) {
@@ -223,12 +230,12 @@ inline std::uint32_t lerp_colour(const Vertex& p, const Vertex& q, double t) {
   return ch(p.r, q.r) | (ch(p.g, q.g) << 8) | (ch(p.b, q.b) << 16) | (ch(p.a, q.a) << 24);
 }
 
-// The first pixel whose centre lies at or past x: pixels [first(x0), first(x1)) have their
-// centres in [x0, x1). Far-off coordinates are held to a range an int keeps.
 // f held to [lo, hi] and cut to an int; NaN gives lo.
 inline int held(double f, double lo, double hi) {
   return f >= lo ? (f <= hi ? static_cast<int>(f) : static_cast<int>(hi)) : static_cast<int>(lo);
 }
+// The first pixel whose centre lies at or past x: pixels [first(x0), first(x1)) have their
+// centres in [x0, x1). Far-off coordinates are held to a range an int keeps.
 inline int first_centre(double x) { return held(std::ceil(x - 0.5), -1e6, 1e6); }
 
 // An image magnified is sampled between its texels, weighing the four nearest, so it looks
@@ -239,10 +246,12 @@ inline std::uint32_t bilinear(const std::uint32_t* px, int w, double u, double v
                               int v_hi) {
   u -= 0.5;
   v -= 0.5;
-  const double fu = std::floor(std::clamp(u, -1e6, 1e6)), fv = std::floor(std::clamp(v, -1e6, 1e6));
-  const auto wx = static_cast<std::uint32_t>((u - fu) * 128.0 + 0.5), wy = static_cast<std::uint32_t>((v - fv) * 128.0 + 0.5);
-  const int i0 = std::clamp(static_cast<int>(fu), u_lo, u_hi), i1 = std::clamp(static_cast<int>(fu) + 1, u_lo, u_hi);
-  const int j0 = std::clamp(static_cast<int>(fv), v_lo, v_hi), j1 = std::clamp(static_cast<int>(fv) + 1, v_lo, v_hi);
+  const double fu = std::floor(u), fv = std::floor(v);
+  const auto wx = static_cast<std::uint32_t>(held((u - fu) * 128.0 + 0.5, 0, 128));
+  const auto wy = static_cast<std::uint32_t>(held((v - fv) * 128.0 + 0.5, 0, 128));
+  const int iu = held(fu, -1e6, 1e6), iv = held(fv, -1e6, 1e6);
+  const int i0 = std::clamp(iu, u_lo, u_hi), i1 = std::clamp(iu + 1, u_lo, u_hi);
+  const int j0 = std::clamp(iv, v_lo, v_hi), j1 = std::clamp(iv + 1, v_lo, v_hi);
   const std::uint32_t p[4] = {px[static_cast<long>(j0) * w + i0], px[static_cast<long>(j0) * w + i1],
                               px[static_cast<long>(j1) * w + i0], px[static_cast<long>(j1) * w + i1]};
   const std::uint32_t k[4] = {(128 - wx) * (128 - wy), wx * (128 - wy), (128 - wx) * wy, wx * wy};  // sum 16384
@@ -360,15 +369,8 @@ bool Raster::upright_quad(const Vertex* a, const Tex* t, Blend blend) {
   const double sy = (static_cast<double>(bl.v) - tl.v) * t->h / height;
   const double ux = tl.u * static_cast<double>(t->w) + (x0 + 0.5 - tl.x) * sx;
   const double vy = tl.v * static_cast<double>(t->h) + (y0 + 0.5 - tl.y) * sy;
-  const int tx0 = held(std::floor(ux), -1e6, 1e6);
-  const bool straight = std::fabs(sx - 1) < 1e-6 && tx0 >= 0 && tx0 + n <= t->w;  // a texel a pixel, in order
-  if (!straight) {
-    cols_.resize(static_cast<std::size_t>(n));
-    for (int k = 0; k < n; ++k) cols_[static_cast<std::size_t>(k)] = texel(ux + k * sx, t->w);
-  }
   const bool tinted = down || vertex_rgba(tl) != 0xffffffffu;
-  const double ax = std::fabs(sx), ay = std::fabs(sy);
-  if (ax < 0.95 && ay < 0.95) {
+  if (std::fabs(sx) < 0.95 && std::fabs(sy) < 0.95) {
     // Magnified: sampled between texels, within the part of the sheet the quad shows.
     const int u_lo = texel(std::min(tl.u, tr.u) * static_cast<double>(t->w) + 1e-3, t->w);
     const int u_hi = texel(std::max(tl.u, tr.u) * static_cast<double>(t->w) - 1e-3, t->w);
@@ -377,22 +379,28 @@ bool Raster::upright_quad(const Vertex* a, const Tex* t, Blend blend) {
     specialised(blend, bgra_, tinted, [&](auto b, auto swap, auto mod) {
       for (int y = y0; y < y1; ++y) {
         const double v = vy + (y - y0) * sy;
-        const std::uint32_t colour = row_colour(y);
-        std::uint32_t* d = row_of(y);
-        for (int k = 0; k < n; ++k)
-          put<b()>(d[k], texel_in<swap(), mod()>(bilinear(t->px, t->w, ux + k * sx, v, u_lo, u_hi, v_lo, v_hi), colour));
+        auto between = [&](int k) { return bilinear(t->px, t->w, ux + k * sx, v, u_lo, u_hi, v_lo, v_hi); };
+        span_texels<b(), swap(), mod()>(row_of(y), one_by_one(between), n, row_colour(y));
       }
     });
     return true;
+  }
+  const int tx0 = held(std::floor(ux), -1e6, 1e6);
+  const bool straight = std::fabs(sx - 1) < 1e-6 && tx0 >= 0 && tx0 + n <= t->w;  // a texel a pixel, in order
+  if (!straight) {
+    cols_.resize(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) cols_[static_cast<std::size_t>(k)] = texel(ux + k * sx, t->w);
   }
   specialised(blend, bgra_, tinted, [&](auto b, auto swap, auto mod) {
     for (int y = y0; y < y1; ++y) {
       const std::uint32_t* row = t->px + static_cast<long>(texel(vy + (y - y0) * sy, t->h)) * t->w;
       const std::uint32_t colour = row_colour(y);
-      if (straight)
-        span_straight<b(), swap(), mod()>(row_of(y), row + tx0, n, colour);
-      else
-        span_columns<b(), swap(), mod()>(row_of(y), row, cols_.data(), n, colour);
+      if (straight) {
+        span_texels<b(), swap(), mod()>(row_of(y), InOrder{row + tx0}, n, colour);
+      } else {
+        const int* cols = cols_.data();
+        span_texels<b(), swap(), mod()>(row_of(y), one_by_one([row, cols](int k) { return row[cols[k]]; }), n, colour);
+      }
     }
   });
   return true;

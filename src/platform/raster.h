@@ -4,7 +4,8 @@
 // Triangles cover the pixels whose centres lie inside them; two triangles sharing an edge
 // never both cover a pixel on it, so the two halves of a see-through quad meet without a
 // seam. Colours are interpolated across a triangle and multiply the texture, which is
-// sampled at the nearest texel. Upright quads of one colour, the bulk of every frame
+// sampled at the nearest texel, or between texels where it is magnified on both axes.
+// Upright quads of one colour or of a gradient along one side, the bulk of every frame
 // (sprites, layers, glyphs, panels), take quicker paths with the same result.
 //
 // Blends work on straight alpha, as the GPU renderers' do:

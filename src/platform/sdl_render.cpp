@@ -306,16 +306,7 @@ void SdlRenderBackend::end_frame() {
   if ((present_ || partial_) && !stale_ && same_as_shown()) return;
   if (partial_ && !stale_ && changed_regions(dirty_)) {
     for (const SDL_Rect& r : dirty_) {
-      if (raster_) {
-        raster_->clip(r.x, r.y, r.w, r.h);
-        raster_->fill(0, 0, 0);
-        for (const Command& c : commands_) draw_in(c, r);
-        continue;
-      }
-      SDL_RenderSetClipRect(renderer_, &r);
-      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-      SDL_RenderFillRect(renderer_, &r);
+      start_region(&r);
       for (const Command& c : commands_) draw_in(c, r);
     }
     if (raster_)
@@ -341,16 +332,28 @@ void SdlRenderBackend::end_frame() {
 
 // --- drawing ---
 
-void SdlRenderBackend::replay() {
+void SdlRenderBackend::start_region(const SDL_Rect* r) {
   if (raster_) {
-    raster_->unclip();
+    if (r)
+      raster_->clip(r->x, r->y, r->w, r->h);
+    else
+      raster_->unclip();
     raster_->fill(0, 0, 0);
-    for (const Command& c : commands_) draw(c);
     return;
   }
-  // Black over the whole target first: the letterbox bars.
+  SDL_RenderSetClipRect(renderer_, r);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  if (!r) {
+    SDL_RenderClear(renderer_);  // the letterbox bars too
+    return;
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_RenderFillRect(renderer_, r);
+}
+
+void SdlRenderBackend::replay() {
+  // Black over the whole target first: the letterbox bars.
+  start_region(nullptr);
   for (const Command& c : commands_) draw(c);
 }
 

@@ -79,6 +79,8 @@ class SdlRenderBackend final : public RenderBackend {
   // The regions where this frame differs from the shown one; false: draw it all.
   bool changed_regions(std::vector<SDL_Rect>& out) const;
   void replay();
+  // Draws only inside r from now on (nullptr: anywhere), after painting r black.
+  void start_region(const SDL_Rect* r);
   void draw(const Command& c);
   void draw(const Command& c, const Vertex* v, int count);
   // Draws what of c reaches into the region r.
@@ -106,7 +108,7 @@ class SdlRenderBackend final : public RenderBackend {
   long frame_ = 0, presented_ = 0;
   std::vector<Command> commands_, shown_commands_;
   std::vector<Vertex> vertices_, shown_vertices_;
-  std::vector<Vertex> scratch_, culled_;
+  std::vector<Vertex> culled_;
   std::unordered_map<std::uint64_t, Cached> textures_;
 };
 

@@ -43,14 +43,20 @@ struct Frame : ::testing::Test {
   }
 };
 
+// A w x h sprite of one colour, its origin at (xorig, yorig).
+Sprite solid_sprite(int w, int h, std::uint32_t colour, double xorig = 0, double yorig = 0) {
+  Sprite s;
+  s.w = w;
+  s.h = h;
+  s.xorig = xorig;
+  s.yorig = yorig;
+  s.sheet = Image::make(w, h, colour);
+  return s;
+}
+
 // A 20 x 10 sprite, red on its left half and blue on its right, origin at its left middle.
 Sprite arrow_sprite() {
-  Sprite s;
-  s.w = 20;
-  s.h = 10;
-  s.xorig = 0;
-  s.yorig = 5;
-  s.sheet = Image::make(20, 10);
+  Sprite s = solid_sprite(20, 10, 0, 0, 5);
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 20; ++x) s.sheet.at(x, y) = x < 10 ? rgba(255, 0, 0) : rgba(0, 0, 255);
   return s;
@@ -241,19 +247,10 @@ TEST(PartialDrawing, GivesTheSamePixelsAsAWholeFrame) {
   EXPECT_GE(drawn_in_part, 3) << "most of these frames should have been drawn in part";
 }
 
-}  // namespace
-}  // namespace korv::platform
-
-namespace korv::platform {
-namespace {
-
 // See-through pixels come out alike wherever they fall in a run (the runs are blended four
 // pixels at a time and the rest one by one), scaled, flipped or not.
 TEST_F(Frame, SeeThroughRunsBlendAlike) {
-  Sprite s;
-  s.w = 9;
-  s.h = 2;
-  s.sheet = Image::make(9, 2, rgba(200, 100, 50, 128));
+  Sprite s = solid_sprite(9, 2, rgba(200, 100, 50, 128));
   canvas.set_color(make_color_rgb(20, 40, 60));
   canvas.rect(0, 0, 200, 40);
   canvas.sprite(&s, 0, 10, 10);                        // a texel a pixel
@@ -272,12 +269,7 @@ TEST_F(Frame, SeeThroughRunsBlendAlike) {
 // The two triangles of a turned see-through quad share their diagonal: no pixel along it
 // is covered twice (a seam) or missed (a crack).
 TEST_F(Frame, TurnedSeeThroughQuadsHaveNoSeam) {
-  Sprite s;
-  s.w = 60;
-  s.h = 40;
-  s.xorig = 30;
-  s.yorig = 20;
-  s.sheet = Image::make(60, 40, rgba(255, 255, 255, 255));
+  Sprite s = solid_sprite(60, 40, rgba(255, 255, 255), 30, 20);
   canvas.sprite(&s, 0, 200, 200, 1, 1, 33, c_white, 0.5);
   canvas.set_alpha(0.5);
   canvas.set_color(c_white);
@@ -291,12 +283,6 @@ TEST_F(Frame, TurnedSeeThroughQuadsHaveNoSeam) {
         ASSERT_TRUE(pixel_is(t, x, y, {128, 128, 128}, 1)) << x << ", " << y;
       }
 }
-
-}  // namespace
-}  // namespace korv::platform
-
-namespace korv::platform {
-namespace {
 
 // Whatever the triangles hold (far off, huge, NaN, infinite, flat, texture coordinates out
 // of range), the rasterizer writes only inside its clip and never reads past an image.
@@ -344,19 +330,10 @@ TEST(Raster, StaysInsideItsClipWhateverTheTriangles) {
       }
 }
 
-}  // namespace
-}  // namespace korv::platform
-
-namespace korv::platform {
-namespace {
-
 // A magnified image is smooth between its texels, and a see-through edge keeps its colour
 // as it fades (no dark fringe from the clear texels beside it).
 TEST_F(Frame, MagnifiedImagesBlendBetweenTexels) {
-  Sprite ramp;
-  ramp.w = 2;
-  ramp.h = 2;
-  ramp.sheet = Image::make(2, 2);
+  Sprite ramp = solid_sprite(2, 2, 0);
   ramp.sheet.at(0, 0) = ramp.sheet.at(0, 1) = rgba(0, 0, 0);
   ramp.sheet.at(1, 0) = ramp.sheet.at(1, 1) = rgba(255, 255, 255);
   Sprite edge = ramp;
