@@ -39,7 +39,6 @@ struct Battle {
     game->frame();
     game->draw();
     if (game->screen() != "room_game" || game->finished()) start();  // a typical battle, again and again
-    if (audio.calls().size() > 4096) audio.clear_log();
   }
 };
 

@@ -1,17 +1,25 @@
 #include "app/options.h"
 
 #include <charconv>
+#include <limits>
 
 namespace korv::app {
 
 namespace {
 
+// What each number may be: enough for any use of the option, never enough to run the machine
+// out of memory or threads, or a number out of its place on the screen.
+constexpr long kMaxFrames = 100'000'000;   // 19 days at 60 frames a second
+constexpr long kMaxMatches = 1'000'000;    // days of simulation on a big machine
+constexpr long kMaxJobs = 256;
+constexpr int kMinRounds = 3, kMaxRounds = 30;  // what the match setup offers
+
 template <class T>
-std::string parse_number(const std::string& v, T& out, T min) {
+std::string parse_number(const std::string& v, T& out, T min, T max) {
   T n{};
   auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-  if (v.empty() || ec != std::errc() || end != v.data() + v.size() || n < min)
-    return "needs a whole number of at least " + std::to_string(min) + ", not '" + v + "'";
+  if (v.empty() || ec != std::errc() || end != v.data() + v.size() || n < min || n > max)
+    return "needs a whole number from " + std::to_string(min) + " to " + std::to_string(max) + ", not '" + v + "'";
   out = n;
   return "";
 }
@@ -42,7 +50,7 @@ const std::vector<OptionSpec>& option_table() {
       {"--seed", "N", "seed of the game's random source (the same seed plays the same game)",
        [](Options& o, const std::string& v) {
          std::uint64_t s = 0;
-         std::string e = parse_number<std::uint64_t>(v, s, 0);
+         std::string e = parse_number<std::uint64_t>(v, s, 0, std::numeric_limits<std::uint64_t>::max());
          if (e.empty()) o.seed = s;
          return e;
        },
@@ -50,7 +58,7 @@ const std::vector<OptionSpec>& option_table() {
       {"--headless", nullptr, "no window and no sound device; runs as fast as it can",
        [](Options& o, const std::string&) { o.headless = true; return std::string(); }, false},
       {"--frames", "N", "stop after N frames",
-       [](Options& o, const std::string& v) { return parse_number<long>(v, o.frames, 0); }, false},
+       [](Options& o, const std::string& v) { return parse_number<long>(v, o.frames, 0, kMaxFrames); }, false},
       {"--screenshot", "FILE.png", "render the last frame on the software renderer to FILE.png",
        [](Options& o, const std::string& v) { return non_empty(v, o.screenshot); }, false},
       {"--screen", "NAME", "start on the screen NAME",
@@ -60,15 +68,15 @@ const std::vector<OptionSpec>& option_table() {
       {"--record", "FILE", "keep the seed, the options and every frame's input in FILE",
        [](Options& o, const std::string& v) { return non_empty(v, o.record); }, false},
       {"--simulate", "N", "play N whole autoplay matches headless (seeds --seed, --seed + 1, ...) and sum them up",
-       [](Options& o, const std::string& v) { return parse_number<long>(v, o.simulate, 1); }, false},
+       [](Options& o, const std::string& v) { return parse_number<long>(v, o.simulate, 1, kMaxMatches); }, false},
       {"--jobs", "K", "with --simulate: play the matches on K threads",
-       [](Options& o, const std::string& v) { return parse_number<long>(v, o.jobs, 1); }, false},
+       [](Options& o, const std::string& v) { return parse_number<long>(v, o.jobs, 1, kMaxJobs); }, false},
       {"--replay", "FILE", "play a recording again and check that it comes out the same",
        [](Options& o, const std::string& v) { return non_empty(v, o.replay); }, false},
       {"--autoplay", nullptr, "the computer plays the player's side too, through the same controls",
        [](Options& o, const std::string&) { o.autoplay = true; return std::string(); }},
-      {"--rounds", "N", "rounds of the match autoplay sets up (default 3)",
-       [](Options& o, const std::string& v) { return parse_number<int>(v, o.rounds, 1); }},
+      {"--rounds", "N", "rounds of the match autoplay sets up, 3 to 30 (default 3)",
+       [](Options& o, const std::string& v) { return parse_number<int>(v, o.rounds, kMinRounds, kMaxRounds); }},
       {"--difficulty", "0|1|2", "the computer's level in that match: easy, medium, hard (default 1)",
        [](Options& o, const std::string& v) { return one_of(v, {"0", "1", "2"}, o.difficulty); }},
       {"--wind", "0|1", "wind off or on in that match (default 0)",
@@ -122,8 +130,23 @@ bool parse_options(int argc, const char* const* argv, Options& out, std::string&
     }
     if (spec->recorded) out.recorded_args.push_back(spec->arg ? word + "=" + value : word);
   }
-  if (out.simulate && (!out.record.empty() || !out.replay.empty() || !out.screenshot.empty())) {
-    error = "--simulate plays its matches alone: leave out --record, --replay and --screenshot";
+  if (out.simulate) {
+    // Whatever it would not use is refused, so that nobody waits for a file it never writes.
+    const char* unused = !out.record.empty() ? "--record" : !out.replay.empty() ? "--replay"
+                         : !out.screenshot.empty() ? "--screenshot" : !out.trace.empty() ? "--trace"
+                         : !out.screen.empty() ? "--screen" : out.frames >= 0 ? "--frames" : nullptr;
+    if (unused) {
+      error = std::string("--simulate plays whole matches from the start and writes only its summary: leave out ") + unused;
+      return false;
+    }
+    const std::uint64_t first = out.seed.value_or(1);
+    if (std::numeric_limits<std::uint64_t>::max() - first < static_cast<std::uint64_t>(out.simulate - 1)) {
+      error = "--simulate " + std::to_string(out.simulate) + " from --seed " + std::to_string(first) +
+              " runs past the last seed, " + std::to_string(std::numeric_limits<std::uint64_t>::max());
+      return false;
+    }
+  } else if (out.jobs) {
+    error = "--jobs goes with --simulate";
     return false;
   }
   if (!out.record.empty() && !out.replay.empty()) {

@@ -19,7 +19,7 @@ struct Options {
   std::string record;  // write the seed, the options and every frame's input here
   std::string replay;  // play a recording again
   long simulate = 0;   // play this many autoplay matches headless and sum them up
-  long jobs = 1;       // on this many threads
+  long jobs = 0;       // on this many threads (0: not given, one)
   bool autoplay = false;  // the computer plays the player's side too
   int rounds = 3;         // the match autoplay sets up
   int difficulty = 1;

@@ -1,94 +1,8 @@
 #include "app/replay.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <sstream>
 
 namespace korv::app {
-
-namespace {
-
-constexpr const char* kMagic = "korvinelda-recording 1";
-
-// FNV-1a, 64 bits: the same on every machine.
-std::uint64_t fnv(std::uint64_t h, const std::string& s) {
-  for (unsigned char c : s) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  return h;
-}
-constexpr std::uint64_t kFnvStart = 14695981039346656037ull;
-
-// The frame number that starts every log line: {"f":123,...
-long frame_of(const std::string& line) { return line.rfind("{\"f\":", 0) == 0 ? std::strtol(line.c_str() + 5, nullptr, 10) : -1; }
-
-bool whole(const std::string& s, long& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  out = std::strtol(s.c_str(), &end, 10);
-  return *end == 0 && out >= 0;
-}
-
-}  // namespace
-
-bool load_recording(const std::string& path, Recording& out, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = "cannot read the recording '" + path + "'";
-    return false;
-  }
-  std::string line;
-  if (!std::getline(in, line) || line != kMagic) {
-    error = "'" + path + "' is not a recording of this game";
-    return false;
-  }
-  Recording r;
-  bool have_seed = false;
-  long last_frame = -1;
-  for (int n = 2; std::getline(in, line); ++n) {
-    auto bad = [&](const char* what) {
-      error = path + ":" + std::to_string(n) + ": " + what;
-      return false;
-    };
-    if (line.empty()) continue;
-    std::string word = line.substr(0, line.find(' '));
-    std::string rest = line.size() > word.size() ? line.substr(word.size() + 1) : "";
-    if (word == "seed") {
-      char* end = nullptr;
-      r.seed = std::strtoull(rest.c_str(), &end, 10);
-      if (rest.empty() || *end) return bad("a bad seed");
-      have_seed = true;
-    } else if (word == "arg") {
-      r.args.push_back(rest);
-    } else if (word == "online") {
-      if (rest != "0" && rest != "1") return bad("online is 0 or 1");
-      r.online = rest == "1";
-    } else if (word == "t") {
-      std::istringstream w(rest);
-      long f = 0;
-      std::string hex;
-      if (!(w >> f >> hex) || f < 0) return bad("a bad log digest");
-      r.digests.emplace_back(f, std::strtoull(hex.c_str(), nullptr, 16));
-    } else if (word == "end") {
-      if (!whole(rest, r.frames)) return bad("a bad frame count");
-    } else {
-      long f = 0;
-      InputFrame fr;
-      if (!whole(word, f) || !decode_input(rest, fr.state)) return bad("not a line of a recording");
-      if (f <= last_frame) return bad("frames out of order");
-      last_frame = fr.frame = f;
-      r.input.push_back(std::move(fr));
-    }
-  }
-  if (!have_seed) {
-    error = "'" + path + "' has no seed";
-    return false;
-  }
-  out = std::move(r);
-  return true;
-}
 
 bool replay_options(const Options& cl, const Recording& rec, Options& out, std::string& error) {
   if (!cl.recorded_args.empty() || cl.seed || !cl.record.empty()) {
@@ -112,38 +26,9 @@ bool replay_options(const Options& cl, const Recording& rec, Options& out, std::
   o.screenshot = cl.screenshot;
   o.trace = cl.trace;
   o.replay = cl.replay;
-  o.frames = rec.frames < 0 ? cl.frames : (cl.frames < 0 ? rec.frames : std::min(cl.frames, rec.frames));
+  o.frames = cl.frames < 0 ? rec.frames : std::min(cl.frames, rec.frames);
   out = std::move(o);
   return true;
-}
-
-void TraceDigest::line(const std::string& l) {
-  long f = frame_of(l);
-  if (f != frame_) {
-    finish();
-    frame_ = f;
-    hash_ = kFnvStart;
-  }
-  hash_ = fnv(hash_, l);
-  hash_ = fnv(hash_, "\n");
-}
-
-const std::vector<std::pair<long, std::uint64_t>>& TraceDigest::finish() {
-  if (frame_ >= 0 || hash_ != 0) done_.emplace_back(frame_, hash_);
-  frame_ = -1;
-  hash_ = 0;
-  return done_;
-}
-
-ReplaySession::ReplaySession(const Options& o, const Recording* replaying) : options_(o), replaying_(replaying) {
-  if (o.record.empty()) return;
-  file_.open(o.record);
-  if (!file_) {
-    error_ = "cannot write the recording '" + o.record + "'";
-    return;
-  }
-  file_ << kMagic << "\nseed " << (o.seed ? *o.seed : 0) << '\n';
-  for (const std::string& a : o.recorded_args) file_ << "arg " << a << '\n';
 }
 
 InputSource* ReplaySession::input(InputSource* device) {
@@ -151,15 +36,17 @@ InputSource* ReplaySession::input(InputSource* device) {
     wrapper_ = std::make_unique<InputPlayback>(device, replaying_->input);
     return wrapper_.get();
   }
-  if (file_.is_open()) {
-    wrapper_ = std::make_unique<InputRecorder>(*device, file_);
+  if (!options_.record.empty()) {
+    wrapper_ = std::make_unique<InputRecorder>(*device, [this](long frame, const std::string& line) {
+      if (writer_) writer_->frame(frame, line);
+    });
     return wrapper_.get();
   }
   return device;
 }
 
-void ReplaySession::attach(Game& game) {
-  if (!replaying_ && !file_.is_open()) return;
+void ReplaySession::attach(Game& game, OutputFile* record) {
+  if (!replaying_ && !record) return;
   Services& s = services(game);
   bool online = replaying_ ? replaying_->online : s.online();
   connectivity_ = std::make_unique<FixedConnectivity>(online);
@@ -168,42 +55,55 @@ void ReplaySession::attach(Game& game) {
     // A replay opens no pages and shows no banner: it only watches.
     s.links = nullptr;
     s.ads = nullptr;
+    game.trace().listen([this](const std::string& l) { digest_.line(l); });
+    return;
   }
-  if (file_.is_open()) file_ << "online " << (online ? 1 : 0) << '\n';
-  game.trace().listen([this](const std::string& l) { digest_.line(l); });
+  record_ = record;
+  writer_.emplace(*record);
+  writer_->begin(options_.seed ? *options_.seed : 0, options_.recorded_args, online);
+  game.trace().listen([this](const std::string& l) { writer_->log_line(l); });
 }
 
-bool ReplaySession::finish(Game& game) {
-  const auto& got = digest_.finish();
-  if (file_.is_open()) {
-    char hex[20];
-    for (const auto& [f, h] : got) {
-      std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
-      file_ << "t " << f << ' ' << hex << '\n';
-    }
-    file_ << "end " << game.frame_count() << '\n';
-    file_.flush();
-    if (!file_) {
-      error_ = "cannot write the recording '" + options_.record + "'";
-      return false;
-    }
-    return true;
-  }
-  if (!replaying_) return true;
-  // Only the frames this run reached are compared (a replay may stop early).
+void ReplaySession::check(long frame, std::uint64_t digest) {
+  if (differs_ >= 0) return;
   const auto& want = replaying_->digests;
-  const long played = game.frame_count();
-  std::size_t i = 0;
-  for (; i < want.size() && i < got.size(); ++i)
-    if (want[i] != got[i]) break;
-  bool want_more = i < want.size() && want[i].first < played;
-  bool got_more = i < got.size();
-  if (want_more || got_more) {
-    long f = want_more && got_more ? std::min(want[i].first, got[i].first) : want_more ? want[i].first : got[i].first;
-    error_ = "the replay's match log differs from the recording's from frame " + std::to_string(f);
-    return false;
+  if (checked_ < want.size() && want[checked_] == std::make_pair(frame, digest)) {
+    ++checked_;
+    return;
   }
-  return true;
+  differs_ = checked_ < want.size() ? std::min(frame, want[checked_].first) : frame;
+}
+
+int ReplaySession::finish(Game& game) {
+  const long played = game.frame_count();
+  if (writer_) {
+    if (writer_->finish(played)) return 0;
+    message_ = record_->error();
+    return 1;
+  }
+  if (!replaying_) return 0;
+  const Recording& rec = *replaying_;
+  // The frames played are checked, and at the recording's end what its last frame logged
+  // while drawn as well; a replay may stop early.
+  const bool at_end = rec.complete && played == rec.frames;
+  if (at_end) digest_.finish();
+  else digest_.close_before(played);
+  const auto& want = rec.digests;
+  if (differs_ < 0 && checked_ < want.size() && (want[checked_].first < played || at_end))
+    differs_ = want[checked_].first;
+  // A game that ends before the recording's did went another way.
+  if (differs_ < 0 && game.finished() && played < options_.frames) differs_ = played;
+  if (differs_ >= 0) {
+    message_ = "the replay's match log differs from the recording's from frame " + std::to_string(differs_);
+    return 1;
+  }
+  if (!rec.complete && played >= rec.frames) {
+    message_ = "'" + options_.replay + "' " + rec.cut + "; " +
+               (rec.frames ? "the " + std::to_string(rec.frames) + " frames it holds replay the same"
+                           : std::string("it holds no frame to replay"));
+    return 3;
+  }
+  return 0;
 }
 
 }  // namespace korv::app

@@ -3,11 +3,11 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
-#include <string>
-#include <fstream>
 #include <memory>
 #include <random>
+#include <string>
 
 #include "app/autoplay.h"
 #include "app/replay.h"
@@ -19,6 +19,7 @@
 #include "platform/sdl_input.h"
 #include "platform/shared_assets.h"
 #include "platform/window.h"
+#include "runtime/output_file.h"
 
 namespace korv::app {
 
@@ -29,9 +30,68 @@ std::uint64_t fresh_seed() {
   return (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
 }
 
-// Everything after the backends: the game, its screens, the log and the loop.
-int play(const Options& o, const Backends& b, ReplaySession& session,
-         const std::function<bool(Game&, const platform::LoopConfig&)>& loop) {
+// The files a run writes, all opened before the game starts: a run refused on one of them
+// leaves none behind, and an existing file keeps what it held until the run begins.
+struct RunFiles {
+  OutputFile record{"the recording"}, trace{"the trace"}, screenshot{"the screenshot"};
+
+  bool open(const Options& o, std::string& error) {
+    const std::pair<OutputFile*, const std::string*> all[] = {
+        {&record, &o.record}, {&trace, &o.trace}, {&screenshot, &o.screenshot}};
+    for (const auto& [file, path] : all) {
+      if (path->empty() || file->open(*path)) continue;
+      error = file->error();
+      for (const auto& [other, unused] : all) other->discard();
+      return false;
+    }
+    // The screenshot is emptied only when it is taken: a run that takes none leaves it be.
+    for (OutputFile* file : {&record, &trace})
+      if (file->is_open() && !file->start()) {
+        error = file->error();
+        return false;
+      }
+    return true;
+  }
+  bool failed() const { return record.failed() || trace.failed(); }
+};
+
+// SIGINT and SIGTERM ask a headless run to stop: it ends its files as after its last frame
+// and exits 128 + the signal's number, as the shell expects. (The window hears them through
+// SDL, as a close.) A handler can only set a flag, hence one for the process.
+volatile std::sig_atomic_t caught_signal = 0;
+extern "C" void on_stop_signal(int sig) { caught_signal = sig; }
+
+class StopSignals {
+ public:
+  StopSignals() {
+    caught_signal = 0;
+    struct sigaction sa {};
+    sa.sa_handler = on_stop_signal;
+    sa.sa_flags = SA_RESETHAND;  // a second one stops the process at once
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, &old_int_);
+    sigaction(SIGTERM, &sa, &old_term_);
+  }
+  ~StopSignals() {
+    sigaction(SIGINT, &old_int_, nullptr);
+    sigaction(SIGTERM, &old_term_, nullptr);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+  int caught() const { return caught_signal; }
+
+ private:
+  struct sigaction old_int_ {}, old_term_ {};
+};
+
+void say(const std::string& message) { std::fprintf(stderr, "korvinelda: %s\n", message.c_str()); }
+
+using Loop = std::function<void(Game&, const platform::LoopConfig&)>;
+
+// Everything after the backends: the game, its screens, its files and the loop. `caught`
+// answers the signal that stopped the run, or 0.
+int play(const Options& o, const Backends& b, ReplaySession& session, const Loop& loop,
+         const std::function<int()>& caught) {
   const std::uint64_t seed = o.seed ? *o.seed : fresh_seed();
   // Autoplay stands between the device's (or the recording's) input and the game.
   Backends used = b;
@@ -46,35 +106,46 @@ int play(const Options& o, const Backends& b, ReplaySession& session,
   install_screens(game);
   // Headless runs are tools: they stay offline and open nothing.
   if (!o.headless) platform::install_desktop_services(game);
-  session.attach(game);
   if (!o.screen.empty()) {
     std::vector<std::string> names = game.screen_names();
     if (std::find(names.begin(), names.end(), o.screen) == names.end()) {
       std::string list;
       for (const std::string& n : names) list += " " + n;
-      std::fprintf(stderr, "korvinelda: no screen '%s'; the screens are:%s\n", o.screen.c_str(), list.c_str());
+      say("no screen '" + o.screen + "'; the screens are:" + list);
       return 2;
     }
   }
-  std::ofstream trace;
-  if (!o.trace.empty()) {
-    trace.open(o.trace);
-    if (!trace) {
-      std::fprintf(stderr, "korvinelda: cannot write the trace file '%s'\n", o.trace.c_str());
-      return 2;
-    }
-    game.trace().attach(&trace);
+  RunFiles files;
+  std::string error;
+  if (!files.open(o, error)) {
+    say(error);
+    return 2;
   }
+  session.attach(game, files.record.is_open() ? &files.record : nullptr);
+  if (files.trace.is_open()) game.trace().attach(&files.trace);
   game.start(o.screen);
-  if (!loop(game, platform::LoopConfig{o.frames, o.screenshot})) {
-    std::fprintf(stderr, "korvinelda: cannot write the screenshot '%s'\n", o.screenshot.c_str());
-    return 1;
+
+  // A headless run whose files cannot be written has nothing left to do; a person playing in
+  // the window plays on, and hears of it at the end.
+  const bool shot = !o.screenshot.empty();
+  loop(game, platform::LoopConfig{o.frames, shot, [&] { return caught() || (o.headless && files.failed()); }});
+  const int signal = caught();
+
+  int code = session.finish(game);
+  if (!session.message().empty()) say(session.message());
+  if (!files.trace.close()) {
+    say(files.trace.error());
+    code = 1;
   }
-  if (!session.finish(game)) {
-    std::fprintf(stderr, "korvinelda: %s\n", session.error().c_str());
-    return 1;
+  if (shot) {
+    if (signal || files.failed()) {
+      files.screenshot.discard();  // the frame asked for was never reached
+    } else if (!files.screenshot.start() || !platform::save_screenshot(game, game.canvas(), files.screenshot)) {
+      say(files.screenshot.failed() ? files.screenshot.error() : "cannot render the screenshot '" + o.screenshot + "'");
+      code = 1;
+    }
   }
-  return 0;
+  return signal ? 128 + signal : code;
 }
 
 int run_headless(const Options& o, ReplaySession& session) {
@@ -84,7 +155,9 @@ int run_headless(const Options& o, ReplaySession& session) {
   RecordingAudio audio(&assets);
   NoInput input;
   Backends b{&assets, &canvas, &audio, session.input(&input)};
-  return play(o, b, session, [&](Game& g, const platform::LoopConfig& cfg) { return platform::run_headless(g, canvas, cfg); });
+  StopSignals signals;
+  return play(o, b, session, [](Game& g, const platform::LoopConfig& cfg) { platform::run_headless(g, cfg); },
+              [&] { return signals.caught(); });
 }
 
 // SDL falls back to its window-less drivers when there is no display; those count as a
@@ -123,9 +196,9 @@ int run_windowed(const Options& o, ReplaySession& session) {
                          [&w](float x, float y) { return w.to_logical_from_finger(x, y); });
       }
       Backends b{&assets, &canvas, &audio, session.input(&input)};
-      code = play(o, b, session, [&](Game& g, const platform::LoopConfig& cfg) {
-        return platform::run_window(g, canvas, input, cfg);
-      });
+      code = play(
+          o, b, session, [&](Game& g, const platform::LoopConfig& cfg) { platform::run_window(g, canvas, input, cfg); },
+          [] { return 0; });
     }
   }
   SDL_Quit();
@@ -148,10 +221,6 @@ int run(const Options& command_line) {
   // A recording keeps the seed the game really ran with.
   if (!o.record.empty() && !o.seed) o.seed = fresh_seed();
   ReplaySession session(o, replaying ? &recording : nullptr);
-  if (!session.ok()) {
-    std::fprintf(stderr, "korvinelda: %s\n", session.error().c_str());
-    return 2;
-  }
   return o.headless ? run_headless(o, session) : run_windowed(o, session);
 }
 

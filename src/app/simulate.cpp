@@ -3,11 +3,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "app/autoplay.h"
@@ -76,49 +77,49 @@ MatchResult simulate_match(const Options& o, std::uint64_t seed, int difficulty,
       r.money2 = std::atol(field(line, "money2").c_str());
     }
   });
-  game.start(o.screen);
+  game.start();
   while (!r.ended && !game.finished() && game.frame_count() < max_frames) {
     game.frame();
     game.draw();
-    // The sound log is only for tests; a long match would pile it up.
-    if (audio.calls().size() > 4096) audio.clear_log();
   }
   r.frames = game.frame_count();
   return r;
 }
 
-std::string summary(const std::vector<MatchResult>& results, double seconds, int jobs) {
-  long long frames = 0;
-  int rounds = 0, unfinished = 0;
-  struct Level {
-    int matches = 0, player = 0, computer = 0, drawn = 0;
-    int rounds[3] = {0, 0, 0};
-  } levels[3];
-  std::map<std::string, MatchResult::Weapon> weapons;
-  for (const MatchResult& m : results) {
-    frames += m.frames;
-    rounds += m.rounds;
-    if (!m.ended) ++unfinished;
-    Level& l = levels[std::clamp(m.difficulty, 0, 2)];
-    ++l.matches;
-    for (int i = 0; i < 3; ++i) l.rounds[i] += m.rounds_won[i];
-    // The match goes to whoever won more of its rounds.
-    if (m.rounds_won[1] > m.rounds_won[2]) ++l.player;
-    else if (m.rounds_won[2] > m.rounds_won[1]) ++l.computer;
-    else ++l.drawn;
-    for (const auto& [name, w] : m.weapons) {
-      weapons[name].shots += w.shots;
-      weapons[name].damage += w.damage;
-    }
+void Totals::add(const MatchResult& m) {
+  ++matches;
+  frames += m.frames;
+  rounds += m.rounds;
+  if (!m.ended) stuck.emplace_back(m.seed, m.frames);
+  Level& l = levels[std::clamp(m.difficulty, 0, 2)];
+  ++l.matches;
+  for (int i = 0; i < 3; ++i) l.rounds[i] += m.rounds_won[i];
+  // The match goes to whoever won more of its rounds.
+  if (m.rounds_won[1] > m.rounds_won[2]) ++l.player;
+  else if (m.rounds_won[2] > m.rounds_won[1]) ++l.computer;
+  else ++l.drawn;
+  for (const auto& [name, w] : m.weapons) {
+    weapons[name].shots += w.shots;
+    weapons[name].damage += w.damage;
   }
+}
+
+std::string summary(const std::vector<MatchResult>& results, double seconds, int jobs) {
+  Totals t;
+  for (const MatchResult& m : results) t.add(m);
+  return summary(t, seconds, jobs);
+}
+
+std::string summary(const Totals& t, double seconds, int jobs) {
+  const auto& [matches, frames, rounds, levels, weapons, stuck] = t;
   std::string s;
   char buf[256];
-  std::snprintf(buf, sizeof buf, "matches %zu, rounds %d%s\n", results.size(), rounds,
-                unfinished ? (", " + std::to_string(unfinished) + " did not end").c_str() : "");
+  std::snprintf(buf, sizeof buf, "matches %ld, rounds %ld%s\n", matches, rounds,
+                stuck.empty() ? "" : (", " + std::to_string(stuck.size()) + " did not end").c_str());
   s += buf;
   s += "\nlevel    matches  player won  computer won  even   rounds won by player / computer / neither\n";
   for (int i = 0; i < 3; ++i) {
-    const Level& l = levels[i];
+    const Totals::Level& l = levels[i];
     if (!l.matches) continue;
     std::snprintf(buf, sizeof buf, "%-8s %7d  %10d  %12d  %4d   %d / %d / %d\n", kLevels[i], l.matches, l.player,
                   l.computer, l.drawn, l.rounds[1], l.rounds[2], l.rounds[0]);
@@ -142,7 +143,7 @@ std::string summary(const std::vector<MatchResult>& results, double seconds, int
 
 int simulate(const Options& o) {
   const long n = o.simulate;
-  const int jobs = static_cast<int>(std::max<long>(1, std::min<long>(o.jobs, n)));
+  const int jobs = static_cast<int>(std::clamp<long>(o.jobs, 1, n));
   const std::uint64_t first = o.seed ? *o.seed : 1;
   // Without --difficulty the matches take the three levels in turn.
   bool fixed_level = std::any_of(o.recorded_args.begin(), o.recorded_args.end(),
@@ -150,44 +151,66 @@ int simulate(const Options& o) {
   constexpr long kMaxFrames = 3'000'000;  // far past any real match: a match this long is stuck
   platform::shared_assets();              // painted once, before the threads share it
 
-  std::vector<MatchResult> results(static_cast<std::size_t>(n));
-  std::atomic<long> next{0}, done{0};
-  std::mutex out;
+  // Matches are added to the totals in the order of their seeds, so that every run of the
+  // same matches sums the same to the last bit; a thread starts no match further than
+  // `ahead` past the first one still playing, which bounds the matches kept waiting.
+  Totals totals;
+  const long ahead = 4L * jobs;
+  long next = 0, added = 0;
+  std::map<long, MatchResult> waiting;
+  std::mutex lock;
+  std::condition_variable turn;
   const bool bar = isatty(STDERR_FILENO);
-  auto progress = [&] {
+  auto progress = [&] {  // under the lock
     if (!bar) return;
-    std::lock_guard<std::mutex> lock(out);
-    long d = done.load();
-    int filled = static_cast<int>(40 * d / n);
+    int filled = static_cast<int>(40 * added / n);
     std::fprintf(stderr, "\r[%s%s] %ld/%ld", std::string(static_cast<std::size_t>(filled), '#').c_str(),
-                 std::string(static_cast<std::size_t>(40 - filled), ' ').c_str(), d, n);
+                 std::string(static_cast<std::size_t>(40 - filled), ' ').c_str(), added, n);
     std::fflush(stderr);
   };
   auto start = std::chrono::steady_clock::now();
   auto worker = [&] {
-    for (long i; (i = next.fetch_add(1)) < n;) {
+    for (;;) {
+      long i = 0;
+      {
+        std::unique_lock<std::mutex> hold(lock);
+        turn.wait(hold, [&] { return next >= n || next < added + ahead; });
+        if (next >= n) return;
+        i = next++;
+      }
       int level = fixed_level ? o.difficulty : static_cast<int>(i % 3);
-      results[static_cast<std::size_t>(i)] = simulate_match(o, first + static_cast<std::uint64_t>(i), level, kMaxFrames);
-      ++done;
+      MatchResult r = simulate_match(o, first + static_cast<std::uint64_t>(i), level, kMaxFrames);
+      std::lock_guard<std::mutex> hold(lock);
+      waiting.emplace(i, std::move(r));
+      for (auto it = waiting.begin(); it != waiting.end() && it->first == added; it = waiting.erase(it), ++added)
+        totals.add(it->second);
       progress();
+      turn.notify_all();
     }
   };
-  progress();
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    progress();
+  }
   std::vector<std::thread> threads;
-  for (int t = 1; t < jobs; ++t) threads.emplace_back(worker);
+  for (int t = 1; t < jobs; ++t) {
+    try {
+      threads.emplace_back(worker);
+    } catch (const std::system_error& e) {
+      // The system gives no more threads: the matches are played on those there are.
+      std::fprintf(stderr, "korvinelda: playing on %zu threads, not %d: %s\n", threads.size() + 1, jobs, e.what());
+      break;
+    }
+  }
   worker();
   for (std::thread& t : threads) t.join();
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (bar) std::fputs("\n", stderr);
-  std::fputs(summary(results, seconds, jobs).c_str(), stdout);
-  int stuck = 0;
-  for (const MatchResult& m : results)
-    if (!m.ended) {
-      std::fprintf(stderr, "korvinelda: the match of seed %llu did not end in %ld frames\n",
-                   static_cast<unsigned long long>(m.seed), m.frames);
-      ++stuck;
-    }
-  return stuck ? 1 : 0;
+  std::fputs(summary(totals, seconds, static_cast<int>(threads.size()) + 1).c_str(), stdout);
+  for (const auto& [seed, frames] : totals.stuck)
+    std::fprintf(stderr, "korvinelda: the match of seed %llu did not end in %ld frames\n",
+                 static_cast<unsigned long long>(seed), frames);
+  return totals.stuck.empty() ? 0 : 1;
 }
 
 }  // namespace korv::app

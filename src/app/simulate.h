@@ -1,7 +1,8 @@
 // --simulate N: N whole autoplay matches headless, as fast as the machine goes, on the
 // seeds --seed, --seed + 1, ...; --jobs K plays them on K threads, each match its own Game
-// (the art is shared, read-only). Prints what happened: matches, rounds, who won per
-// difficulty, shots and damage per weapon, frames and frames per second.
+// (the art is shared, read-only). Each match is added to the totals as it ends, so a run
+// of any length holds only the matches in play. Prints what happened: matches, rounds, who
+// won per difficulty, shots and damage per weapon, frames and frames per second.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -34,7 +35,24 @@ MatchResult simulate_match(const Options& o, std::uint64_t seed, int difficulty,
 // The whole run; answers the exit code (1 when a match did not end).
 int simulate(const Options& o);
 
+// What the summary sums up, match after match.
+struct Totals {
+  struct Level {
+    int matches = 0, player = 0, computer = 0, drawn = 0;
+    int rounds[3] = {0, 0, 0};
+  };
+  long matches = 0;
+  long long frames = 0;
+  long rounds = 0;
+  Level levels[3];
+  std::map<std::string, MatchResult::Weapon> weapons;
+  std::vector<std::pair<std::uint64_t, long>> stuck;  // the seed and frames of each match that did not end
+
+  void add(const MatchResult& m);
+};
+
 // The summary of a run, as printed.
+std::string summary(const Totals& totals, double seconds, int jobs);
 std::string summary(const std::vector<MatchResult>& results, double seconds, int jobs);
 
 }  // namespace korv::app

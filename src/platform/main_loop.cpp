@@ -20,38 +20,39 @@ constexpr int kMaxCatchUpSteps = 4;
 }  // namespace
 #endif
 
-bool save_screenshot(Game& game, Canvas& canvas, const std::string& path) {
+bool save_screenshot(Game& game, Canvas& canvas, OutputFile& file) {
   SoftwareTarget target;
   if (!target.ok()) return false;
   RenderBackend& previous = canvas.backend();
   canvas.set_backend(target.backend());
   game.draw();
   canvas.set_backend(previous);
-  return target.save_png(path);
+  std::string png;
+  return target.png(png) && file.write(png) && file.close();
 }
 
-bool run_headless(Game& game, Canvas& canvas, const LoopConfig& cfg) {
-  bool shot = !cfg.screenshot.empty();
+void run_headless(Game& game, const LoopConfig& cfg) {
   ArtRelease art(game);
-  for (long done = 0; !game.finished() && (cfg.frames < 0 || done < cfg.frames);) {
+  for (long done = 0; !game.finished() && (cfg.frames < 0 || done < cfg.frames) && !(cfg.stop && cfg.stop());) {
     art.before_frame();
     game.frame();
     ++done;
     // The last frame is drawn once, for the screenshot.
-    if (!(shot && done == cfg.frames)) game.draw();
+    if (!(cfg.screenshot && done == cfg.frames)) game.draw();
     art.after_draw();
   }
-  return !shot || save_screenshot(game, canvas, cfg.screenshot);
 }
 
 #ifndef __EMSCRIPTEN__  // the browser's loop is in main_loop_web.cpp
-bool run_window(Game& game, Canvas& canvas, const SdlInput& input, const LoopConfig& cfg) {
-  bool shot = !cfg.screenshot.empty();
+void run_window(Game& game, Canvas& canvas, const SdlInput& input, const LoopConfig& cfg) {
+  const bool shot = cfg.screenshot;
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   const double tick = freq / 60.0;
   double next = static_cast<double>(SDL_GetPerformanceCounter());
   long done = 0;
-  auto over = [&] { return game.finished() || input.quit_requested() || (cfg.frames >= 0 && done >= cfg.frames); };
+  auto over = [&] {
+    return game.finished() || input.quit_requested() || (cfg.frames >= 0 && done >= cfg.frames) || (cfg.stop && cfg.stop());
+  };
   NullBackend unseen;
   ArtRelease art(game);
   while (!over()) {
@@ -81,7 +82,6 @@ bool run_window(Game& game, Canvas& canvas, const SdlInput& input, const LoopCon
     if (now >= next) next = now;
     if (due == 0) SDL_Delay(static_cast<Uint32>(std::ceil((next - now) * 1000.0 / freq)));
   }
-  return !shot || save_screenshot(game, canvas, cfg.screenshot);
 }
 #endif
 

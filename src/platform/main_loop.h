@@ -1,26 +1,28 @@
 // The frame loops: the window's fixed 60 Hz step and the headless run as fast as it goes.
-// Both end when the game ends, the window closes or `frames` frames have run, and then
-// render the last frame to `screenshot` on the software renderer when one is asked for.
+// Both end when the game ends, the window closes, `frames` frames have run or `stop` says
+// so; save_screenshot then renders the last frame on the software renderer.
 #pragma once
-#include <string>
+#include <functional>
 
 #include "runtime/game.h"
+#include "runtime/output_file.h"
 
 namespace korv::platform {
 
 class SdlInput;
 
 struct LoopConfig {
-  long frames = -1;        // stop after this many frames; -1: run until the game ends
-  std::string screenshot;  // PNG of the last frame; empty: none
+  long frames = -1;         // stop after this many frames; -1: run until the game ends
+  bool screenshot = false;  // the last of `frames` is left undrawn, to be drawn once for the screenshot
+  std::function<bool()> stop;  // asked before every frame: true ends the loop
 };
 
-// Both answer false only when the screenshot could not be written.
-bool run_headless(Game& game, Canvas& canvas, const LoopConfig& cfg);
+void run_headless(Game& game, const LoopConfig& cfg);
 // `canvas` draws into the window; `input` tells when the window was closed.
-bool run_window(Game& game, Canvas& canvas, const SdlInput& input, const LoopConfig& cfg);
+void run_window(Game& game, Canvas& canvas, const SdlInput& input, const LoopConfig& cfg);
 
-// Draws the game's current frame on a fresh software target and writes it as PNG.
-bool save_screenshot(Game& game, Canvas& canvas, const std::string& path);
+// Draws the game's current frame on a fresh software target and writes it as PNG into
+// `file`, which it closes. False when that failed (file.error() says why when it was the file).
+bool save_screenshot(Game& game, Canvas& canvas, OutputFile& file);
 
 }  // namespace korv::platform

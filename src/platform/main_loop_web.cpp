@@ -58,11 +58,10 @@ void step(void* arg) {
 
 }  // namespace
 
-bool run_window(Game& game, Canvas&, const SdlInput&, const LoopConfig& cfg) {
+void run_window(Game& game, Canvas&, const SdlInput&, const LoopConfig& cfg) {
   static WebLoop loop;
   loop = WebLoop{&game, &cfg, 0, 0, ArtRelease(game)};
-  emscripten_set_main_loop_arg(step, &loop, 0, 1);
-  return true;  // not reached
+  emscripten_set_main_loop_arg(step, &loop, 0, 1);  // never returns
 }
 
 }  // namespace korv::platform

@@ -24,13 +24,44 @@ std::uint32_t SoftwareTarget::pixel(int x, int y) {
   return rgba(p[0], p[1], p[2], p[3]);
 }
 
-bool SoftwareTarget::save_png(const std::string& path) {
+#ifndef __EMSCRIPTEN__
+namespace {
+
+// A stream that appends what is written to a string: the PNG is made in memory and the
+// caller writes it out, checking every byte of that.
+SDL_RWops* string_stream(std::string& out) {
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return nullptr;
+  rw->hidden.unknown.data1 = &out;
+  rw->size = [](SDL_RWops* r) { return static_cast<Sint64>(static_cast<std::string*>(r->hidden.unknown.data1)->size()); };
+  rw->seek = [](SDL_RWops* r, Sint64 offset, int whence) -> Sint64 {
+    // Only where it stands can be asked; the encoder writes straight on.
+    auto size = static_cast<Sint64>(static_cast<std::string*>(r->hidden.unknown.data1)->size());
+    return (whence == RW_SEEK_CUR || whence == RW_SEEK_END) && offset == 0 ? size : -1;
+  };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = [](SDL_RWops* r, const void* p, size_t size, size_t num) -> size_t {
+    static_cast<std::string*>(r->hidden.unknown.data1)->append(static_cast<const char*>(p), size * num);
+    return num;
+  };
+  rw->close = [](SDL_RWops* r) {
+    SDL_FreeRW(r);
+    return 0;
+  };
+  return rw;
+}
+
+}  // namespace
+#endif
+
+bool SoftwareTarget::png(std::string& bytes) {
+  bytes.clear();
   if (!surface_) return false;
 #ifdef __EMSCRIPTEN__
-  (void)path;  // the browser has no files to write
-  return false;
+  return false;  // the browser takes no screenshots
 #else
-  return IMG_SavePNG(surface_, path.c_str()) == 0;
+  SDL_RWops* rw = string_stream(bytes);
+  return rw && IMG_SavePNG_RW(surface_, rw, 1) == 0 && !bytes.empty();
 #endif
 }
 

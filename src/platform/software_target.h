@@ -24,7 +24,8 @@ class SoftwareTarget {
   SdlRenderBackend& sdl_backend() { return *backend_; }
   // The pixel at (x, y) as rgba() packs it, in the last finished frame.
   std::uint32_t pixel(int x, int y);
-  bool save_png(const std::string& path);
+  // The last finished frame as the bytes of a PNG file; false if it cannot be encoded.
+  bool png(std::string& bytes);
 
  private:
   SDL_Surface* surface_ = nullptr;

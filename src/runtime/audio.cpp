@@ -6,21 +6,27 @@
 
 namespace korv {
 
+void RecordingAudio::log(const char* what, const std::string& name) {
+  // Half the log goes at once, so that keeping it bounded costs little per call.
+  if (calls_.size() >= kLogKept) calls_.erase(calls_.begin(), calls_.begin() + kLogKept / 2);
+  calls_.push_back({frame_, what, name});
+}
+
 void RecordingAudio::play(const std::string& name) {
-  calls_.push_back({frame_, "play", name});
+  log("play", name);
   int len = assets_ ? assets_->sound(name)->frames() : 30;
   playing_[name].push_back(frame_ + len);
 }
 void RecordingAudio::loop(const std::string& name) {
-  calls_.push_back({frame_, "loop", name});
+  log("loop", name);
   playing_[name].push_back(-1);
 }
 void RecordingAudio::stop(const std::string& name) {
-  calls_.push_back({frame_, "stop", name});
+  log("stop", name);
   playing_.erase(name);
 }
 void RecordingAudio::stop_all() {
-  calls_.push_back({frame_, "stop_all", ""});
+  log("stop_all", "");
   playing_.clear();
 }
 bool RecordingAudio::is_playing(const std::string& name) const {
@@ -28,12 +34,11 @@ bool RecordingAudio::is_playing(const std::string& name) const {
   return it != playing_.end() && !it->second.empty();
 }
 void RecordingAudio::set_master_volume(double v) {
-  volume_ = std::clamp(v, 0.0, 1.0);
-  if (volume_ != logged_volume_) {
-    logged_volume_ = volume_;
-    logged_volume_text_ = std::to_string(volume_);
-  }
-  calls_.push_back({frame_, "volume", logged_volume_text_});
+  v = std::clamp(v, 0.0, 1.0);
+  if (volume_logged_ && v == volume_) return;
+  volume_ = v;
+  volume_logged_ = true;
+  log("volume", std::to_string(v));
 }
 void RecordingAudio::advance_frame() {
   ++frame_;

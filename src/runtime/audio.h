@@ -23,7 +23,9 @@ class Audio {
   virtual void advance_frame() {}
 };
 
-// Plays nothing, remembers everything: the log of calls and which sounds still sound.
+// Plays nothing, remembers everything: the log of calls and which sounds still sound. The
+// log holds the calls that changed something (a volume set again to what it was is not one)
+// and at most the last kLogKept of them, so a long headless run does not pile it up.
 class RecordingAudio final : public Audio {
  public:
   struct Call {
@@ -31,6 +33,7 @@ class RecordingAudio final : public Audio {
     std::string what;  // "play", "loop", "stop", "stop_all", "volume"
     std::string name;
   };
+  static constexpr std::size_t kLogKept = 8192;
   explicit RecordingAudio(const Assets* assets = nullptr) : assets_(assets) {}
   void play(const std::string& name) override;
   void loop(const std::string& name) override;
@@ -41,16 +44,17 @@ class RecordingAudio final : public Audio {
   double master_volume() const override { return volume_; }
   void advance_frame() override;
 
-  const std::vector<Call>& calls() const { return calls_; }
+  const std::vector<Call>& calls() const { return calls_; }  // oldest first
   int count(const std::string& what, const std::string& name) const;  // calls of that kind
   void clear_log() { calls_.clear(); }
 
  private:
+  void log(const char* what, const std::string& name);
+
   const Assets* assets_;
   long frame_ = 0;
   double volume_ = 1;
-  double logged_volume_ = -1;       // the volume last written out as text, and that text
-  std::string logged_volume_text_;  // (the game sets it every frame, mostly to the same value)
+  bool volume_logged_ = false;  // the game sets the volume every frame, mostly to the same value
   std::vector<Call> calls_;
   std::map<std::string, std::vector<long>> playing_;  // name -> end frame per copy (-1 = looping)
 };

@@ -90,10 +90,9 @@ bool decode_input(const std::string& line, InputState& s) {
 
 void InputRecorder::poll(InputState& state, long frame) {
   inner_.poll(state, frame);
-  ++frames_;
   // What this frame would be if nothing happened: the last one without its edges.
   last_.new_frame();
-  if (!same(state, last_)) out_ << frame << ' ' << encode_input(state) << '\n';
+  out_(frame, same(state, last_) ? std::string() : encode_input(state));
   last_ = state;
 }
 

@@ -4,8 +4,7 @@
 // touch or key that stays as it was writes nothing). Positions keep every bit of their
 // doubles, so a replay sees exactly what the game saw.
 #pragma once
-#include <istream>
-#include <ostream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,19 +17,20 @@ namespace korv {
 std::string encode_input(const InputState& s);
 bool decode_input(const std::string& line, InputState& s);
 
-// Passes the inner source's input through and writes every frame of it to `out`.
+// Passes the inner source's input through and hands every frame of it to `out`, as the
+// frame starts: its line (encode_input) when its input differs from the frame before, or
+// an empty line when it does not. Frames before `frame` are over by then.
 class InputRecorder final : public InputSource {
  public:
-  InputRecorder(InputSource& inner, std::ostream& out) : inner_(inner), out_(out) {}
+  using Sink = std::function<void(long frame, const std::string& line)>;
+  InputRecorder(InputSource& inner, Sink out) : inner_(inner), out_(std::move(out)) {}
   void poll(InputState& state, long frame) override;
   bool quit_requested() const override { return inner_.quit_requested(); }
-  long frames() const { return frames_; }  // frames polled so far
 
  private:
   InputSource& inner_;
-  std::ostream& out_;
+  Sink out_;
   InputState last_;
-  long frames_ = 0;
 };
 
 // A recording's frames, in order.

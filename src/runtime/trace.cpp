@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "runtime/output_file.h"
+
 namespace korv {
 
 std::string Trace::escape(const std::string& s) {
@@ -48,10 +50,13 @@ void Trace::event(long frame, const std::string& name, std::initializer_list<Fie
     }
   }
   line += "}";
-  // Each line is flushed: the log is whole up to the last event even if the game is cut
-  // off, and a console that shows it (the browser's) sees each event as it happens.
-  if (out_) *out_ << line << '\n' << std::flush;
   if (listener_) listener_(line);
+  // Each line goes out at once: the log is whole up to the last event even if the game is
+  // cut off, and a console that shows it (the browser's) sees each event as it happens.
+  if (out_) {
+    line += '\n';
+    out_->write(line);
+  }
 }
 
 }  // namespace korv

@@ -1,13 +1,14 @@
 // The match log: one JSON object per line, each with the frame number "f" and the event
-// name "ev". Off unless a stream is attached; tests and benchmarks read it.
+// name "ev". Off unless a file is attached or someone listens; tests and benchmarks read it.
 #pragma once
 #include <functional>
-#include <ostream>
 #include <string>
 #include <variant>
 #include <vector>
 
 namespace korv {
+
+class OutputFile;
 
 class Trace {
  public:
@@ -24,7 +25,8 @@ class Trace {
     Field(std::string k, std::string v) : key(std::move(k)), value(std::move(v)) {}
   };
 
-  void attach(std::ostream* out) { out_ = out; }
+  // Writes every line to `out` as it comes (a failed write stays in the file's error()).
+  void attach(OutputFile* out) { out_ = out; }
   // Also hands every event line to `fn` (tests collect events this way).
   void listen(std::function<void(const std::string&)> fn) { listener_ = std::move(fn); }
   bool on() const { return out_ != nullptr || static_cast<bool>(listener_); }
@@ -33,7 +35,7 @@ class Trace {
   static std::string escape(const std::string& s);
 
  private:
-  std::ostream* out_ = nullptr;
+  OutputFile* out_ = nullptr;
   std::function<void(const std::string&)> listener_;
 };
 

@@ -1,19 +1,16 @@
 // Recorded games play again the same: the input log, the recording file and its checks.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <fstream>
 #include <sstream>
 
-#include "app/options.h"
+#include "app/recording.h"
 #include "app/replay.h"
-#include "app/run.h"
 #include "frontend/screens.h"
 #include "platform/shared_assets.h"
+#include "replay/cli.h"
 #include "replay/random_input.h"
 #include "runtime/input_log.h"
+#include "runtime/rules_version.h"
 
 namespace korv {
 namespace {
@@ -88,13 +85,15 @@ TEST(InputLog, ARestlessPlayersBattlePlaysBackTheSame) {
   // their battle going long enough to say something.
   for (std::uint64_t seed : {5u, 12u}) {
     testing::RandomInput player(seed * 77);
-    std::ostringstream recorded;
-    InputRecorder recorder(player, recorded);
+    std::string recorded;
+    InputRecorder recorder(player, [&](long frame, const std::string& line) {
+      if (!line.empty()) recorded += std::to_string(frame) + " " + line + "\n";
+    });
     LoggedGame first(recorder, seed, "room_game");
     first.run(4000);
     ASSERT_GT(first.log.size(), 5u) << "too quiet a battle to tell anything";
 
-    InputPlayback playback(nullptr, parse_frames(recorded.str()));
+    InputPlayback playback(nullptr, parse_frames(recorded));
     LoggedGame again(playback, seed, "room_game");
     again.run(4000);
     ASSERT_EQ(again.log.size(), first.log.size());
@@ -106,29 +105,10 @@ TEST(InputLog, ARestlessPlayersBattlePlaysBackTheSame) {
 
 // --- the recording file through the command line ---
 
-// Other builds of the game may run these tests at the same time: each process has its own files.
-std::string temp_path(const std::string& name) {
-  return ::testing::TempDir() + "korv" + std::to_string(getpid()) + "_" + name;
-}
-
-int run_cli(std::vector<std::string> words) {
-  std::vector<const char*> argv{"korvinelda"};
-  for (const std::string& w : words) argv.push_back(w.c_str());
-  app::Options o;
-  std::string error;
-  if (!app::parse_options(static_cast<int>(argv.size()), argv.data(), o, error)) {
-    ADD_FAILURE() << error;
-    return -1;
-  }
-  return app::run(o);
-}
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using testing::run_cli;
+using testing::slurp;
+using testing::spill;
+using testing::temp_path;
 
 TEST(Recording, ReplaysItsOwnLogAndNoticesADifferentOne) {
   const std::string rec = temp_path("battle.krec"), log1 = temp_path("battle1.log"), log2 = temp_path("battle2.log");
@@ -162,40 +142,120 @@ TEST(Recording, ReplaysItsOwnLogAndNoticesADifferentOne) {
   EXPECT_EQ(run_cli({"--headless", "--replay", rec, "--seed", "1"}), 2);
 }
 
-TEST(Recording, BadFilesSayWhatIsWrong) {
+TEST(Recording, BadFilesSayWhereAndWhatIsWrong) {
+  const std::string rules = "rules " + std::to_string(kRulesVersion) + "\n";
+  const std::string head = "korvinelda-recording 2\n" + rules + "seed 1\nonline 0\n";
+  const std::string in = " 0 0 0 0 0 0 0 -\n";  // an input line without its frame
   struct Case {
-    const char* text;
-    const char* says;
+    std::string text;
+    std::string says;
   };
   const Case cases[] = {
       {"", "not a recording"},
-      {"korvinelda-recording 2\nseed 1\n", "not a recording"},
-      {"korvinelda-recording 1\narg --screen=menu\n", "no seed"},
-      {"korvinelda-recording 1\nseed x\n", ":2: a bad seed"},
-      {"korvinelda-recording 1\nseed 1\nonline 2\n", "online is 0 or 1"},
-      {"korvinelda-recording 1\nseed 1\n5 0 0 0 0 0 0 0 -\n3 0 0 0 0 0 0 0 -\n", ":4: frames out of order"},
-      {"korvinelda-recording 1\nseed 1\nhello\n", "not a line of a recording"},
-      {"korvinelda-recording 1\nseed 1\nend -4\n", "a bad frame count"},
-      {"korvinelda-recording 1\nseed 1\nt x y\n", "a bad log digest"},
+      {"hello\n", "not a recording"},
+      {"korvinelda-recording 1\nseed 1\nonline 0\nend 5\n", "does not read (korvinelda-recording 1"},
+      {"korvinelda-recording 2\nrules 999\nseed 1\n", "rules version 999, and this build plays version " + std::to_string(kRulesVersion)},
+      {"korvinelda-recording 2\nrules x\n", ":2: a bad rules version"},
+      {"korvinelda-recording 2\n" + rules + "online 0\n", ":3: 'seed' was expected"},
+      {"korvinelda-recording 2\n" + rules + "seed 18446744073709551616\n", ":3: the seed is not"},
+      {"korvinelda-recording 2\n" + rules + "seed -1\n", ":3: the seed is not"},
+      {"korvinelda-recording 2\n" + rules + "seed 5 x\n", ":3: the seed is not"},
+      {"korvinelda-recording 2\n" + rules + "seed 5\narg --autoplay\nonline 2\n", ":5: online is 0 or 1"},
+      {"korvinelda-recording 2\n" + rules + "seed 5\n5" + in, ":4: 'arg' or 'online'"},
+      {"korvinelda-recording 2\n" + rules + "seed 5\narg --autoplay", ":4: the recording's head is cut short"},
+      {head + "t 0 0123456789abcdeg\n", ":5: a bad log digest"},
+      {head + "t 0 12345\n", ":5: a bad log digest"},
+      {head + "t 0 0123456789abcdef extra\n", ":5: a bad log digest"},
+      {head + "t 3 0123456789abcdef\nt 3 0123456789abcdef\n", ":6: digests out of order"},
+      {head + "5" + in + "3" + in, ":6: frames out of order"},
+      {head + "upto 10\n5" + in, ":6: frames out of order"},
+      {head + "hello\n", ":5: not a line of a recording"},
+      {head + "\n", ":5: not a line of a recording"},
+      {head + "upto 5 x\n", ":5: a bad mark"},
+      {head + "upto 5\nupto 5\n", ":6: a mark out of order"},
+      {head + "upto 601\n", ":5: a mark too far"},
+      {head + "7" + in + "upto 7\n", ":6: a mark out of order"},
+      {head + "end 5 x\n", ":5: a bad frame count"},
+      {head + "end -4\n", ":5: a bad frame count"},
+      {head + "end 5\nupto 6\n", ":6: a line after the end"},
   };
   const std::string path = temp_path("bad.krec");
   for (const Case& c : cases) {
-    std::ofstream(path) << c.text;
+    spill(path, c.text);
     app::Recording r;
     std::string error;
     EXPECT_FALSE(app::load_recording(path, r, error)) << c.text;
-    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    EXPECT_NE(error.find(c.says), std::string::npos) << c.text << "\nsays: " << error;
   }
+  // Refused on the command line with exit 2.
+  EXPECT_EQ(run_cli({"--headless", "--replay", path}), 2);
   app::Recording r;
   std::string error;
   EXPECT_FALSE(app::load_recording(temp_path("missing.krec"), r, error));
   EXPECT_NE(error.find("cannot read"), std::string::npos);
 
   // Options in the file that are not the game's are refused too.
-  std::ofstream(path) << "korvinelda-recording 1\nseed 1\narg --frames=5\n";
-  ASSERT_TRUE(app::load_recording(path, r, error));
+  spill(path, head.substr(0, head.size() - 9) + "arg --frames=5\nonline 0\nend 0\n");
+  ASSERT_TRUE(app::load_recording(path, r, error)) << error;
   app::Options cl, out;
   EXPECT_FALSE(app::replay_options(cl, r, out, error));
+}
+
+// What a game killed or cut off leaves: the replay plays what the file holds, checks it, and
+// says the file is not whole (exit 3) instead of passing it or playing on for ever.
+TEST(Recording, ACutRecordingReplaysWhatItHoldsAndSaysSo) {
+  const std::string rec = temp_path("cut.krec");
+  ASSERT_EQ(run_cli({"--headless", "--seed", "3", "--autoplay", "--screen", "room_game", "--frames", "2500", "--record",
+                     rec}),
+            0);
+  const std::string whole = slurp(rec);
+  const std::string end = "end 2500\n";
+  ASSERT_EQ(whole.substr(whole.size() - end.size()), end);
+  const std::string body = whole.substr(0, whole.size() - end.size());
+  // The last mark before `pos`, in frames.
+  auto mark_before = [&](std::size_t pos) {
+    std::size_t at = whole.rfind("\nupto ", pos);
+    return at == std::string::npos ? 0L : std::stol(whole.substr(at + 6));
+  };
+  // Halfway through the file, a digest line cut in two.
+  const std::size_t digest = whole.find("\nt ", whole.size() / 2) + 1;
+  std::string flipped = body;
+  std::size_t hex = whole.rfind("\nt ", whole.rfind("\nupto ")) + 1;
+  hex = whole.find(' ', hex + 2) + 1;
+  flipped[hex] = flipped[hex] == '0' ? '1' : '0';
+  struct Case {
+    const char* name;
+    std::string text;
+    long holds;  // frames
+    const char* says;
+    int code;
+  };
+  const Case cases[] = {
+      {"no end line", body, mark_before(body.size()), "has no end line", 3},
+      {"cut inside its digests", whole.substr(0, digest + 5), mark_before(digest), "is cut short at line", 3},
+      {"an end past its frames", body + "end 99999999999999999999\n", mark_before(body.size()), "past the frames it holds", 3},
+      {"its end line cut", body + "end 25", mark_before(body.size()), "is cut short at line", 3},
+      {"a wrong digest before its cut", flipped, mark_before(body.size()), "differs", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    spill(rec, c.text);
+    app::Recording r;
+    std::string error, said;
+    ASSERT_TRUE(app::load_recording(rec, r, error)) << error;
+    EXPECT_FALSE(r.complete);
+    EXPECT_EQ(r.frames, c.holds);
+    EXPECT_GT(r.frames, 1000);
+    EXPECT_EQ(run_cli({"--headless", "--replay", rec}, said), c.code);
+    EXPECT_NE(said.find(c.says), std::string::npos) << said;
+    if (c.code == 3) {
+      EXPECT_NE(said.find("the " + std::to_string(c.holds) + " frames it holds replay the same"), std::string::npos)
+          << said;
+    }
+  }
+  // Asked for no more than it holds, a replay of a cut recording passes.
+  spill(rec, body);
+  EXPECT_EQ(run_cli({"--headless", "--replay", rec, "--frames", "500"}), 0);
 }
 
 }  // namespace
