@@ -35,6 +35,9 @@ TEST(Options, GoodCommandLines) {
 
   Options flags;
   ASSERT_TRUE(parse({"--help", "--version", "--frames", "0", "--seed", "18446744073709551615"}, flags, error));
+  Options last;
+  ASSERT_TRUE(parse({"--simulate", "1", "--seed", "18446744073709551615", "--jobs", "256", "--headless"}, last, error))
+      << error;
   EXPECT_TRUE(flags.help && flags.version);
   EXPECT_EQ(flags.frames, 0);
   EXPECT_EQ(flags.seed, 18446744073709551615u);
@@ -57,6 +60,21 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
       {{"--screenshot", ""}, "needs a value"},
       {{"--headless=yes"}, "takes no value"},
       {{"--seed", "99999999999999999999999"}, "not '"},
+      // Every number has its range.
+      {{"--simulate", "9223372036854775807"}, "from 1 to 1000000, not '9223372036854775807'"},
+      {{"--simulate", "999999999999"}, "from 1 to 1000000"},
+      {{"--simulate", "0"}, "from 1 to 1000000"},
+      {{"--simulate", "2", "--jobs", "1000"}, "from 1 to 256"},
+      {{"--rounds", "2147483647"}, "from 3 to 30"},
+      {{"--rounds", "2"}, "from 3 to 30"},
+      {{"--frames", "100000001"}, "from 0 to 100000000"},
+      {{"--simulate", "2", "--seed", "18446744073709551615"}, "runs past the last seed"},
+      // What --simulate would not use is refused; --jobs is only for it.
+      {{"--simulate", "2", "--trace", "t.log"}, "leave out --trace"},
+      {{"--simulate", "2", "--frames", "10"}, "leave out --frames"},
+      {{"--simulate", "2", "--screen", "menu"}, "leave out --screen"},
+      {{"--simulate", "2", "--record", "r.krec"}, "leave out --record"},
+      {{"--jobs", "2"}, "--jobs goes with --simulate"},
   };
   for (const Case& c : cases) {
     Options o;

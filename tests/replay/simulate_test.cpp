@@ -53,5 +53,24 @@ TEST(Simulate, MatchesOnThreadsPlayAsTheyDoAlone) {
   for (std::size_t i = 0; i < 3; ++i) expect_same(alone[i], together[i]);
 }
 
+TEST(Simulate, ARunSumsUpTheSameOnAnyNumberOfThreads) {
+  // Matches end in any order on threads; they are summed in the order of their seeds, so
+  // the summary comes out the same to the last digit, the time apart.
+  Options o;
+  o.rounds = 1;
+  o.simulate = 4;
+  o.seed = 20;
+  auto run = [&](long jobs) {
+    o.jobs = jobs;
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(simulate(o), 0);
+    std::string s = ::testing::internal::GetCapturedStdout();
+    return s.substr(0, s.rfind("\nframes "));
+  };
+  const std::string alone = run(1);
+  EXPECT_NE(alone.find("matches 4, rounds 4\n"), std::string::npos) << alone;
+  EXPECT_EQ(run(3), alone);
+}
+
 }  // namespace
 }  // namespace korv::app
