@@ -14,7 +14,9 @@ namespace {
 constexpr std::string_view kKind = "korvinelda-recording ";
 constexpr int kFormat = 2;
 constexpr long kMarkEvery = 180;  // 3 s at 60 frames a second
-constexpr auto kSyncEvery = std::chrono::seconds(5);
+// A sync waits for the disk, which a frame cannot always afford: a power cut may cost the
+// last seconds of a recording, never its consistency.
+constexpr auto kSyncEvery = std::chrono::seconds(10);
 
 // FNV-1a, 64 bits: the same on every machine.
 std::uint64_t fnv(std::uint64_t h, std::string_view s) {

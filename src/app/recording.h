@@ -70,7 +70,7 @@ class TraceDigest {
 // Writes a recording into `file` (opened by the caller) as the game goes: every frame's
 // input and log go into a piece that is written out, with a mark, when a frame starts after
 // one that logged something (a shot, a turn, a screen...) or 180 frames after the last mark,
-// and made to survive a power cut every few seconds of the clock.
+// and made to survive a power cut every ten seconds of the clock and at the end.
 class RecordingWriter {
  public:
   explicit RecordingWriter(OutputFile& file) : file_(file), digest_([this](long f, std::uint64_t h) { digest(f, h); }) {}

@@ -48,6 +48,7 @@ struct RunFiles {
     for (OutputFile* file : {&record, &trace})
       if (file->is_open() && !file->start()) {
         error = file->error();
+        for (const auto& [other, unused] : all) other->discard();
         return false;
       }
     return true;
