@@ -3,7 +3,6 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -12,6 +11,7 @@
 #include "app/autoplay.h"
 #include "app/replay.h"
 #include "app/simulate.h"
+#include "app/stop_signals.h"
 #include "frontend/screens.h"
 #include "platform/main_loop.h"
 #include "platform/services.h"
@@ -54,35 +54,6 @@ struct RunFiles {
     return true;
   }
   bool failed() const { return record.failed() || trace.failed(); }
-};
-
-// SIGINT and SIGTERM ask a headless run to stop: it ends its files as after its last frame
-// and exits 128 + the signal's number, as the shell expects. (The window hears them through
-// SDL, as a close.) A handler can only set a flag, hence one for the process.
-volatile std::sig_atomic_t caught_signal = 0;
-extern "C" void on_stop_signal(int sig) { caught_signal = sig; }
-
-class StopSignals {
- public:
-  StopSignals() {
-    caught_signal = 0;
-    struct sigaction sa {};
-    sa.sa_handler = on_stop_signal;
-    sa.sa_flags = SA_RESETHAND;  // a second one stops the process at once
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, &old_int_);
-    sigaction(SIGTERM, &sa, &old_term_);
-  }
-  ~StopSignals() {
-    sigaction(SIGINT, &old_int_, nullptr);
-    sigaction(SIGTERM, &old_term_, nullptr);
-  }
-  StopSignals(const StopSignals&) = delete;
-  StopSignals& operator=(const StopSignals&) = delete;
-  int caught() const { return caught_signal; }
-
- private:
-  struct sigaction old_int_ {}, old_term_ {};
 };
 
 void say(const std::string& message) { std::fprintf(stderr, "korvinelda: %s\n", message.c_str()); }
