@@ -29,12 +29,14 @@ struct Landing {
 Landing fly(Game& game, const Box& own_box, const Box& target_box, double sx, double sy, double dir, double speed,
             double drift, double grav) {
   double x = sx, y = sy, vx = lengthdir_x(speed, dir), vy = lengthdir_y(speed, dir);
+  bool leaving = own_box.contains(x, y);  // a shell passes out of its own tank unharmed
   for (int f = 0; f < 1200; ++f) {
     x += drift;
     if (y > kScreenHeight || x > kScreenWidth || x < 0 || y < -5000) return {};
     bool ground_hit = y >= find_ground(game, x) || y >= kStripTop;
     bool target_hit = target_box.contains(x, y);
-    bool own_hit = own_box.contains(x, y);  // the real shell meets its own tank from its first frame
+    leaving = leaving && own_box.contains(x, y);
+    bool own_hit = !leaving && own_box.contains(x, y);
     if (ground_hit || target_hit || own_hit) return Landing{x, y, false, own_hit && !target_hit};
     vy += grav;
     x += vx;

@@ -58,15 +58,30 @@ MatchResult simulate_match(const Options& o, std::uint64_t seed, int difficulty,
   Game game(Backends{&assets, &canvas, &audio, &autoplay}, seed);
   autoplay.attach(game);
   install_screens(game);
-  std::string last_weapon;
+  // Damage comes from the shot in flight: the last one its side fired. A shot that hurts its
+  // own tank in its first frame of flight burst on leaving the gun.
+  std::string last_weapon[2];
+  long last_shot[2] = {-10, -10};
+  bool launch_hit[2] = {false, false};
   game.trace().listen([&](const std::string& line) {
     const std::string ev = field(line, "ev");
+    const long f = std::atol(field(line, "f").c_str());
     if (ev == "shot") {
-      last_weapon = field(line, "weapon");
-      ++r.weapons[last_weapon].shots;
+      const int s = field(line, "side") == "tank" ? 0 : 1;
+      last_weapon[s] = field(line, "weapon");
+      last_shot[s] = f;
+      launch_hit[s] = false;
+      ++r.sides[s].weapons[last_weapon[s]].shots;
     } else if (ev == "damage") {
-      // Damage comes from the shot in flight: the last one fired.
-      r.weapons[last_weapon.empty() ? "?" : last_weapon].damage += std::atof(field(line, "amount").c_str());
+      // turn 0: the player's shot is resolving; 1: the computer's.
+      const int s = field(line, "turn") == "0" ? 0 : 1;
+      const bool own = field(line, "target") == (s == 0 ? "tank" : "enemy");
+      MatchResult::Weapon& w = r.sides[s].weapons[last_weapon[s].empty() ? "?" : last_weapon[s]];
+      (own ? w.self_damage : w.damage) += std::atof(field(line, "amount").c_str());
+      if (own && f - last_shot[s] <= 1 && !launch_hit[s]) {
+        launch_hit[s] = true;
+        ++r.sides[s].launch_self_hits;
+      }
     } else if (ev == "round_end") {
       int w = std::atoi(field(line, "win").c_str());
       ++r.rounds_won[w == 1 || w == 2 ? w : 0];
@@ -98,9 +113,16 @@ void Totals::add(const MatchResult& m) {
   if (m.rounds_won[1] > m.rounds_won[2]) ++l.player;
   else if (m.rounds_won[2] > m.rounds_won[1]) ++l.computer;
   else ++l.drawn;
-  for (const auto& [name, w] : m.weapons) {
-    weapons[name].shots += w.shots;
-    weapons[name].damage += w.damage;
+  for (int side = 0; side < 2; ++side) sides[side].add(m.sides[side]);
+}
+
+void MatchResult::Side::add(const Side& other) {
+  launch_self_hits += other.launch_self_hits;
+  for (const auto& [name, w] : other.weapons) {
+    Weapon& sum = weapons[name];
+    sum.shots += w.shots;
+    sum.damage += w.damage;
+    sum.self_damage += w.self_damage;
   }
 }
 
@@ -111,7 +133,7 @@ std::string summary(const std::vector<MatchResult>& results, double seconds, int
 }
 
 std::string summary(const Totals& t, double seconds, int jobs) {
-  const auto& [matches, frames, rounds, levels, weapons, stuck] = t;
+  const auto& [matches, frames, rounds, levels, sides, stuck] = t;
   std::string s;
   char buf[256];
   std::snprintf(buf, sizeof buf, "matches %ld, rounds %ld%s\n", matches, rounds,
@@ -125,14 +147,30 @@ std::string summary(const Totals& t, double seconds, int jobs) {
                   l.computer, l.drawn, l.rounds[1], l.rounds[2], l.rounds[0]);
     s += buf;
   }
-  std::vector<std::pair<std::string, MatchResult::Weapon>> by_shots(weapons.begin(), weapons.end());
-  std::stable_sort(by_shots.begin(), by_shots.end(),
-                   [](const auto& a, const auto& b) { return a.second.shots > b.second.shots; });
-  s += "\nweapon      shots     damage  damage/shot\n";
-  for (const auto& [name, w] : by_shots) {
-    std::snprintf(buf, sizeof buf, "%-8s %8ld %10.0f  %11.2f\n", name.c_str(), w.shots, w.damage,
-                  w.shots ? w.damage / static_cast<double>(w.shots) : 0.0);
+  const char* kSides[2] = {"player", "computer"};
+  s += "\nside        shots     damage  self-damage  launch self-hits\n";
+  for (int side = 0; side < 2; ++side) {
+    MatchResult::Weapon all;
+    for (const auto& [name, w] : sides[side].weapons) {
+      all.shots += w.shots;
+      all.damage += w.damage;
+      all.self_damage += w.self_damage;
+    }
+    std::snprintf(buf, sizeof buf, "%-8s %8ld %10.0f  %11.0f  %16ld\n", kSides[side], all.shots, all.damage,
+                  all.self_damage, sides[side].launch_self_hits);
     s += buf;
+  }
+  for (int side = 0; side < 2; ++side) {
+    std::vector<std::pair<std::string, MatchResult::Weapon>> by_shots(sides[side].weapons.begin(),
+                                                                      sides[side].weapons.end());
+    std::stable_sort(by_shots.begin(), by_shots.end(),
+                     [](const auto& a, const auto& b) { return a.second.shots > b.second.shots; });
+    s += std::string("\n") + kSides[side] + "'s weapons\nweapon      shots     damage  damage/shot  self-damage\n";
+    for (const auto& [name, w] : by_shots) {
+      std::snprintf(buf, sizeof buf, "%-8s %8ld %10.0f  %11.2f  %11.0f\n", name.c_str(), w.shots, w.damage,
+                    w.shots ? w.damage / static_cast<double>(w.shots) : 0.0, w.self_damage);
+      s += buf;
+    }
   }
   std::snprintf(buf, sizeof buf, "\nframes %s in %.2f s: %s frames/s on %d thread%s\n", thousands(frames).c_str(), seconds,
                 thousands(static_cast<long long>(seconds > 0 ? static_cast<double>(frames) / seconds : 0)).c_str(),

@@ -2,7 +2,9 @@
 // seeds --seed, --seed + 1, ...; --jobs K plays them on K threads, each match its own Game
 // (the art is shared, read-only). Each match is added to the totals as it ends, so a run
 // of any length holds only the matches in play. Prints what happened: matches, rounds, who
-// won per difficulty, shots and damage per weapon, frames and frames per second.
+// won per difficulty, each side's shots and damage per weapon (to the opponent and to
+// itself), the shots that hurt their own tank as they left the gun, frames and frames per
+// second.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -24,9 +26,16 @@ struct MatchResult {
   long money = 0, money2 = 0;     // the player's and the computer's at the end
   struct Weapon {
     long shots = 0;
-    double damage = 0;
+    double damage = 0;       // to the opponent's tank
+    double self_damage = 0;  // to the shooter's own tank
   };
-  std::map<std::string, Weapon> weapons;
+  // One side's shots: sides[0] the player's, sides[1] the computer's.
+  struct Side {
+    std::map<std::string, Weapon> weapons;
+    long launch_self_hits = 0;  // shots that hurt their own tank in their first frame of flight
+    void add(const Side& other);
+  };
+  Side sides[2];
 };
 
 // Plays one match as --simulate does, at most `max_frames` frames.
@@ -45,7 +54,7 @@ struct Totals {
   long long frames = 0;
   long rounds = 0;
   Level levels[3];
-  std::map<std::string, MatchResult::Weapon> weapons;
+  MatchResult::Side sides[2];
   std::vector<std::pair<std::uint64_t, long>> stuck;  // the seed and frames of each match that did not end
 
   void add(const MatchResult& m);

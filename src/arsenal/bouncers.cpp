@@ -3,6 +3,7 @@
 #include "ai/enemy.h"
 #include "arsenal/kinds.h"
 #include "arsenal/puffs.h"
+#include "battle/launch.h"
 #include "player/tank.h"
 #include "runtime/audio.h"
 #include "runtime/math.h"
@@ -108,7 +109,7 @@ void shooter::on_step() {
     audio().play("snd_expkisa");
     blast(g, "size10_explosion", x, y);
   }
-  if (g.at_point<enemy>(x, y) || g.at_point<tank>(x, y)) {
+  if (enemy_met(*this) || tank_met(*this)) {
     destroy();
     audio().play("boomshot");
     blast(g, "size10_explosion", x, y);

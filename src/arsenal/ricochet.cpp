@@ -6,6 +6,7 @@
 #include "arsenal/kinds.h"
 #include "battle/explosion.h"
 #include "battle/globals.h"
+#include "battle/launch.h"
 #include "player/control_touch.h"
 #include "player/tank.h"
 #include "runtime/canvas.h"
@@ -21,8 +22,7 @@ namespace {
 // The shape a body's point is inside: the player's tank, the computer's, or the strip.
 const Instance* struck_shape(const Instance& self) {
   const Game& g = self.game();
-  if (const Instance* t = g.at_point<tank>(self.x, self.y)) return t;
-  if (const Instance* e = g.at_point<enemy>(self.x, self.y)) return e;
+  if (const Instance* t = a_tank_met(self)) return t;
   return g.at_point<haritasinir>(self.x, self.y);
 }
 

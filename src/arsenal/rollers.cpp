@@ -3,6 +3,7 @@
 #include "ai/enemy.h"
 #include "arsenal/kinds.h"
 #include "battle/effects.h"
+#include "battle/launch.h"
 #include "player/tank.h"
 #include "runtime/audio.h"
 #include "runtime/game.h"
@@ -49,7 +50,7 @@ void roller_base::on_step() {
   }
   const bool turned = (kontrol && slope_y >= 0);
   const bool turned1 = (kontrol1 && slope_y <= 0);
-  const bool hit = g.at_point<enemy>(x, y) || g.at_point<tank>(x, y) || in_strip(g, x, y);
+  const bool hit = enemy_met(*this) || tank_met(*this) || in_strip(g, x, y);
   if (turned) explode();
   if (turned1) explode();
   if (hit) explode();

@@ -6,6 +6,7 @@
 #include "arsenal/kinds.h"
 #include "arsenal/puffs.h"
 #include "battle/explosion.h"
+#include "battle/launch.h"
 #include "player/control_touch.h"
 #include "player/tank.h"
 #include "runtime/canvas.h"
@@ -47,8 +48,8 @@ void firework2_bomb::on_step() {
     g.create<emitter>(x, y);
   };
   if (y >= ground_y) erupt(ground_y + 1);
-  if (const tank* t = g.at_point<tank>(x, y)) erupt(t->y - 30);
-  if (const enemy* e = g.at_point<enemy>(x, y)) erupt(e->y - 30);
+  if (const tank* t = tank_met(*this)) erupt(t->y - 30);
+  if (const enemy* e = enemy_met(*this)) erupt(e->y - 30);
   if (in_strip(g, x, y)) erupt(kStripTop);
   wind_drift(*this);
 }

@@ -6,6 +6,7 @@
 #include "battle/effects.h"
 #include "battle/explosion.h"
 #include "battle/globals.h"
+#include "battle/launch.h"
 #include "player/tank.h"
 #include "runtime/assets.h"
 #include "runtime/canvas.h"
@@ -29,7 +30,7 @@ bool ground_strip_contact(const Instance& self, double ground_y) {
 
 bool full_contact(const Instance& self, double ground_y) {
   const Game& g = self.game();
-  return ground_contact(self, ground_y) || g.at_point<enemy>(self.x, self.y) || g.at_point<tank>(self.x, self.y) ||
+  return ground_contact(self, ground_y) || enemy_met(self) || tank_met(self) ||
          in_strip(g, self.x, self.y);
 }
 

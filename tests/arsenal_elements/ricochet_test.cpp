@@ -91,11 +91,12 @@ TEST(CrazyBounce, SlowOnTheGroundItRestsThirtyFramesThenEndsInASize2) {
 
 TEST(CrazyBounce, OneSmallExplosionPerRunOfTankHitsThenRestOnTheTank) {
   Field f;
-  enemy& e = *f.computer();
-  const Box box = e.bbox();
+  // The computer's bomb on the player's tank (its own it would only leave).
+  tank& p = *f.player();
+  const Box box = p.bbox();
   // Inside the tank, falling at 2 px a frame with no gravity: it bounces at 2, again at
   // 1, then rests on the tank at 0.5.
-  auto* b = f.drop<bounce2bomb>(e.x, (box.top + box.bottom) / 2 - 2, 270, 2);
+  auto* b = f.drop<bounce2bomb>(p.x, (box.top + box.bottom) / 2 - 2, 270, 2);
   b->gravity = 0;
   const Handle h = b->id();
   while (f.game().find(h) && f.t->frame_count() < 3000) {

@@ -12,11 +12,16 @@ void expect_same(const MatchResult& a, const MatchResult& b) {
   EXPECT_EQ(a.frames, b.frames) << "seed " << a.seed;
   EXPECT_EQ(a.rounds, b.rounds);
   EXPECT_EQ(a.money, b.money);
-  ASSERT_EQ(a.weapons.size(), b.weapons.size());
-  for (const auto& [name, w] : a.weapons) {
-    ASSERT_TRUE(b.weapons.count(name)) << name;
-    EXPECT_EQ(w.shots, b.weapons.at(name).shots) << name;
-    EXPECT_EQ(w.damage, b.weapons.at(name).damage) << name;
+  for (int side = 0; side < 2; ++side) {
+    const auto& wa = a.sides[side].weapons;
+    const auto& wb = b.sides[side].weapons;
+    ASSERT_EQ(wa.size(), wb.size());
+    for (const auto& [name, w] : wa) {
+      ASSERT_TRUE(wb.count(name)) << name;
+      EXPECT_EQ(w.shots, wb.at(name).shots) << name;
+      EXPECT_EQ(w.damage, wb.at(name).damage) << name;
+      EXPECT_EQ(w.self_damage, wb.at(name).self_damage) << name;
+    }
   }
 }
 
@@ -26,12 +31,16 @@ TEST(Simulate, AMatchPlaysToItsEndAndIsSummedUp) {
   EXPECT_TRUE(m.ended);
   EXPECT_EQ(m.rounds, 3);
   EXPECT_EQ(m.rounds_won[0] + m.rounds_won[1] + m.rounds_won[2], 3);
-  long shots = 0;
-  for (const auto& [name, w] : m.weapons) shots += w.shots;
-  EXPECT_GE(shots, 6) << "each side shoots at least once a round";
+  for (int side = 0; side < 2; ++side) {
+    long shots = 0;
+    for (const auto& [name, w] : m.sides[side].weapons) shots += w.shots;
+    EXPECT_GE(shots, 3) << "each side shoots at least once a round";
+    EXPECT_EQ(m.sides[side].launch_self_hits, 0) << "no shell bursts on its own tank as it leaves the gun";
+  }
 
   std::string s = summary({m}, 2.0, 1);
-  for (const char* part : {"matches 1, rounds 3\n", "hard ", "frames ", "frames/s on 1 thread\n"})
+  for (const char* part : {"matches 1, rounds 3\n", "hard ", "launch self-hits", "player's weapons",
+                           "computer's weapons", "frames ", "frames/s on 1 thread\n"})
     EXPECT_NE(s.find(part), std::string::npos) << part << " in\n" << s;
   EXPECT_EQ(s.find("did not end"), std::string::npos);
   m.ended = false;
