@@ -65,8 +65,10 @@ void setting_handler::on_step() {
   }
   // Following before a release ends the drag lets a tap inside one frame still move the knob.
   if (press == 1) x = in.x;
-  if (in.released && in_band) {
-    press = 0;
+  // The drag ends with its touch, wherever that is let go.
+  const bool dragged = press == 1;
+  if (!in.held) press = 0;
+  if (in.released && (in_band || dragged)) {
     // Start the menu tune again at once so the new volume is heard. With music off
     // there is no tune to hear.
     Globals& g = globals(*this);

@@ -11,18 +11,19 @@ inline constexpr double kGaugeDepth = -60;     // the power gauge, over the bar
 inline constexpr double kNoticeDepth = -70;
 inline constexpr double kSelectorDepth = -80;  // the weapon selector, over everything
 
-// The touch went down this frame inside the control's area.
+// The touch went down this frame inside the control's area (and no control above it
+// took it: one touch, one action).
 inline bool pressed_over(const Instance& i) {
   const InputState& in = i.input();
-  return in.pressed && i.point_in(in.x, in.y);
+  return in.pressed && i.point_in(in.x, in.y) && i.touch_is_mine();
 }
 inline bool released_over(const Instance& i) {
   const InputState& in = i.input();
-  return in.released && i.point_in(in.x, in.y);
+  return in.released && i.point_in(in.x, in.y) && i.touch_is_mine();
 }
 inline bool touch_over(const Instance& i) {
   const InputState& in = i.input();
-  return i.point_in(in.x, in.y);
+  return i.point_in(in.x, in.y) && i.touch_is_mine();
 }
 
 // Plays `name` unless it is still sounding.

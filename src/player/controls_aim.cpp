@@ -92,13 +92,11 @@ void sliderspeed::on_step() {
   if (in.pressed) {
     // Step in whole points: the gauge and the read-out never show a fraction.
     int pts = power_points(g.charge);
-    if (auto* l = game().at_point<speed_left>(in.x, in.y)) {
-      (void)l;
+    if (auto* l = game().at_point<speed_left>(in.x, in.y); l && pressed_over(*l)) {
       if (pts > 0) g.charge = (pts - 1) / 12.0;
       audio().play("ui_beep");
     }
-    if (auto* r = game().at_point<speed_right>(in.x, in.y)) {
-      (void)r;
+    if (auto* r = game().at_point<speed_right>(in.x, in.y); r && pressed_over(*r)) {
       if (pts < 100) g.charge = (pts + 1) / 12.0;
       audio().play("ui_beep");
     }
@@ -110,6 +108,7 @@ void sliderspeed::on_draw() { draw_readout(*this, "Power", 10, 20, power_points(
 void power::on_create() {
   set_sprite("spr_power");
   depth = kGaugeDepth;
+  touch_target = true;  // the whole gauge: its track, handle and close key
   game().create<power_arka>(kTrackLeft, kGaugeY);
   double hx = kTrackLeft + std::round(power_points(globals(*this).charge) * 2.4);
   game().create<power_hand>(hx, kGaugeY);
@@ -119,7 +118,7 @@ void power::on_create() {
 void power::on_step() {
   // The close key at the panel's right end.
   const InputState& in = input();
-  if (in.pressed && in.x >= x + 282 && point_in(in.x, in.y)) destroy();
+  if (in.x >= x + 282 && pressed_over(*this)) destroy();
 }
 
 void power::on_destroy() {
@@ -141,9 +140,12 @@ void power_hand::on_create() {
 void power_hand::on_step() {
   const InputState& in = input();
   power_arka* track = game().first<power_arka>();
-  // The handle follows the touch anywhere over the track; it need not be grabbed first.
-  // The touch is kept within the track's ends so the value stays 0..100.
-  if (in.held && track && track->point_in(in.x, in.y) && x >= kTrackLeft && x <= kTrackRight)
+  const power* panel = game().first<power>();
+  // The handle follows a touch that went down on the gauge anywhere over the track; it
+  // need not be grabbed first. The touch is kept within the track's ends so the value
+  // stays 0..100.
+  const bool gauge_touch = panel && game().touch_owner() == panel->id();
+  if (in.held && gauge_touch && track && track->point_in(in.x, in.y) && x >= kTrackLeft && x <= kTrackRight)
     x = clamp(in.x, kTrackLeft, kTrackRight);
   if (in.pressed && point_in(in.x, in.y)) pressed = true;
   if (in.released && point_in(in.x, in.y)) pressed = false;

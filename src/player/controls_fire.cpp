@@ -22,18 +22,20 @@ void play_once(Instance& i, const char* name) {
 }
 
 void create_control_bar(Game& game) {
-  game.create<buttom_fire>(725, 415);
-  game.create<left>(52, 448);
-  game.create<right>(106, 448);
-  game.create<select>(160, 416);
-  game.create<up_weapon>(138, 431);
-  game.create<down_weapon>(138, 461);
-  game.create<up_angle>(316, 453);
-  game.create<angletxt>(346, 416);
-  game.create<down_angle>(440, 444);
-  game.create<sliderspeed>(526, 416);
-  game.create<speed_left>(520, 448);
-  game.create<speed_right>(598, 448);
+  // Every key of the bar takes the touches that go down on it: they never aim the gun.
+  auto key = [](Instance* i) { i->touch_target = true; };
+  key(game.create<buttom_fire>(725, 415));
+  key(game.create<left>(52, 448));
+  key(game.create<right>(106, 448));
+  key(game.create<select>(160, 416));
+  key(game.create<up_weapon>(138, 431));
+  key(game.create<down_weapon>(138, 461));
+  key(game.create<up_angle>(316, 453));
+  key(game.create<angletxt>(346, 416));
+  key(game.create<down_angle>(440, 444));
+  key(game.create<sliderspeed>(526, 416));
+  key(game.create<speed_left>(520, 448));
+  key(game.create<speed_right>(598, 448));
 }
 
 void select::on_create() {

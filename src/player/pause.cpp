@@ -25,13 +25,14 @@ void open_pause(Game& game) {
 
 void pause_button::on_create() {
   depth = -50;
+  touch_target = true;
   set_sprite("spr_pause_button");
   image_speed = 0;
 }
 
 void pause_button::on_step() {
   const InputState& in = input();
-  if (in.pressed && point_in(in.x, in.y)) open_pause(game());
+  if (in.pressed && point_in(in.x, in.y) && touch_is_mine()) open_pause(game());
 }
 
 void pause_button::on_draw() {
@@ -49,6 +50,7 @@ void pause_button::on_draw() {
 
 void pause::on_create() {
   depth = -20000;
+  touch_target = true;  // its touches are its own: "Continue" does not aim the gun
   set_sprite("spr_pause");
   image_speed = 0;
   game().deactivate_all_except(this);

@@ -34,6 +34,7 @@ const AmmoMap* player_ammo(Game& game) {
 void weapon_selector::on_create() {
   sprite = assets().sprite("sprite106");
   depth = kSelectorDepth;
+  touch_target = true;
   const AmmoMap* ammo = player_ammo(game());
   if (!ammo) return;
   for (const std::string& id : globals(*this).weapons) {
@@ -60,14 +61,17 @@ void weapon_selector::on_step() {
   if (in.key_hit(Key::Up)) scroll_up();
   if (!in.released) return;
   const double mx = in.x, my = in.y;
-  if (mx > x && mx < x + kListWidth && my > y && my < y + kRowHeight * rows()) {
+  // A pick or a scroll is a touch that went down on the list; any release outside it,
+  // whoever's touch it is, closes it.
+  const bool mine = game().touch_owner() == id();
+  if (mine && mx > x && mx < x + kListWidth && my > y && my < y + kRowHeight * rows()) {
     int i = static_cast<int>(std::floor((my - y) / kRowHeight));
     if (tank* t = game().first<tank>()) t->weapon = available[static_cast<std::size_t>(scroll + i)];
     play_once(*this, "ui_beep");
     destroy();
     return;
   }
-  const bool scroll_column = mx > x + kListWidth && mx < x + kWidth;
+  const bool scroll_column = mine && mx > x + kListWidth && mx < x + kWidth;
   if (scroll_column && my > y && my < y + 64) scroll_up();
   else if (scroll_column && my > y + 152 && my < y + kHeight) scroll_down();
   else if (mx > x + kWidth || mx < x || my < y || my > y + kHeight) {

@@ -84,7 +84,10 @@ void tank::on_step() {
 
   Globals& gl = globals(*this);
   const InputState& in = input();
-  if (in.held && in.x < x + 200 && in.y > y - 200 && in.y < y + 10 && !g.exists<aim_blocker>())
+  // Only a touch that went down on no control aims: a press on a key of the bar, the
+  // gauge, the list or the pause panel is that control's alone.
+  if (in.held && g.touch_owner() == noone && in.x < x + 200 && in.y > y - 200 && in.y < y + 10 &&
+      !g.exists<aim_blocker>())
     gl.angle = point_direction(gl.gun_x, gl.gun_y, in.x, in.y);
 
   // Desktop keys: no turn, budget or edge checks.

@@ -67,8 +67,32 @@ int Game::instance_count() const {
   return static_cast<int>(std::count_if(instances_.begin(), instances_.end(), [](Instance* i) { return i->alive_; }));
 }
 
+void Game::take_input() {
+  if (input_source_) input_source_->poll(raw_, frame_);
+  input_ = raw_;
+  if (touch_latched_) {
+    if (raw_.held || raw_.released) input_.pressed = input_.held = input_.released = false;
+    if (!raw_.held) touch_latched_ = false;
+  }
+  if (input_.pressed) {
+    const Instance* owner = touch_target_at(input_.x, input_.y);
+    touch_owner_ = owner ? owner->id_ : noone;
+  } else if (!input_.held && !input_.released) {
+    touch_owner_ = noone;
+  }
+}
+
+Instance* Game::touch_target_at(double px, double py) const {
+  // The one drawn last: the lowest depth, and of equal depths the one made last.
+  Instance* top = nullptr;
+  for (Instance* in : instances_)
+    if (usable(in) && in->visible && in->touch_target && in->point_in(px, py) && (!top || in->depth <= top->depth))
+      top = in;
+  return top;
+}
+
 void Game::frame() {
-  if (input_source_) input_source_->poll(input_, frame_);
+  take_input();
   if (!input_.typed.empty()) keyboard_string += input_.typed;
   for (int i = 0; i < input_.backspaces; ++i) pop_utf8(keyboard_string);
 
@@ -145,6 +169,8 @@ void Game::flush() {
   if (!pending_screen_.empty()) {
     std::string name = std::move(pending_screen_);
     pending_screen_.clear();
+    touch_latched_ = raw_.held;
+    touch_owner_ = noone;
     enter_screen(name);
   }
 }

@@ -3,7 +3,9 @@
 // of its backends. Nothing is global: a process may run many Games at once.
 //
 // The frame, in order (frame()):
-//   1. input is polled; typed text and backspaces update keyboard_string
+//   1. input is polled; typed text and backspaces update keyboard_string; the touch is
+//      given to the touch target it went down on (touch_owner), and a touch still held
+//      from the screen before is hidden until it is released
 //   2. timers, 3. on_step, 4. motion, 5. animation     (every active instance, each phase in turn)
 //   6. dead instances are freed; a pending screen change is applied
 //   7. draw(): visible active instances by depth, highest first
@@ -59,7 +61,14 @@ class Game {
   Audio& audio() { return *audio_; }
   const Assets& assets() const { return *assets_; }
   Random& rng() { return rng_; }
+  // The input as the game sees it: one touch, one action. A touch that was held when the
+  // screen changed is not seen (not pressed, held or released) until it has been released,
+  // so the click that left one screen never acts on the next.
   const InputState& input() const { return input_; }
+  // The touch target (Instance::touch_target) the current touch went down on, the topmost
+  // one under it; kept from the press up to and including the frame of its release. noone
+  // while no touch is down, or for one that went down on no target.
+  Handle touch_owner() const { return touch_owner_; }
   Trace& trace() { return trace_; }
   std::string keyboard_string;  // the typed-text buffer, shared by hardware and on-screen keys
 
@@ -209,6 +218,8 @@ class Game {
   static bool usable(const Instance* i) { return i->alive_ && i->active_; }
   void flush();
   void enter_screen(const std::string& name);
+  void take_input();
+  Instance* touch_target_at(double px, double py) const;
   int screen_index(const std::string& name) const;
 
   const Assets* assets_;
@@ -217,7 +228,10 @@ class Game {
   InputSource* input_source_;
   Random rng_;
   Trace trace_;
-  InputState input_;
+  InputState raw_;     // as the input source gives it
+  InputState input_;   // as the game sees it
+  Handle touch_owner_ = noone;
+  bool touch_latched_ = false;  // a touch held across a screen change, hidden until released
   long frame_ = 0;
   bool finished_ = false;
   Handle next_id_ = 1;

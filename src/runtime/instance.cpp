@@ -22,6 +22,10 @@ Canvas& Instance::canvas() const { return game_->canvas(); }
 Audio& Instance::audio() const { return game_->audio(); }
 Random& Instance::rng() const { return game_->rng(); }
 const InputState& Instance::input() const { return game_->input(); }
+bool Instance::touch_is_mine() const {
+  const Handle owner = game_->touch_owner();
+  return owner == noone || owner == id_;
+}
 const Assets& Instance::assets() const { return game_->assets(); }
 
 void Instance::recompute_cartesian() {

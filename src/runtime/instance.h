@@ -104,6 +104,12 @@ class Instance {
   bool visible = true;
   double depth = 0;
   bool persistent = false;
+  // A touch target: a touch that goes down inside its collision box while it is the
+  // topmost visible one there belongs to it until released (Game::touch_owner).
+  bool touch_target = false;
+  // The current touch is this instance's or nobody's: a control acts on those, never on a
+  // touch that went down on another target.
+  bool touch_is_mine() const;
   int image_number() const { return sprite ? sprite->frames : 0; }
   void set_sprite(const char* name);  // looks the sprite up by name in the game's assets
   void draw_self();                   // the sprite with the image fields

@@ -48,26 +48,22 @@ TEST(Settings, APressInTheBandMakesTheKnobJump) {
   EXPECT_DOUBLE_EQ(s.knob()->x, 300);
 }
 
-TEST(Settings, ADragEndsOnlyWithAReleaseInTheBand) {
+TEST(Settings, ADragEndsWithItsTouchWhereverThatIsLetGo) {
   Settings s;
   s.input.touch_down(s.now(), 500, kTrackY);
-  s.input.touch_move(s.now() + 1, 350, 300);  // off the band, far below
-  s.input.touch_up(s.now() + 2);
-  s.step(3);
+  s.input.touch_move(s.now() + 1, 350, 300);  // off the band, far below: still dragging
+  s.step(2);
   EXPECT_EQ(s.knob()->press, 1);
   EXPECT_DOUBLE_EQ(s.knob()->x, 350);
-  s.input.touch_move(s.now(), 330, 300);  // the pointer moves on without a touch: followed
+  s.input.touch_up(s.now());
   s.step();
-  EXPECT_DOUBLE_EQ(s.knob()->x, 330);
-  s.input.touch_down(s.now(), 450, kTrackY);
-  s.input.touch_up(s.now() + 1);
-  s.step(2);
   EXPECT_EQ(s.knob()->press, 0);
-  s.input.touch_move(s.now(), 300, 300);
-  s.step();
-  EXPECT_DOUBLE_EQ(s.knob()->x, 450);
   // Ending the drag starts the menu tune again so the new volume is heard.
   EXPECT_GE(s.audio.count("play", "snd_backmenu"), 2);
+  s.input.touch_move(s.now(), 330, 300);  // a mouse moving on with no button held
+  s.step();
+  EXPECT_DOUBLE_EQ(s.knob()->x, 350);
+  EXPECT_DOUBLE_EQ(s.g().globalses, 0.27);
 }
 
 TEST(Settings, MusicSwitchOffSilencesEverythingAndOnBringsTheTuneBack) {

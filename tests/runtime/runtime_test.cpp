@@ -285,5 +285,60 @@ TEST(Input, TypedTextAndBackspaceShareTheBuffer) {
   EXPECT_FALSE(t->input().held);
 }
 
+TEST(Input, ATouchBelongsToTheTopmostTargetItWentDownOnUntilItEnds) {
+  TestGame t;
+  Sprite s;
+  s.w = s.h = 20;
+  s.bbox_right = s.bbox_bottom = 19;
+  auto target = [&](double x, double depth) {
+    auto* i = t->create<Other>(x, 0);
+    i->sprite = &s;
+    i->depth = depth;
+    i->touch_target = true;
+    return i;
+  };
+  Instance* low = target(0, 0);
+  Instance* high = target(10, -5);  // drawn over `low` where they overlap
+  Instance* same = target(12, -5);  // as deep as `high` and made later: drawn over it
+  Instance* hidden = target(0, -9);
+  hidden->visible = false;
+  struct Case {
+    double x;
+    Instance* owner;
+  } cases[] = {{5, low}, {11, high}, {15, same}, {40, nullptr}};
+  for (const Case& c : cases) {
+    const long f = t->frame_count();
+    t.input.tap(f, c.x, 5, 2);
+    t.step();
+    const Handle want = c.owner ? c.owner->id() : noone;
+    EXPECT_EQ(t->touch_owner(), want) << c.x;
+    t.step(2);  // held, then the frame of its release: still its owner
+    EXPECT_EQ(t->touch_owner(), want) << c.x;
+    EXPECT_TRUE(t->input().released);
+    t.step();
+    EXPECT_EQ(t->touch_owner(), noone);
+  }
+}
+
+TEST(Input, ATouchHeldAcrossAScreenChangeIsHiddenUntilReleased) {
+  TestGame t;
+  t->add_screen("a", [](Game&) {});
+  t->add_screen("b", [](Game&) {});
+  t->start("a");
+  t.input.touch_down(0, 10, 10);
+  t.step();
+  t->goto_screen("b");
+  t.step();  // the change comes at the end of this frame, the touch still down
+  t.input.touch_move(2, 30, 40).touch_up(4).tap(6, 50, 60);
+  for (int f = 2; f <= 4; ++f) {
+    t.step();
+    EXPECT_FALSE(t->input().pressed || t->input().held || t->input().released) << f;
+  }
+  EXPECT_EQ(t->input().x, 30);  // where the pointer is still shows
+  t.step(2);
+  EXPECT_TRUE(t->input().pressed);  // the next touch is heard
+  EXPECT_EQ(t->input().x, 50);
+}
+
 }  // namespace
 }  // namespace korv
