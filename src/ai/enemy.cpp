@@ -1,6 +1,9 @@
 #include "ai/enemy.h"
 
+#include <vector>
+
 #include "ai/enemy_aim.h"
+#include "battle/cannoncontroller.h"
 #include "battle/explosion.h"
 #include "battle/globals.h"
 #include "battle/turn.h"
@@ -18,7 +21,13 @@ namespace korv {
 void enemy::on_create() {
   Random& r = rng();
   x = kScreenWidth - r.choose({50, 80, 120, 200});
-  tint = r.choose({c_red, c_blue, c_yellow, c_fuchsia, c_green, c_aqua});
+  // Of its six colours, never the one the player chose: the two tanks always tell apart.
+  auto* match = game().find_as<cannoncontroller>(globals(*this).creator);
+  std::vector<Color> paints;
+  for (Color c : {c_red, c_blue, c_yellow, c_fuchsia, c_green, c_aqua})
+    if (!match || !(c == match->tank_color)) paints.push_back(c);
+  tint = paints[r.raw() % paints.size()];
+  if (match) match->enemy_color = tint;
   tank_angle = 0;
   time = 360;
   time2 = 0;

@@ -29,30 +29,39 @@ constexpr BarStyle kDefault{{0, 0, 0},       {128, 128, 128}, {128, 128, 128}, {
 
 std::string whole(double v) { return std::to_string(static_cast<long long>(std::round(v))); }
 
+constexpr double kNameRoom = 76;  // from x 10 to just short of the health bar at 90
+
 }  // namespace
 
 namespace {
-// The text in `fg` over a one-pixel rim of `outline` on its four sides, in `font`.
-void outlined(Canvas& c, const Font* font, double x, double y, const std::string& text, Color fg, Color outline) {
+// The text in `fg` over a one-pixel rim of `outline` on its four sides, in `font`; fitted
+// into `max_w` px when that is above 0.
+void outlined(Canvas& c, const Font* font, double x, double y, const std::string& text, Color fg, Color outline,
+              double max_w) {
   c.set_font(font);
+  const Canvas::Fit f = max_w > 0 ? c.fit(text, max_w) : Canvas::Fit{text, 1};
+  auto put = [&](double px, double py) {
+    if (f.xscale == 1) c.text(px, py, f.text);
+    else c.text_transformed(px, py, f.text, f.xscale, 1, 0);
+  };
   c.set_color(outline);
-  c.text(x - 1, y, text);
-  c.text(x, y - 1, text);
-  c.text(x + 1, y, text);
-  c.text(x, y + 1, text);
+  put(x - 1, y);
+  put(x, y - 1);
+  put(x + 1, y);
+  put(x, y + 1);
   c.set_color(fg);
-  c.text(x, y, text);
+  put(x, y);
 }
 }  // namespace
 
 void draw_text_outlined(Canvas& c, const Assets& a, double x, double y, const std::string& text, Color fg,
-                        Color outline) {
-  outlined(c, a.font("create"), x, y, text, fg, outline);
+                        Color outline, double max_w) {
+  outlined(c, a.font("create"), x, y, text, fg, outline, max_w);
 }
 
 void draw_text_outlined_big(Canvas& c, const Assets& a, double x, double y, const std::string& text, Color fg,
-                            Color outline) {
-  outlined(c, a.font("fntSmall"), x, y, text, fg, outline);
+                            Color outline, double max_w) {
+  outlined(c, a.font("fntSmall"), x, y, text, fg, outline, max_w);
   c.set_font(a.font("create"));
 }
 
@@ -94,10 +103,11 @@ void drawscores(Instance& self) {
   const std::string name = ctl ? ctl->name : "";
   const double money = ctl ? ctl->money : 0, money2 = ctl ? ctl->money2 : 0;
   c.set_halign(HAlign::Left);
-  draw_text_outlined(c, a, 10, 6, name, c_white, c_black);
+  // A long name is fitted into the room left of the health bar.
+  draw_text_outlined(c, a, 10, 6, name, c_white, c_black, kNameRoom);
   draw_text_outlined(c, a, 10, 20, whole(money), c_white, c_black);
   c.set_halign(HAlign::Right);
-  draw_text_outlined(c, a, kScreenWidth - 10, 6, "Player Ai", c_white, c_black);
+  draw_text_outlined(c, a, kScreenWidth - 10, 6, kComputerName, c_white, c_black);
   draw_text_outlined(c, a, kScreenWidth - 10, 20, whole(money2), c_white, c_black);
   c.set_halign(HAlign::Left);
   c.set_color(c_white);

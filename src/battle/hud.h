@@ -11,18 +11,22 @@ namespace korv {
 class Canvas;
 class Assets;
 
+// The computer's side as every screen names it.
+inline constexpr const char* kComputerName = "Player Ai";
+
 // Text at (x, y) with a one-pixel outline (four offsets), font `create` / `fntSmall`
-// (the big one selects `create` again afterwards); current opacity and alignment.
+// (the big one selects `create` again afterwards); current opacity and alignment. With
+// `max_w` above 0 the text is fitted into that many pixels (Canvas::fit).
 void draw_text_outlined(Canvas& c, const Assets& a, double x, double y, const std::string& text, Color fg,
-                        Color outline);
+                        Color outline, double max_w = 0);
 void draw_text_outlined_big(Canvas& c, const Assets& a, double x, double y, const std::string& text, Color fg,
-                            Color outline);
+                            Color outline, double max_w = 0);
 // A horizontal bar (left, top)-(right, bottom) filled to `percent` (clamped to 0..100),
 // labelled "<label><percent>%" unless the label is "-1"; style "grass" or the default.
 void draw_progressbar(Canvas& c, const Assets& a, double left, double top, double right, double bottom,
                       double percent, const std::string& label, const std::string& style);
-// The money display: the player's name and money at the left, "Player Ai" and the
-// computer's money at the right.
+// The money display: the player's name (fitted left of the health bar) and money at the
+// left, "Player Ai" and the computer's money at the right.
 void drawscores(Instance& self);
 // The weapon line while the player's tank exists: display name at (160, 460), stock
 // right-aligned at (280, 460).

@@ -27,9 +27,11 @@ void gameover(Game& game) {
   if (c) ++c->turn_round;
   if (player) {
     g.win = 1;
+    if (c) ++c->rounds_won;
     givepoints(game, 600, g.creator, "round_win");
   } else if (computer) {
     g.win = 2;
+    if (c) ++c->rounds_won2;
     givepoints1(game, 600, g.creator, "round_win");
   }
   game.trace().event(game.frame_count(), "round_end", {{"win", g.win}, {"turn_round", c ? c->turn_round : 0}});

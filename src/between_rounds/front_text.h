@@ -7,6 +7,10 @@
 
 namespace korv {
 
-void front_text(Instance& self, double x, double y, const std::string& text);
+// Fitted into `max_w` px when that is above 0.
+void front_text(Instance& self, double x, double y, const std::string& text, double max_w = 0);
+// A caption in the same colour, plain, in the smaller font `create`: a side's name over
+// its score line.
+void front_label(Instance& self, double x, double y, const std::string& text, double max_w = 0);
 
 }  // namespace korv

@@ -1,11 +1,14 @@
 #include "between_rounds/scores.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "ai/enemy_per.h"
 #include "battle/cannoncontroller.h"
 #include "battle/globals.h"
+#include "battle/hud.h"
 #include "between_rounds/front_text.h"
 #include "between_rounds/layout.h"
 #include "between_rounds/message_exit.h"
@@ -21,6 +24,9 @@ namespace {
 constexpr double kTankLand = 198, kEnemyLand = 264;
 constexpr double kFall = 0.5;  // px per frame per frame
 constexpr double kBadgeX = 550, kBadgeTankY = 200, kBadgeEnemyY = 270;
+// Each row's name stands over its score line, clear of the badge.
+constexpr double kNameX = 281, kNameDy = -13, kNameRoom = 230;
+constexpr double kOutcomeY = 322, kOutcomeRoom = 520;
 
 // Falls under gravity until y reaches `floor`, then stops dead there. True once landed.
 bool fall_to(Instance& self, double floor) {
@@ -34,7 +40,8 @@ bool fall_to(Instance& self, double floor) {
   return true;
 }
 
-void draw_score_line(Instance& self, double y, double money) {
+void draw_score_line(Instance& self, double y, const std::string& name, double money) {
+  front_label(self, kNameX, y + kNameDy, name, kNameRoom);
   front_text(self, 280, y, "Score");
   front_text(self, 360, y, ":");
   front_text(self, 380, y, std::to_string(std::lround(money)));
@@ -52,6 +59,17 @@ std::string round_line(Game& game) {
   if (auto* cc = game.first<cannoncontroller>())
     line += std::to_string(cc->turn_round - 1) + " / " + std::to_string(cc->turn_maxround);
   return line;
+}
+
+std::string match_outcome(Game& game) {
+  auto* cc = game.first<cannoncontroller>();
+  if (!cc) return "";
+  const int a = cc->rounds_won, b = cc->rounds_won2;
+  const std::string score = std::to_string(std::max(a, b)) + " to " + std::to_string(std::min(a, b));
+  if (a == b) return "The match ends even, " + score;
+  const int by = std::abs(a - b);
+  return (a > b ? cc->name : std::string(kComputerName)) + " wins the match by " + std::to_string(by) +
+         (by == 1 ? " round, " : " rounds, ") + score;
 }
 
 bool rounds_remain(Game& game) {
@@ -77,6 +95,7 @@ void build_scores(Game& game) {
     cc->turn_round = 2;
     cc->money = 1200 + 600 + 25 * 40;
     cc->money2 = 1200 + 25 * 18;
+    cc->rounds_won = 1;
     globals(game).win = 1;
   }
   enemy_record(game);  // the match's stock goes on into the store, or ends here
@@ -101,6 +120,12 @@ void score_heading::on_draw() {
   c.sprite(assets().sprite("spr_header"), 0, 399, 22);
   front_text(*this, 356, 36, "Round");
   front_text(*this, 280, 120, round_line(game()));
+  // After the last round: who has won the match.
+  if (!rounds_remain(game())) {
+    c.set_halign(HAlign::Center);
+    front_text(*this, kScreenWidth / 2.0, kOutcomeY, match_outcome(game()), kOutcomeRoom);
+    c.set_halign(HAlign::Left);
+  }
 }
 
 // --- the player's picture ---
@@ -118,7 +143,7 @@ void score_tank::on_step() {
 void score_tank::on_draw() {
   draw_self();
   if (!drawe) return;
-  if (auto* cc = game().first<cannoncontroller>()) draw_score_line(*this, 186, cc->money);
+  if (auto* cc = game().first<cannoncontroller>()) draw_score_line(*this, 186, cc->name, cc->money);
 }
 
 // --- the computer's picture and the badge ---
@@ -126,8 +151,8 @@ void score_tank::on_draw() {
 void score_enemy::on_create() {
   set_sprite("spr_score_tank");
   image_speed = 0;
-  // The computer's battle colours, drawn anew at every visit.
-  image_blend = rng().choose<Color>({c_red, c_blue, c_yellow, c_fuchsia, c_green, c_aqua});
+  // The colour the computer's tank wore in the round.
+  if (auto* cc = game().first<cannoncontroller>()) image_blend = cc->enemy_color;
 }
 
 void score_enemy::on_step() {
@@ -148,7 +173,7 @@ void score_enemy::on_step() {
 void score_enemy::on_draw() {
   draw_self();
   if (drawe)
-    if (auto* cc = game().first<cannoncontroller>()) draw_score_line(*this, 250, cc->money2);
+    if (auto* cc = game().first<cannoncontroller>()) draw_score_line(*this, 250, kComputerName, cc->money2);
   if (!readye) return;
   int win = globals(*this).win;
   if (win != 1 && win != 2) return;

@@ -1,5 +1,6 @@
 // The round results screen `scores`: the round just played, both tanks' pictures falling
-// in with their scores, the winner's badge, and the two buttons (main menu, continue).
+// in with their names and scores, the winner's badge, after the last round who won the
+// match, and the two buttons (main menu, continue).
 #pragma once
 #include <string>
 
@@ -58,6 +59,9 @@ class score_shop : public Instance {
 
 // "Round   " then the round just played, " / " and the rounds of the match: "Round   2 / 10".
 std::string round_line(Game& game);
+// Who won the match and by how many rounds, as the last round's screen says it:
+// "<name> wins the match by 2 rounds, 3 to 1", or "The match ends even, 1 to 1".
+std::string match_outcome(Game& game);
 // Rounds remain while turn_maxround >= turn_round (the round counter has already moved on).
 bool rounds_remain(Game& game);
 // The match is over ("completed") or abandoned ("abandoned"): a "match_end" trace line,

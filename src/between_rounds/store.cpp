@@ -20,20 +20,24 @@ namespace {
 
 constexpr Color kStoreText{215, 180, 134};
 constexpr Color kNameText{80, 72, 62};  // the weapon names, dark on the board's parchment
+constexpr double kStoreNameRoom = 96;   // the player's name, left of the panel's helmet
 
 // Remembers, for the whole run, that the store-page panel has been offered.
 struct StoreVisits {
   bool offered_page = false;
 };
 
-void store_text(Instance& self, double x, double y, const std::string& s) {
+// In the store's own lettering; fitted into `max_w` px when that is above 0.
+void store_text(Instance& self, double x, double y, const std::string& s, double max_w = 0) {
   Canvas& c = self.canvas();
   c.set_font(self.assets().font("fnt_store"));
   c.set_halign(HAlign::Left);
   c.set_valign(VAlign::Top);
   c.set_color(kStoreText);
   c.set_alpha(1);
-  c.text(x, y, s);
+  const Canvas::Fit f = max_w > 0 ? c.fit(s, max_w) : Canvas::Fit{s, 1};
+  if (f.xscale == 1) c.text(x, y, f.text);
+  else c.text_transformed(x, y, f.text, f.xscale, 1, 0);
 }
 
 cannoncontroller* buyer_of(const Instance& self) {
@@ -186,7 +190,8 @@ void store_player::on_draw() {
   draw_self();
   canvas().sprite(assets().sprite("spr_store_button2"), 0, layout::kStoreMoneyX, layout::kStoreMoneyY);
   if (auto* account = buyer_of(*this)) {
-    store_text(*this, 654, 58, account->name);
+    // A long name fits between the panel's left edge and the helmet at its right end.
+    store_text(*this, 654, 58, account->name, kStoreNameRoom);
     store_text(*this, 654, 108, price_text(account->money));
   }
 }

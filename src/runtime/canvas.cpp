@@ -352,6 +352,21 @@ double Canvas::text_height(const std::string& s, double sep, double wrap) const 
   return static_cast<double>(lines_.size()) * line_sep(sep);
 }
 
+Canvas::Fit Canvas::fit(const std::string& s, double max_w, double min_xscale) const {
+  const double w = text_width(s);
+  if (w <= max_w) return {s, 1};
+  if (w * min_xscale <= max_w) return {s, max_w / w};
+  std::string cut = s;
+  double cw = w;
+  while (!cut.empty()) {
+    pop_utf8(cut);
+    cw = text_width(cut + "\u2026");
+    if (cw * min_xscale <= max_w) break;
+  }
+  cut += "\u2026";
+  return {cut, cw <= max_w ? 1 : max_w / cw};
+}
+
 void Canvas::text(double x, double y, const std::string& s, double sep, double wrap) {
   Color c[4] = {color_, color_, color_, color_};
   text_impl(x, y, s, c, alpha_, 1, 1, 0, sep, wrap);

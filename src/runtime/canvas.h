@@ -141,6 +141,14 @@ class Canvas {
                     double wrap = -1);
   double text_width(const std::string& s, double sep = -1, double wrap = -1) const;
   double text_height(const std::string& s, double sep = -1, double wrap = -1) const;
+  // A line made to fit `max_w` px in the current font, so a long name never runs over
+  // what stands beside it: squeezed sideways down to `min_xscale`, and past that cut short
+  // with an ellipsis. Draw `text` with `xscale` (text_transformed).
+  struct Fit {
+    std::string text;
+    double xscale = 1;
+  };
+  Fit fit(const std::string& s, double max_w, double min_xscale = 0.75) const;
 
  private:
   struct Pt { double x, y; };

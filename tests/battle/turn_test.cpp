@@ -76,6 +76,8 @@ TEST(Turn, EveryOutcomeOfTheRound) {
     EXPECT_EQ(b.ctl().money, money + c.bonus_money);
     EXPECT_EQ(b.ctl().money2, money2 + c.bonus_money2);
     EXPECT_EQ(b.ctl().turn_round, c.ends ? 2 : 1);
+    EXPECT_EQ(b.ctl().rounds_won, c.win == 1 ? 1 : 0);  // the match's tally of won rounds
+    EXPECT_EQ(b.ctl().rounds_won2, c.win == 2 ? 1 : 0);
     EXPECT_EQ(b.game().pending_screen(), c.ends ? "scores" : "");
     EXPECT_EQ(b.events("round_end").size(), c.ends ? 1u : 0u);
   }

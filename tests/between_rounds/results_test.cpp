@@ -1,10 +1,16 @@
 // The round results screen: heading, where continue leads, the badge, the exit dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "ai/enemy.h"
 #include "ai/enemy_per.h"
 #include "between_rounds/autoplay.h"
 #include "between_rounds/message_exit.h"
 #include "match_fixture.h"
+#include "runtime/assets.h"
+#include "runtime/canvas.h"
 
 namespace korv {
 namespace {
@@ -86,6 +92,94 @@ TEST(Results, ExitDialogBlocksContinueAndItsConfirmAbandonsTheMatch) {
   EXPECT_FALSE(m.t->exists<cannoncontroller>());
   EXPECT_FALSE(m.t->exists<enemy_per>());
   EXPECT_EQ(m.count_events("\"reason\":\"abandoned\""), 1);
+}
+
+TEST(Results, TheLastRoundSaysWhoWonTheMatchAndByHowMuch) {
+  struct Case {
+    int won, won2;
+    const char* says;
+  } cases[] = {
+      {3, 1, "Ada wins the match by 2 rounds, 3 to 1"},
+      {1, 2, "Player Ai wins the match by 1 round, 2 to 1"},
+      {1, 1, "The match ends even, 1 to 1"},  // a round with no winner counts for neither
+      {0, 0, "The match ends even, 0 to 0"},
+  };
+  for (const Case& c : cases) {
+    MatchFixture m;
+    m.cc->name = "Ada";
+    m.cc->rounds_won = c.won;
+    m.cc->rounds_won2 = c.won2;
+    EXPECT_EQ(match_outcome(*m.t), c.says);
+  }
+}
+
+// Keeps where each glyph of a font was drawn in one frame.
+struct Glyphs final : RenderBackend {
+  const Image* atlas = nullptr;
+  struct Box {
+    float left, top, right, bottom;
+  };
+  std::vector<Box> boxes;
+  void clear(Color) override {}
+  void triangles(const Vertex* v, int count, const Image* texture, Blend) override {
+    if (texture != atlas) return;
+    for (int i = 0; i + 2 < count; i += 3)
+      boxes.push_back({std::min({v[i].x, v[i + 1].x, v[i + 2].x}), std::min({v[i].y, v[i + 1].y, v[i + 2].y}),
+                       std::max({v[i].x, v[i + 1].x, v[i + 2].x}), std::max({v[i].y, v[i + 1].y, v[i + 2].y})});
+  }
+  // Some glyph reaches into x from..to on the line from `top` to `bottom`.
+  bool any_in(float from, float to, float top, float bottom) const {
+    for (const Box& b : boxes)
+      if (b.right > from && b.left < to && b.bottom > top && b.top < bottom) return true;
+    return false;
+  }
+};
+
+TEST(Results, ALongNameFitsEveryPanelThatShowsIt) {
+  // Eleven "W", the widest name the setup takes: it must stay clear of what stands beside it.
+  struct Case {
+    const char* screen;
+    const char* font;
+    float from, to, top, bottom;  // the room next to the name where no letter may go
+    const char* beside;
+  } cases[] = {
+      {"room_game", "create", 88, 112, 7, 18, "the health bar"},
+      {"store", "fnt_store", 752, 800, 60, 74, "the helmet of the name panel"},
+      {"scores", "create", 511, 600, 174, 185, "the winner's badge"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.beside);
+    testing::TestGame g(1, true);
+    auto* cc = g->create<cannoncontroller>(11, 11);
+    cc->name = "WWWWWWWWWWW";
+    g->start(c.screen);
+    g.step(90);  // the results' pictures have landed and show their rows
+    Glyphs glyphs;
+    glyphs.atlas = &g->assets().font(c.font)->atlas;
+    g.canvas.set_backend(glyphs);
+    g->draw();
+    g.canvas.set_backend(g.backend);
+    ASSERT_FALSE(glyphs.boxes.empty());
+    EXPECT_FALSE(glyphs.any_in(c.from, c.to, c.top, c.bottom));
+  }
+}
+
+TEST(Results, TheComputersPictureWearsTheColourItFoughtIn) {
+  // Over many battles, and whichever colour the player chose: the computer's tank is
+  // never painted like the player's, and the results show it as it was.
+  const Color players[] = {{0, 0, 128}, {255, 255, 0}, {255, 0, 0}, {0, 128, 0}, {255, 255, 255}};
+  for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+    testing::TestGame g(seed, true);
+    auto* cc = g->create<cannoncontroller>(11, 11);
+    cc->tank_color = players[seed % 5];
+    g->start("room_game");
+    g.step();
+    const Color fought = g->first<enemy>()->tint;
+    EXPECT_FALSE(fought == cc->tank_color) << seed;
+    g->goto_screen("scores");
+    g.step();
+    EXPECT_EQ(g->first<score_enemy>()->image_blend, fought) << seed;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/assets.h"
 #include "runtime/math.h"
 #include "support/test_game.h"
 
@@ -283,6 +284,27 @@ TEST(Input, TypedTextAndBackspaceShareTheBuffer) {
   EXPECT_TRUE(t->input().pressed);
   EXPECT_TRUE(t->input().released);
   EXPECT_FALSE(t->input().held);
+}
+
+TEST(Text, ALineIsSqueezedThenCutShortToFitItsRoom) {
+  TestGame t;
+  Canvas& c = t->canvas();
+  c.set_font(t->assets().font("create"));
+  const std::string name = "WWWWWWWWWWW";
+  const double w = c.text_width(name);
+  struct Case {
+    double room;
+    bool whole;  // the text kept whole (only squeezed, if at all)
+  } cases[] = {{w + 5, true}, {w * 0.8, true}, {w * 0.5, false}, {12, false}};
+  for (const Case& k : cases) {
+    const Canvas::Fit f = c.fit(name, k.room);
+    EXPECT_LE(c.text_width(f.text) * f.xscale, k.room + 1e-9) << k.room;
+    EXPECT_GE(f.xscale, 0.75) << k.room;
+    EXPECT_EQ(f.text == name, k.whole) << k.room;
+    if (!k.whole) {
+      EXPECT_EQ(f.text.substr(f.text.size() - 3), "\u2026") << k.room;
+    }
+  }
 }
 
 TEST(Input, ATouchBelongsToTheTopmostTargetItWentDownOnUntilItEnds) {
