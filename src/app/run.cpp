@@ -13,6 +13,7 @@
 #include "app/simulate.h"
 #include "app/stop_signals.h"
 #include "frontend/screens.h"
+#include "frontend/setup.h"
 #include "platform/main_loop.h"
 #include "platform/services.h"
 #include "platform/sdl_audio.h"
@@ -24,6 +25,12 @@
 namespace korv::app {
 
 namespace {
+
+// The option was on the command line (or in the recording replayed), not just its default.
+bool given(const Options& o, const std::string& name) {
+  return std::any_of(o.recorded_args.begin(), o.recorded_args.end(),
+                     [&](const std::string& a) { return a.rfind(name + "=", 0) == 0; });
+}
 
 std::uint64_t fresh_seed() {
   std::random_device rd;
@@ -76,6 +83,7 @@ int play(const Options& o, const Backends& b, ReplaySession& session, const Loop
   Game game(used, seed);
   if (autoplay) autoplay->attach(game);
   install_screens(game);
+  preset_setup(o, game);
   // Headless runs are tools: they stay offline and open nothing.
   if (!o.headless) platform::install_desktop_services(game);
   if (!o.screen.empty()) {
@@ -178,6 +186,15 @@ int run_windowed(const Options& o, ReplaySession& session) {
 }
 
 }  // namespace
+
+void preset_setup(const Options& o, Game& game) {
+  // Autoplay sets up its own match.
+  if (o.autoplay) return;
+  SetupPresets& presets = setup_presets(game);
+  if (given(o, "--rounds")) presets.rounds = o.rounds;
+  if (given(o, "--difficulty")) presets.difficulty = o.difficulty;
+  if (given(o, "--wind")) presets.wind = o.wind;
+}
 
 int run(const Options& command_line) {
   if (command_line.simulate > 0) return simulate(command_line);

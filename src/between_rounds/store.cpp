@@ -70,8 +70,9 @@ void build_store(Game& game) {
   game.create<store_control>(0, 0);
   game.create<store_player>(layout::kStorePlayerX, layout::kStorePlayerY);
   game.create<battle>(layout::kBattleX, layout::kBattleY);
+  // The panel is offered once a run, and only by a build that knows the game's page.
   auto& visits = game.state<StoreVisits>();
-  if (!visits.offered_page) {
+  if (!visits.offered_page && !config::addresses(game).store_page.empty()) {
     visits.offered_page = true;
     game.create<fullbuy>(layout::kFullbuyX, layout::kFullbuyY);
   }
@@ -222,8 +223,9 @@ void fullbuy::on_step() {
 }
 
 void fullbuy::open_store_page() {
-  game().trace().event(game().frame_count(), "store_page", {{"address", config::kStorePage}});
-  if (LinkOpener* links = services(game()).links) links->open_store_page(config::kStorePage);
+  const std::string& page = config::addresses(game()).store_page;
+  game().trace().event(game().frame_count(), "store_page", {{"address", page}});
+  if (LinkOpener* links = services(game()).links) links->open_store_page(page);
 }
 
 void fullbuy::on_draw() {

@@ -33,8 +33,8 @@ class credit_backdrop : public Instance {
 
 }  // namespace
 
-const std::vector<CreditLine>& credit_schedule() {
-  static const std::vector<CreditLine> lines = {
+std::vector<CreditLine> credit_schedule(const std::string& contact) {
+  std::vector<CreditLine> lines = {
       {1, kBold, c_white, c_white, false, "Korvinelda"},
       {30, kSmall, c_white, c_white, false, "      By      "},
       {60, kNormal, c_white, c_white, true, "Ostrenvald"},
@@ -50,9 +50,11 @@ const std::vector<CreditLine>& credit_schedule() {
       {380, kSmall, c_white, c_white, false, "Planning and skill decide the battle, not luck."},
       {400, kSmall, c_red, c_white, false, "Between rounds, visit the store and buy weapons"},
       {420, kSmall, c_red, c_red, false, "with the money your shots have earned you."},
-      {450, kSmall, c_red, c_red, false, std::string("Contact: ") + config::kContactAddress},
+      {450, kSmall, c_red, c_red, false, "Contact: " + contact},
       {500, kBold, c_white, c_white, true, "Thank you for playing!"},
   };
+  // Without an address there is nobody to write to: no contact line.
+  if (contact.empty()) lines.erase(lines.end() - 2);
   return lines;
 }
 
@@ -105,9 +107,11 @@ void objControl::on_step() {
   }
   // The frame's last act: count it and release the line due now.
   ++time;
-  for (const CreditLine& l : credit_schedule())
+  for (const CreditLine& l : programme_)
     if (l.frame == time) AddCredit(game(), l.mode, l.top, l.bottom, l.underlined ? 1 : 0, l.text);
 }
+
+void objControl::on_create() { programme_ = credit_schedule(config::addresses(game()).contact); }
 
 void objControl::on_draw() { DrawFade(*this); }
 

@@ -25,15 +25,6 @@ class objCredit : public Instance {
   double linex = 0;                          // underline width, shrinking through 0
 };
 
-// Releases the lines, watches for the touch that leaves, draws the fade bands.
-class objControl : public Instance {
- public:
-  void on_step() override;
-  void on_draw() override;
-
-  int time = 0;  // frames since the screen opened
-};
-
 // One scheduled line: the frame at which it is released and how it looks.
 struct CreditLine {
   int frame;
@@ -42,8 +33,22 @@ struct CreditLine {
   bool underlined;
   std::string text;
 };
-// The whole programme, in release order.
-const std::vector<CreditLine>& credit_schedule();
+
+// Releases the lines, watches for the touch that leaves, draws the fade bands.
+class objControl : public Instance {
+ public:
+  void on_create() override;  // the programme, with this build's contact address
+  void on_step() override;
+  void on_draw() override;
+
+  int time = 0;  // frames since the screen opened
+
+ private:
+  std::vector<CreditLine> programme_;
+};
+
+// The whole programme, in release order; the contact line only with an address to show.
+std::vector<CreditLine> credit_schedule(const std::string& contact);
 
 objCredit* AddCredit(Game& game, int mode, Color top, Color bottom, int underline, const std::string& text);
 void DrawFade(Instance& self);

@@ -1,5 +1,6 @@
 #include "frontend/setup.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ai/enemy_per.h"
@@ -114,7 +115,13 @@ void round_select::on_create() {
   image_index = 0;
   x = 425;
   y = 185;
-  gameround = 10;
+  gameround = setup_presets(game()).rounds.value_or(10);
+  visible = false;
+  for (const RoundChoice& r : kRoundChoices)
+    if (r.rounds == gameround) {
+      x = r.left;
+      visible = true;
+    }
 }
 
 void round_select::on_step() {
@@ -125,6 +132,7 @@ void round_select::on_step() {
       audio().play("ui_beep");
       gameround = r.rounds;
       x = r.left;
+      visible = true;
     }
   }
 }
@@ -170,9 +178,10 @@ void dif_select::on_create() {
   depth = 8;
   set_sprite("spr_dif_select");
   image_speed = 0;
-  x = 430;
   y = 304;
-  globals(*this).dif = 1;
+  const int dif = setup_presets(game()).difficulty.value_or(1);
+  globals(*this).dif = dif;
+  x = kDifficulties[std::clamp(dif, 0, 2)].highlight_x;
 }
 
 void dif_select::on_step() {
@@ -202,8 +211,9 @@ void gamewind::on_create() {
   depth = 8;
   set_sprite("spr_gamewind");
   image_speed = 0;
-  image_index = 0;
-  globals(*this).wind = 0;
+  const int wind = setup_presets(game()).wind.value_or(0) == 1 ? 1 : 0;
+  image_index = wind;
+  globals(*this).wind = wind;
 }
 
 void gamewind::on_step() {

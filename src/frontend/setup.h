@@ -1,7 +1,9 @@
 // The new game setup `room_setup`: the player's name (typed on the on-screen or a hardware
 // keyboard), the number of rounds, the tank colour, the difficulty and the wind, then back
-// to the menu or on to the first battle. Every choice starts afresh at every visit.
+// to the menu or on to the first battle. Every choice starts afresh at every visit, from
+// the defaults or from what the command line preset.
 #pragma once
+#include <optional>
 #include <string>
 
 #include "runtime/color.h"
@@ -103,6 +105,14 @@ struct RoundChoice {
 };
 inline constexpr RoundChoice kRoundChoices[5] = {
     {3, 309, 356}, {5, 367, 414}, {10, 425, 472}, {15, 486, 533}, {30, 544, 591}};
+
+// What the command line asks a person's matches to start from (--rounds, --difficulty,
+// --wind): the setup opens on these instead of its own defaults at every visit. A round
+// count no tile offers is kept as it is, with no tile lit, until the player picks one.
+struct SetupPresets {
+  std::optional<int> rounds, difficulty, wind;
+};
+inline SetupPresets& setup_presets(Game& game) { return game.state<SetupPresets>(); }
 
 void build_setup(Game& game);
 

@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/run.h"
+#include "battle/globals.h"
+#include "frontend/setup.h"
+#include "support/test_game.h"
 
 namespace korv::app {
 namespace {
@@ -41,6 +45,40 @@ TEST(AutoplayOptions, SetTheMatchAndRefuseWhatIsNoChoice) {
     Options b;
     EXPECT_FALSE(parse(args, b, error)) << args[0] << " " << (args.size() > 1 ? args[1] : "");
     EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST(AutoplayOptions, WithoutAutoplayTheyPresetThePersonsSetup) {
+  struct Case {
+    std::vector<const char*> args;
+    int rounds, dif, wind;
+    bool tile_lit;
+  } cases[] = {
+      {{}, 10, 1, 0, true},  // the setup's own defaults
+      {{"--rounds", "5", "--difficulty", "2", "--wind", "1"}, 5, 2, 1, true},
+      {{"--difficulty=0"}, 10, 0, 0, true},
+      {{"--rounds", "7"}, 7, 1, 0, false},  // no tile offers 7: kept, none lit
+      {{"--autoplay", "--rounds", "5", "--wind", "1"}, 10, 1, 0, true},  // autoplay's own match
+  };
+  for (const Case& c : cases) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(parse(c.args, o, error)) << error;
+    testing::TestGame g(1, true);
+    preset_setup(o, *g);
+    for (int visit = 0; visit < 2; ++visit) {  // every visit of the setup opens on them
+      g->goto_screen("room_setup");
+      g.step();
+      const round_select* r = g->first<round_select>();
+      ASSERT_NE(r, nullptr);
+      EXPECT_EQ(r->gameround, c.rounds);
+      EXPECT_EQ(r->visible, c.tile_lit);
+      EXPECT_EQ(globals(*g).dif, c.dif);
+      EXPECT_EQ(globals(*g).wind, c.wind);
+      EXPECT_EQ(g->first<gamewind>()->image_index, c.wind);
+      g->goto_screen("menu");
+      g.step();
+    }
   }
 }
 

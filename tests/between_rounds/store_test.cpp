@@ -131,12 +131,13 @@ TEST(Store, StorePagePanelOnTheFirstVisitOpensTheLinkAndShieldsWhatIsBeneath) {
   MatchFixture m;
   RecordingLinks links;
   services(*m.t).links = &links;
+  config::addresses(*m.t).store_page = "https://korvinelda.test/store";
   m.cc->money = 5000;
   m.open("store");
   ASSERT_TRUE(m.t->exists<fullbuy>());
   m.press(670, 300);  // the link
   ASSERT_EQ(links.opened.size(), 1u);
-  EXPECT_EQ(links.opened[0], config::kStorePage);
+  EXPECT_EQ(links.opened[0], "https://korvinelda.test/store");
   press_button(m, "ru");  // row 5's buy button lies under the panel
   EXPECT_DOUBLE_EQ(m.cc->money, 5000);
   press_button(m, "mg");  // row 4's does not
@@ -146,6 +147,16 @@ TEST(Store, StorePagePanelOnTheFirstVisitOpensTheLinkAndShieldsWhatIsBeneath) {
   m.open("room_game");
   m.open("store");
   EXPECT_FALSE(m.t->exists<fullbuy>());  // offered once a run
+}
+
+TEST(Store, WithoutAStorePageThereIsNoPanelToRateTheGame) {
+  MatchFixture m;
+  config::addresses(*m.t).store_page.clear();
+  m.open("store");
+  EXPECT_FALSE(m.t->exists<fullbuy>());
+  m.cc->money = 5000;
+  press_button(m, "ru");  // the row the panel would cover answers at once
+  EXPECT_DOUBLE_EQ(m.cc->money, 5000 - globals(*m.t).weapon_price.at("ru"));
 }
 
 }  // namespace

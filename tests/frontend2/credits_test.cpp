@@ -19,33 +19,43 @@ objCredit* line_with(Game& g, const std::string& text) {
 }
 
 TEST(Credits, EachLineIsReleasedOnItsFrameAtTheBottomCentre) {
-  FrontGame g("credit");
-  int released = 0;
-  for (const CreditLine& l : credit_schedule()) {
-    g.step(static_cast<int>(l.frame - 1 - g->frame_count()));
-    ASSERT_EQ(static_cast<int>(lines(*g).size()), released) << "before frame " << l.frame;
-    g.step();
-    objCredit* c = lines(*g).back();
-    EXPECT_EQ(c->text, l.text);
-    EXPECT_EQ(c->mode, l.mode);
-    EXPECT_EQ(c->line, l.underlined ? 1 : 0);
-    EXPECT_EQ(c->x, 400);
-    EXPECT_EQ(c->y, 480);
-    ++released;
+  // With the build's contact address, and with one given: the line is there only with it.
+  for (const std::string& contact : {std::string(config::kContactAddress), std::string("ada@korvinelda.test")}) {
+    SCOPED_TRACE(contact);
+    TestGame g;
+    config::addresses(*g).contact = contact;
+    g->add_screen("menu", [](Game&) {});
+    g->add_screen("credit", build_credit);
+    g->start("credit");
+    int released = 0;
+    for (const CreditLine& l : credit_schedule(contact)) {
+      g.step(static_cast<int>(l.frame - 1 - g->frame_count()));
+      ASSERT_EQ(static_cast<int>(lines(*g).size()), released) << "before frame " << l.frame;
+      g.step();
+      objCredit* c = lines(*g).back();
+      EXPECT_EQ(c->text, l.text);
+      EXPECT_EQ(c->mode, l.mode);
+      EXPECT_EQ(c->line, l.underlined ? 1 : 0);
+      EXPECT_EQ(c->x, 400);
+      EXPECT_EQ(c->y, 480);
+      ++released;
+    }
+    EXPECT_EQ(released, contact.empty() ? 16 : 17);
+    EXPECT_EQ(g->first<objControl>()->time, 500);
   }
-  EXPECT_EQ(released, 17);
-  EXPECT_EQ(g->first<objControl>()->time, 500);
 }
 
 TEST(Credits, TheProgrammeSaysWhatItShould) {
-  const auto& s = credit_schedule();
+  const auto s = credit_schedule("ada@korvinelda.test");
   ASSERT_EQ(s.size(), 17u);
   EXPECT_EQ(s.front().text, "Korvinelda");
   EXPECT_EQ(s[1].text, "      By      ");
   EXPECT_EQ(s[2].text, "Ostrenvald");
   EXPECT_EQ(s[4].text, "How to play");
-  EXPECT_NE(s[15].text.find(config::kContactAddress), std::string::npos);
+  EXPECT_EQ(s[15].text, "Contact: ada@korvinelda.test");
   EXPECT_EQ(s.back().text, "Thank you for playing!");
+  // No address, no line that leads nowhere.
+  for (const CreditLine& l : credit_schedule("")) EXPECT_EQ(l.text.find("Contact"), std::string::npos);
   EXPECT_EQ(s[13].top, c_red);
   EXPECT_EQ(s[13].bottom, c_white);
 }
@@ -54,7 +64,7 @@ TEST(Credits, EveryLineFitsTheScreenInItsFont) {
   FrontGame g("credit");
   Canvas& cv = g->canvas();
   const char* fonts[] = {"fntBold", "fntNormal", "fntSmall"};
-  for (const CreditLine& l : credit_schedule()) {
+  for (const CreditLine& l : credit_schedule("ada@korvinelda.test")) {
     cv.set_font(g->assets().font(fonts[l.mode]));
     EXPECT_LE(cv.text_width(l.text), 800 - 2 * 24) << l.text;
   }
@@ -63,8 +73,9 @@ TEST(Credits, EveryLineFitsTheScreenInItsFont) {
 TEST(Credits, LinesReleasedTwentyFramesApartStandTwentyPixelsApart) {
   FrontGame g("credit");
   g.step(300);
-  auto* l1 = line_with(*g, credit_schedule()[5].text);  // frame 240
-  auto* l2 = line_with(*g, credit_schedule()[6].text);  // frame 260
+  const auto programme = credit_schedule("");
+  auto* l1 = line_with(*g, programme[5].text);  // frame 240
+  auto* l2 = line_with(*g, programme[6].text);  // frame 260
   ASSERT_TRUE(l1 && l2);
   EXPECT_EQ(l2->y - l1->y, 20);
 }
