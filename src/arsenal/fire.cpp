@@ -69,14 +69,16 @@ void fire_effect::on_create() {
   alarm[2] = 120;
   alarm[3] = 180;
   alarm[4] = 240;
+  // The flashes glow under the flames: shown above everything, they would hide them.
+  flashes_ = fx::attach_effect(*this, fx::Effect::Flare, fx::Size::Medium)->id();
 }
 
 void fire_effect::on_step() {
-  Game& g = game();
-  fx::effect(g, fx::Effect::Flare, fx::Size::Medium, x, y, c_red);
-  fx::effect(g, fx::Effect::Flare, fx::Size::Medium, x, y, c_black);
-  fx::effect(g, fx::Effect::Flare, fx::Size::Medium, x, y, c_yellow);
+  if (auto* s = game().find_as<fx::ParticleSystem>(flashes_))
+    for (Color c : {c_red, c_black, c_yellow}) fx::effect_in(*s, fx::Effect::Flare, fx::Size::Medium, x, y, c);
 }
+
+void fire_effect::on_destroy() { fx::release(game(), flashes_); }
 
 void fire_effect::on_alarm(int index) {
   Game& g = game();
@@ -96,8 +98,9 @@ void fire_effect::on_draw() {
   const double life = 240 - alarm[4];
   const double grow = std::min(1.0, life / 20) * std::min(1.0, alarm[4] / 30.0);
   Canvas& c = canvas();
-  c.sprite(sprite, image_index + 3, x - 3, y + 2, -1.1 * grow, 1.1 * grow);
-  c.sprite(sprite, image_index, x + 2, y + 2, 1.3 * grow, 1.4 * grow);
+  // Tall enough to lick up out of the glow of the flashes beneath them.
+  c.sprite(sprite, image_index + 3, x - 4, y + 2, -1.5 * grow, 1.6 * grow);
+  c.sprite(sprite, image_index, x + 3, y + 2, 1.7 * grow, 2.0 * grow);
 }
 
 // --- Fire Bomb II ---

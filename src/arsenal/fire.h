@@ -36,7 +36,11 @@ class fire_effect : public other_projectile, public CraterPoster {
   void on_create() override;
   void on_step() override;
   void on_alarm(int index) override;
-  void on_draw() override;  // the burning heap under the flashes
+  void on_draw() override;  // the flames, over their flashes
+  void on_destroy() override;
+
+ private:
+  Handle flashes_ = noone;  // the flashes' own system, just beneath the flames
 };
 
 class fire2_bomb : public missile_parent {

@@ -8,6 +8,8 @@
 #include "battle/globals.h"
 #include "fx/effects.h"
 #include "player/tank.h"
+#include "runtime/assets.h"
+#include "runtime/canvas.h"
 #include "runtime/game.h"
 #include "runtime/math.h"
 #include "terrain/ground.h"
@@ -20,6 +22,18 @@ constexpr double kFrogReach = 136;
 constexpr double kFrogGravity = 0.05;
 
 bool body_contact(Instance& self) { return full_contact(self, find_ground(self.game(), self.x)); }
+
+// In the air a frog turns to the way it hops (the rotated image); at rest it sits upright
+// on its feet, facing the way it was going.
+void draw_frog(Instance& self) {
+  if (self.speed() == 0) {
+    const double facing = lengthdir_x(1, self.direction()) < -1e-9 ? -1 : 1;
+    self.canvas().sprite(self.assets().sprite("spr_frog_sit"), 0, self.x, self.y, facing, 1);
+  } else {
+    draw_rotated(self);
+  }
+  draw_offscreen_arrow(self);
+}
 
 }  // namespace
 
@@ -148,10 +162,7 @@ void patla::explode_here() {
   audio().play("shooting");
 }
 
-void patla::on_draw() {
-  draw_rotated(*this);
-  draw_offscreen_arrow(*this);
-}
+void patla::on_draw() { draw_frog(*this); }
 
 FrogLeap frog_leap(double x, double y, double tx, double ty, double gravity) {
   FrogLeap l;
@@ -197,10 +208,7 @@ void patla1::on_step() {
   }
 }
 
-void patla1::on_draw() {
-  draw_rotated(*this);
-  draw_offscreen_arrow(*this);
-}
+void patla1::on_draw() { draw_frog(*this); }
 
 void register_frog_kinds(KindTable& table) { table.add<frog_bomb>("frog_bomb"); }
 

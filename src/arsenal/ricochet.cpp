@@ -192,6 +192,7 @@ trail_image* Trail(Instance& self, double alpha, double subtract, double yscale,
   t->sprite = self.sprite;
   t->image_index = self.image_index;
   t->image_speed = 0;
+  t->image_blend = self.image_blend;  // a ghost of the body as it looks, in its colour
   t->image_alpha = alpha;
   t->image_xscale = xscale;
   t->image_yscale = yscale;

@@ -61,7 +61,7 @@ class trail_image : public Instance {
   void on_step() override;
 };
 
-// Leaves an after-image of `self`: its sprite at its current image, untinted. `Trail` and
+// Leaves an after-image of `self`: its sprite at its current image, in its colour. `Trail` and
 // `ObjTrail` keep the game's names.
 // NOLINTNEXTLINE(readability-identifier-naming)
 trail_image* Trail(Instance& self, double alpha, double subtract, double yscale, double xscale, double xGrow,

@@ -161,6 +161,30 @@ void paint_acid_nuke_frogs(Assets& a) {
     p.circle(8, 7, 0.9, Fill(with_alpha(dark, 0.7)));
     p.circle(10.5, 9.5, 0.7, Fill(with_alpha(dark, 0.7)));
   });
+  // The same frog sitting on the ground, seen from the side, facing right, its origin
+  // between its feet: how a frog rests, whatever way it landed.
+  make_sprite(a, "spr_frog_sit", 20, 16, 1, 10, 15, [](Painter& p, int) {
+    const Ink skin = ink(96, 196, 64), dark = ink(40, 110, 36);
+    outlined(p, [&] {
+      // The folded hind leg: a haunch at the back, its long foot flat on the ground.
+      p.ellipse(6.5, 10.5, 4.6, 3.6, Fill::radial(6, 9, 5, lighten(skin, 0.15), darken(skin, 0.25)));
+      p.line(3, 14.4, 10, 14.4, 1.8, Fill(dark));
+      // The body leaning up to the head, and the front leg straight down.
+      p.polygon({{3, 12}, {6, 6.5}, {12, 4.5}, {16.5, 6}, {18.5, 8.5}, {16, 11}, {10, 13.2}},
+                Fill::vertical(4.5, 13.2, lighten(skin, 0.25), darken(skin, 0.2)));
+      p.line(14, 10.5, 15.2, 14.4, 1.6, Fill(dark));
+      p.line(15.2, 14.4, 17.2, 14.4, 1.4, Fill(dark));
+      // The eye bulging on top of the head.
+      p.circle(14.2, 4.6, 2.4, Fill::radial(13.6, 4, 3, lighten(skin, 0.3), skin));
+    });
+    // A pale throat, the eye and the mouth.
+    p.ellipse(15.5, 9.6, 2.4, 1.4, Fill(ink(214, 236, 150)));
+    p.circle(14.6, 4.4, 1.35, Fill(ink(250, 240, 120)));
+    p.circle(15.0, 4.4, 0.7, Fill(ink(16, 16, 20)));
+    p.line(16, 8.2, 18.3, 8.4, 0.7, Fill(darken(skin, 0.5)));
+    p.circle(8, 8, 0.8, Fill(with_alpha(dark, 0.7)));
+    p.circle(10.5, 6.8, 0.7, Fill(with_alpha(dark, 0.7)));
+  });
 }
 
 // --- ricochets ---

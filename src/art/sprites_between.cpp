@@ -155,6 +155,19 @@ void paint_winner(Assets& a) {
     p.fill(Path::star(c, c - 4, 11, 4.6, 5, 90), Fill::shaded(c - 14, c + 6, ink(255, 246, 214), 0.15));
     p.pop_layer(Fx{}.outlined(kInkOutline, 1.5));
   });
+  // A billow of the dust the badge throws up as it lands: round lobes, pale on top and
+  // grey beneath, with a soft dark rim, so a few of them read as a puff.
+  make_sprite(a, "spr_winner_puff", 36, 30, 1, 18, 16, [](Painter& p, int) {
+    p.push_layer();
+    const Fill grey = Fill::vertical(4, 28, ink(214, 214, 212), ink(128, 128, 128));
+    p.circle(18, 18, 9.5, grey);
+    p.circle(10.5, 19, 7, grey);
+    p.circle(25.5, 18.5, 7.5, grey);
+    p.circle(15, 11, 7, grey);
+    p.circle(22.5, 11.5, 6, grey);
+    p.pop_layer(Fx{}.outlined(ink(96, 96, 96), 1.2));
+    p.circle(14, 9.5, 2.4, Fill(ink(240, 240, 236, 180)));
+  });
 }
 
 // A side view of a tank in light greys, so the game's tint paints its hull.
@@ -385,7 +398,7 @@ std::vector<ArtGroup> between_groups() {
          paint_message_exit(a);
        },
        {"spr_message_button", "spr_message_exit", "spr_score_accept", "spr_score_backdrop", "spr_score_panel",
-        "spr_score_tank", "spr_winner"},
+        "spr_score_tank", "spr_winner", "spr_winner_puff"},
        {}},
       {"store",
        [](Assets& a) {

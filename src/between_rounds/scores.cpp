@@ -12,7 +12,7 @@
 #include "between_rounds/front_text.h"
 #include "between_rounds/layout.h"
 #include "between_rounds/message_exit.h"
-#include "fx/effects.h"
+#include "fx/particles.h"
 #include "runtime/assets.h"
 #include "runtime/canvas.h"
 #include "runtime/input.h"
@@ -27,6 +27,17 @@ constexpr double kBadgeX = 550, kBadgeTankY = 200, kBadgeEnemyY = 270;
 // Each row's name stands over its score line, clear of the badge.
 constexpr double kNameX = 281, kNameDy = -13, kNameRoom = 230;
 constexpr double kOutcomeY = 322, kOutcomeRoom = 520;
+
+// The dust the badge throws up as it lands: billows bursting out from behind it,
+// sideways and up, swelling and fading as they go.
+constexpr fx::ParticleType kBadgePuff{.shape = fx::Shape::Sprite,
+                                      .size = {0.6, 0.85, 0.02},
+                                      .alpha = {1, 0.85, 0},
+                                      .speed = {1.8, 2.6, -0.08},
+                                      .direction = {-15, 195},
+                                      .orientation = {-20, 20},
+                                      .life = {22, 30}};
+constexpr int kBadgePuffs = 9;
 
 // Falls under gravity until y reaches `floor`, then stops dead there. True once landed.
 bool fall_to(Instance& self, double floor) {
@@ -163,7 +174,13 @@ void score_enemy::on_step() {
     if (scale_tenths_ == 10) {
       int win = globals(*this).win;
       if (win == 1 || win == 2) {
-        fx::effect(game(), fx::Effect::Smoke, fx::Size::Small, kBadgeX, win == 1 ? kBadgeTankY : kBadgeEnemyY, c_gray);
+        // Beneath the badge, so the dust comes out from under it and leaves it clean.
+        const double by = win == 1 ? kBadgeTankY : kBadgeEnemyY;
+        fx::ParticleType billow = kBadgePuff;
+        billow.sprite = assets().sprite("spr_winner_puff");
+        fx::ParticleSystem* dust = fx::attach(*this, billow);
+        dust->emit(fx::Emitter::ellipse(kBadgeX - 18, by - 12, kBadgeX + 18, by + 16), 0, kBadgePuffs);
+        dust->release();
         audio().play("snd_expkisa");
       }
     }

@@ -30,6 +30,10 @@ struct DifficultyChoice {
   int dif;
   double left, right, highlight_x;
 };
+constexpr double kPreviewScale = 1.1, kPreviewHullY = 287, kPreviewGunY = 271;
+// The level boxes, as the highlight outlines them: 85 x 48 from (highlight_x, 304).
+constexpr double kLevelBoxW = 85, kLevelBoxMiddle = 304 + 48 / 2.0;
+
 constexpr DifficultyChoice kDifficulties[3] = {{0, 347, 431, 347}, {1, 431, 515, 430}, {2, 515, 600, 513}};
 
 }  // namespace
@@ -166,9 +170,10 @@ void color_select::on_draw() {
   Canvas& c = canvas();
   const Sprite* gun = assets().sprite("spr_gun");
   const Sprite* hull = assets().sprite("spr_tank");
+  // Each tank sized to stand inside its tile, barrel and tracks included.
   for (const TankColorChoice& t : kTankColors) {
-    c.sprite(gun, 0, t.preview_x, 262, 1.5, 1.5, 0, t.color);
-    c.sprite(hull, 0, t.preview_x, 284, 1.5, 1.5, 0, t.color);
+    c.sprite(gun, 0, t.preview_x, kPreviewGunY, kPreviewScale, kPreviewScale, 0, t.color);
+    c.sprite(hull, 0, t.preview_x, kPreviewHullY, kPreviewScale, kPreviewScale, 0, t.color);
   }
 }
 
@@ -199,10 +204,16 @@ void dif_select::on_step() {
 
 void dif_select::on_draw() {
   draw_self();
-  // The labels go over the highlight so the chosen one reads as clearly as the others.
-  draw_front_text(*this, 360, 310, "Easy");
-  draw_front_text(*this, 440, 310, "Mediu");
-  draw_front_text(*this, 520, 310, "Hard");
+  // The labels go over the highlight so the chosen one reads as clearly as the others,
+  // each in the middle of its box.
+  Canvas& c = canvas();
+  c.set_halign(HAlign::Center);
+  c.set_valign(VAlign::Middle);
+  const char* labels[3] = {"Easy", "Mediu", "Hard"};
+  for (int i = 0; i < 3; ++i)
+    draw_front_text(*this, kDifficulties[i].highlight_x + kLevelBoxW / 2, kLevelBoxMiddle, labels[i]);
+  c.set_halign(HAlign::Left);
+  c.set_valign(VAlign::Top);
 }
 
 // --- wind ---

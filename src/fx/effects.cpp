@@ -67,6 +67,14 @@ void EffectSystem::on_step() {
   if (count() == 0) destroy();
 }
 
+namespace {
+void show(ParticleSystem& sys, int type, const Look& l, double x, double y, Color c) {
+  Emitter where = l.spread > 0 ? Emitter::ellipse(x - l.spread, y - l.spread, x + l.spread, y + l.spread, Spread::Bell)
+                               : Emitter::point(x, y);
+  sys.emit(where, type, l.count, c);
+}
+}  // namespace
+
 void effect(Game& game, Effect e, Size s, double x, double y, Color c, Layer layer) {
   auto& systems = game.state<EffectSystems>();
   Handle& h = layer == Layer::Above ? systems.above : systems.below;
@@ -75,11 +83,13 @@ void effect(Game& game, Effect e, Size s, double x, double y, Color c, Layer lay
     sys = game.create<EffectSystem>(0, 0, layer);
     h = sys->id();
   }
-  Look l = look(e, s);
-  int type = static_cast<int>(e) * 3 + static_cast<int>(s);
-  Emitter where = l.spread > 0 ? Emitter::ellipse(x - l.spread, y - l.spread, x + l.spread, y + l.spread, Spread::Bell)
-                               : Emitter::point(x, y);
-  sys->emit(where, type, l.count, c);
+  show(*sys, static_cast<int>(e) * 3 + static_cast<int>(s), look(e, s), x, y, c);
+}
+
+ParticleSystem* attach_effect(Instance& owner, Effect e, Size s) { return attach(owner, look(e, s).type); }
+
+void effect_in(ParticleSystem& system, Effect e, Size s, double x, double y, Color c) {
+  show(system, 0, look(e, s), x, y, c);
 }
 
 }  // namespace korv::fx

@@ -20,6 +20,12 @@ inline constexpr double kBelowDepth = 1000000;
 
 void effect(Game& game, Effect e, Size s, double x, double y, Color c, Layer layer = Layer::Above);
 
+// One kind of effect in a system of the owner's own, drawn just beneath the owner (so
+// what the owner draws shows over its effects): attach it once, then show effects in it
+// with effect_in, and release it (fx::release) when the owner goes.
+ParticleSystem* attach_effect(Instance& owner, Effect e, Size s);
+void effect_in(ParticleSystem& system, Effect e, Size s, double x, double y, Color c);
+
 // The particle system that holds one layer's effects.
 class EffectSystem : public ParticleSystem {
  public:

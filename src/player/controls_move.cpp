@@ -13,6 +13,7 @@ namespace korv {
 namespace {
 constexpr double kStep = 0.5;       // px per frame
 constexpr double kMoveLength = 60;  // px per move
+constexpr double kMoveLabelY = 413;
 }  // namespace
 
 void left::on_create() {
@@ -47,7 +48,8 @@ void left::on_draw() {
   c.set_font(assets().font("fnt_2"));
   c.set_color(c_black);
   c.set_halign(HAlign::Center);
-  c.text(80, 420, "Move");
+  // Over the keys and their budget, in the strip above them, clear of their tops.
+  c.text(80, kMoveLabelY, "Move");
   c.set_halign(HAlign::Left);
   c.set_color(c_white);
   c.sprite(assets().sprite("spr_move"), globals(*this).move, 64, 448);
