@@ -1,0 +1,121 @@
+#include "server/config.h"
+
+#include <charconv>
+#include <functional>
+#include <vector>
+
+#ifndef KORV_WEB_DIST
+#define KORV_WEB_DIST "web/dist"
+#endif
+
+namespace korv::server {
+
+namespace {
+
+template <class T>
+std::string number(const std::string& v, T& out, T min, T max) {
+  T n{};
+  auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+  if (v.empty() || ec != std::errc() || end != v.data() + v.size() || n < min || n > max)
+    return "needs a number from " + std::to_string(min) + " to " + std::to_string(max) + ", not '" + v + "'";
+  out = n;
+  return "";
+}
+
+struct Spec {
+  const char* name;
+  const char* arg;
+  const char* help;
+  std::function<std::string(Config&, const std::string&)> set;
+};
+
+const std::vector<Spec>& specs() {
+  static const std::vector<Spec> table = {
+      {"--port", "N", "the port to listen on (default 8080; 0 takes any free one)",
+       [](Config& c, const std::string& v) { return number(v, c.port, 0, 65535); }},
+      {"--lan", nullptr, "listen on every network interface (default: this machine only, 127.0.0.1)",
+       [](Config& c, const std::string&) { c.lan = true; return std::string(); }},
+      {"--web", "DIR", "the browser build to serve over HTTP (default: the build's web/dist)",
+       [](Config& c, const std::string& v) {
+         if (v.empty()) return std::string("needs a folder");
+         c.web = v;
+         return std::string();
+       }},
+      {"--max-connections", "N", "WebSocket connections at once (default 1000)",
+       [](Config& c, const std::string& v) { return number(v, c.max_connections, 1, 100000); }},
+      {"--max-rooms", "N", "rooms at once, waiting or playing (default 500)",
+       [](Config& c, const std::string& v) { return number(v, c.max_rooms, 1, 100000); }},
+      {"--idle", "SECONDS", "close a connection that says nothing this long (default 60)",
+       [](Config& c, const std::string& v) { return number(v, c.idle_seconds, 1.0, 86400.0); }},
+      {"--room-time", "SECONDS", "close a room nobody joins after this long (default 900)",
+       [](Config& c, const std::string& v) { return number(v, c.room_seconds, 1.0, 86400.0); }},
+      {"--speed", "X", "let matches run X times faster than real time (tests and benchmarks; default 1)",
+       [](Config& c, const std::string& v) { return number(v, c.speed, 1.0, 10000.0); }},
+      {"--match-seed", "N", "seed the first match with N and the next ones N+1, ... (tests; default: random)",
+       [](Config& c, const std::string& v) {
+         std::uint64_t s = 0;
+         std::string e = number<std::uint64_t>(v, s, 0, ~0ull);
+         if (e.empty()) c.match_seed = s;
+         return e;
+       }},
+      {"--replay-threads", "N", "threads that replay finished matches (default 1)",
+       [](Config& c, const std::string& v) { return number(v, c.replay_threads, 1, 64); }},
+      {"--help", nullptr, "this help", [](Config& c, const std::string&) { c.help = true; return std::string(); }},
+      {"--version", nullptr, "the server's version and the protocol and rules versions it speaks",
+       [](Config& c, const std::string&) { c.version = true; return std::string(); }},
+  };
+  return table;
+}
+
+}  // namespace
+
+bool parse_config(int argc, const char* const* argv, Config& out, std::string& error) {
+  Config c;
+  c.web = KORV_WEB_DIST;
+  for (int i = 1; i < argc; ++i) {
+    std::string word = argv[i], value;
+    bool inline_value = false;
+    if (auto eq = word.find('='); word.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = word.substr(eq + 1);
+      word.resize(eq);
+      inline_value = true;
+    }
+    const Spec* spec = nullptr;
+    for (const Spec& s : specs())
+      if (word == s.name) spec = &s;
+    if (!spec) {
+      error = "unknown option '" + word + "'";
+      return false;
+    }
+    if (spec->arg && !inline_value) {
+      if (i + 1 >= argc) {
+        error = word + " needs " + spec->arg;
+        return false;
+      }
+      value = argv[++i];
+    } else if (!spec->arg && inline_value) {
+      error = word + " takes no value";
+      return false;
+    }
+    if (std::string e = spec->set(c, value); !e.empty()) {
+      error = word + " " + e;
+      return false;
+    }
+  }
+  out = std::move(c);
+  return true;
+}
+
+std::string config_usage() {
+  std::string s =
+      "Usage: korvinelda-server [options]\n"
+      "Serves Korvinelda's online matches over WebSocket and its browser build over HTTP, on one port.\n\n";
+  for (const Spec& sp : specs()) {
+    std::string left = std::string("  ") + sp.name + (sp.arg ? std::string(" ") + sp.arg : "");
+    if (left.size() < 26) left.resize(26, ' ');
+    s += left + " " + sp.help + "\n";
+  }
+  return s;
+}
+
+}  // namespace korv::server

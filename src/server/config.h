@@ -1,0 +1,30 @@
+// korvinelda-server's command line and the limits it runs with.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace korv::server {
+
+struct Config {
+  bool lan = false;           // listen on every interface, not only this machine's
+  int port = 8080;            // 0: any free port (the first line of output names it)
+  std::string web;            // the folder served over HTTP
+  int max_connections = 1000;  // WebSocket connections at once
+  int max_rooms = 500;         // rooms at once, waiting or playing
+  double idle_seconds = 60;    // a connection that says nothing this long is closed
+  double room_seconds = 900;   // a room nobody joins closes after this long
+  // How many times faster than real time a match may run: the limits on frames ahead of
+  // the clock and on messages per second scale with it. 1 for play; tests and benchmarks
+  // that play faster than a person raise it.
+  double speed = 1;
+  std::optional<std::uint64_t> match_seed;  // tests: the first match's seed, then counting up
+  int replay_threads = 1;      // threads replaying finished matches
+  bool help = false, version = false;
+};
+
+// Fills `out` from argv; false with `error` on a bad command line.
+bool parse_config(int argc, const char* const* argv, Config& out, std::string& error);
+std::string config_usage();
+
+}  // namespace korv::server
