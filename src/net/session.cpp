@@ -106,6 +106,7 @@ void Session::handle(ServerMessage& message) {
     std::string why;
     if (phase_ != Phase::Playing || owner_ == start_.you) fail("the server relayed frames out of turn");
     else if (!feed_.take(*f, why)) fail("the server relayed " + why);
+    else if (on_frames) on_frames(*f, false);
   } else if (auto* r = std::get_if<Result>(&message)) {
     result_ = *r;
     phase_ = Phase::Over;
@@ -133,7 +134,10 @@ bool Session::input(std::uint32_t frame, const InputState& local, InputState& ou
 }
 
 void Session::send_batches(bool handover) {
-  for (const Frames& f : batcher_.flush(handover)) send(f);
+  for (const Frames& f : batcher_.flush(handover)) {
+    send(f);
+    if (on_frames) on_frames(f, true);
+  }
 }
 
 void Session::frame_done(std::uint32_t frame, Side next_owner, std::uint64_t digest) {

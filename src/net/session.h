@@ -13,6 +13,7 @@
 //   4. when the match is over after F: match_over(F).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -64,6 +65,8 @@ class Session {
   // Owned frames are sent in batches of this many (a handover, a digest or the match's end
   // sends at once); 3 is 20 messages a second at 60 frames a second.
   void set_batch_frames(std::uint32_t n) { batch_frames_ = n ? n : 1; }
+  // Sees every batch of frames this device sends (`sent`) or receives; for figures.
+  std::function<void(const Frames& batch, bool sent)> on_frames;
 
  private:
   void send(const ClientMessage& m);

@@ -51,7 +51,7 @@ const std::vector<Spec>& specs() {
        [](Config& c, const std::string& v) { return number(v, c.room_seconds, 1.0, 86400.0); }},
       {"--speed", "X", "let matches run X times faster than real time (tests and benchmarks; default 1)",
        [](Config& c, const std::string& v) { return number(v, c.speed, 1.0, 10000.0); }},
-      {"--match-seed", "N", "seed the first match with N and the next ones N+1, ... (tests; default: random)",
+      {"--match-seed", "N", "every match plays the seed N (tests and benchmarks; default: a random seed each)",
        [](Config& c, const std::string& v) {
          std::uint64_t s = 0;
          std::string e = number<std::uint64_t>(v, s, 0, ~0ull);

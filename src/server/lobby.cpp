@@ -16,8 +16,7 @@ constexpr double kSecondEndSeconds = 30;  // after one device's end, the other's
 constexpr int kWrongCodesPerConnection = 5;
 // Wrong room codes from one address: a few a minute, so guessing a code takes years.
 constexpr double kWrongCodesPerMinute = 6, kWrongCodesBurst = 10;
-// Per connection, times the server's speed: a device in a match sends about 22 messages and
-// 2 KB a second.
+// Per connection: a device in a match sends about 22 messages and 2 KB a second.
 constexpr double kMessagesPerSecond = 120, kMessagesBurst = 240;
 constexpr double kBytesPerSecond = 64 * 1024, kBytesBurst = 256 * 1024;
 
@@ -35,9 +34,9 @@ std::string quoted(const std::string& name) { return "\"" + name + "\""; }
 }  // namespace
 
 struct Lobby::Conn {
-  Conn(Peer& p, std::uint64_t i, std::string a, double now, double speed)
+  Conn(Peer& p, std::uint64_t i, std::string a, double now)
       : peer(&p), id(i), address(std::move(a)), opened(now), heard(now),
-        messages(kMessagesPerSecond * speed, kMessagesBurst * speed), bytes(kBytesPerSecond * speed, kBytesBurst * speed) {}
+        messages(kMessagesPerSecond, kMessagesBurst), bytes(kBytesPerSecond, kBytesBurst) {}
   Peer* peer;
   std::uint64_t id;
   std::string address;
@@ -65,9 +64,7 @@ struct Lobby::Room {
 };
 
 Lobby::Lobby(const Config& config, MatchStore& store, ReplayRunner replay, LogLine log)
-    : config_(config), store_(store), replay_(std::move(replay)), log_(std::move(log)), rng_(std::random_device{}()) {
-  if (config_.match_seed) next_seed_ = *config_.match_seed;
-}
+    : config_(config), store_(store), replay_(std::move(replay)), log_(std::move(log)), rng_(std::random_device{}()) {}
 
 Lobby::~Lobby() = default;
 
@@ -94,7 +91,7 @@ void Lobby::refuse(Conn& c, ErrorCode code, const std::string& text) {
 
 std::uint64_t Lobby::open(Peer& peer, const std::string& address, double now) {
   const std::uint64_t id = next_conn_++;
-  conns_[id] = std::make_unique<Conn>(peer, id, address, now, config_.speed);
+  conns_[id] = std::make_unique<Conn>(peer, id, address, now);
   return id;
 }
 
@@ -185,7 +182,7 @@ void Lobby::join_room(Conn& c, const net::JoinRoom& m, double now) {
   c.room = r.code;
   c.side = Side::Right;
   r.match_id = next_match_++;
-  r.seed = config_.match_seed ? next_seed_++ : rng_();
+  r.seed = config_.match_seed ? *config_.match_seed : rng_();
   r.match = std::make_unique<Match>(now, config_.speed);
   log_("room " + r.code + ": " + describe(r) + ": match " + std::to_string(r.match_id) + " starts");
   start_match(r);

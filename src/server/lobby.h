@@ -86,7 +86,7 @@ class Lobby {
   std::map<std::string, std::unique_ptr<Room>> rooms_;
   std::map<std::string, TokenBucket> wrong_codes_;  // by remote address
   std::mt19937_64 rng_;
-  std::uint64_t next_conn_ = 1, next_match_ = 1, next_seed_ = 0;
+  std::uint64_t next_conn_ = 1, next_match_ = 1;
 };
 
 }  // namespace korv::server

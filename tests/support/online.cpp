@@ -1,0 +1,215 @@
+#include "support/online.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "app/autoplay.h"
+#include "frontend/screens.h"
+#include "net/lockstep.h"
+#include "platform/shared_assets.h"
+#include "runtime/audio.h"
+#include "runtime/game.h"
+
+extern char** environ;
+
+namespace korv::online {
+
+double steady_seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+namespace {
+
+// Keeps what the match consumed: the input below it, after autoplay has had its say.
+class Capture final : public InputSource {
+ public:
+  explicit Capture(InputSource& inner) : inner_(inner) {}
+  void poll(InputState& state, long frame) override {
+    inner_.poll(state, frame);
+    frames.push_back(state);
+  }
+  std::vector<InputState> frames;
+
+ private:
+  InputSource& inner_;
+};
+
+long number_after(const std::string& line, const std::string& key) {
+  const auto at = line.find("\"" + key + "\":");
+  return at == std::string::npos ? 0 : std::strtol(line.c_str() + at + key.size() + 3, nullptr, 10);
+}
+
+}  // namespace
+
+RecordedMatch record_match(std::uint64_t seed, int rounds) {
+  RecordedMatch m;
+  m.seed = seed;
+  const Assets& assets = platform::shared_assets();
+  NullBackend null;
+  Canvas canvas(null);
+  RecordingAudio audio(&assets);
+  NoInput device;
+  app::AutoplayInput autoplay(device, seed, app::AutoplayMatch{rounds, 1, 0, false});
+  Capture capture(autoplay);
+  Game game(Backends{&assets, &canvas, &audio, &capture}, seed);
+  autoplay.attach(game);
+  install_screens(game);
+  net::LogDigest digest;
+  bool ended = false;
+  game.trace().listen([&](const std::string& line) {
+    digest.line(line);
+    if (ended) return;
+    if (line.find("\"ev\":\"round_end\"") != std::string::npos) {
+      ++m.rounds;
+      const long w = number_after(line, "win");
+      if (w == 1) ++m.left_rounds;
+      if (w == 2) ++m.right_rounds;
+    } else if (line.find("\"ev\":\"match_end\"") != std::string::npos) {
+      ended = true;
+      m.left_money = number_after(line, "money");
+      m.right_money = number_after(line, "money2");
+    }
+  });
+  game.start();
+  for (std::uint32_t f = 0; !ended && f < 200000; ++f) {
+    game.frame();
+    game.draw();
+    if (audio.calls().size() > 4096) audio.clear_log();
+    if (f > 0 && f % 60 == 0) m.digests[f] = digest.value();
+    m.end_frame = f;
+  }
+  m.frames = std::move(capture.frames);
+  return m;
+}
+
+// --- ServerProcess ---
+
+ServerProcess::ServerProcess(const std::string& binary, const std::vector<std::string>& args) {
+  char path[] = "/tmp/korv-server-XXXXXX";
+  out_ = mkstemp(path);
+  if (out_ < 0) return;
+  unlink(path);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out_, 1);
+  std::vector<std::string> words{binary, "--port", "0"};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  if (pid_ < 0) return;
+  // Its first line names the port.
+  for (int i = 0; i < 500 && port_ == 0; ++i) {
+    const std::string& l = log();
+    if (auto at = l.find("listening on 127.0.0.1:"); at != std::string::npos)
+      port_ = std::atoi(l.c_str() + at + 23);
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+      pid_ = -1;
+      break;
+    }
+  }
+}
+
+const std::string& ServerProcess::log() {
+  if (out_ < 0) return log_;
+  char buf[4096];
+  ssize_t n;
+  while ((n = pread(out_, buf, sizeof buf, static_cast<off_t>(log_.size()))) > 0) log_.append(buf, static_cast<std::size_t>(n));
+  return log_;
+}
+
+int ServerProcess::stop() {
+  if (pid_ < 0) return -1;
+  kill(pid_, SIGTERM);
+  int status = 0;
+  for (int i = 0; i < 100; ++i) {
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      log();
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  kill(pid_, SIGKILL);
+  waitpid(pid_, &status, 0);
+  pid_ = -1;
+  log();
+  return -1;
+}
+
+ServerProcess::~ServerProcess() {
+  stop();
+  if (out_ >= 0) close(out_);
+}
+
+// --- MatchBot ---
+
+net::Side bot_owner(std::uint32_t frame, std::uint32_t turn) {
+  return (frame / turn) % 2 == 0 ? net::Side::Left : net::Side::Right;
+}
+
+MatchBot::MatchBot(const RecordedMatch& match, std::string name, double speed, std::uint32_t turn)
+    : match_(match), transport_(net::make_websocket_transport()), session_(*transport_, std::move(name)),
+      speed_(speed), turn_(turn) {}
+
+void MatchBot::create(const std::string& url, int rounds) {
+  rounds_ = rounds;
+  session_.connect(url);
+}
+
+void MatchBot::join(const std::string& url, const std::string& code) {
+  joining_ = true;
+  code_ = code;
+  session_.connect(url);
+}
+
+bool MatchBot::done() const {
+  return session_.phase() == net::Session::Phase::Over || session_.phase() == net::Session::Phase::Failed;
+}
+
+void MatchBot::step(double now) {
+  session_.poll(now);
+  using Phase = net::Session::Phase;
+  if (session_.phase() == Phase::Lobby && !started_) {
+    started_ = true;  // asked once; the answer moves the phase on
+    if (joining_) session_.join_room(code_, 1);
+    else session_.create_room(rounds_, 0, 0);
+  }
+  if (session_.phase() != Phase::Playing || left_) return;
+  if (start_time_ == 0) start_time_ = now;
+  const double allowed = (now - start_time_) * 60.0 * speed_;
+  const net::Side me = session_.start().you;
+  while (next_ <= match_.end_frame && session_.phase() == Phase::Playing) {
+    if (session_.owner() == me && next_ > allowed) break;
+    InputState out;
+    if (!session_.input(next_, match_.frames[next_], out)) break;
+    if (!net::same_input(out, match_.frames[next_])) frames_matched_ = false;
+    auto d = match_.digests.find(next_);
+    std::uint64_t digest = d == match_.digests.end() ? 0 : d->second;
+    if (corrupt_digest_at && next_ == corrupt_digest_at) digest ^= 1;
+    session_.frame_done(next_, bot_owner(next_ + 1, turn_), digest);
+    if (leave_at && next_ == leave_at) {
+      session_.leave();
+      left_ = true;
+      break;
+    }
+    if (next_ == match_.end_frame) session_.match_over(next_);
+    ++next_;
+  }
+  session_.poll(now);
+}
+
+}  // namespace korv::online

@@ -1,0 +1,89 @@
+// Online play without the game's screens on top: a real server process on a loopback port,
+// a real match recorded as the devices' input, and bots that play one side of it through
+// the server, as a device would, for the online tests and the online benchmark.
+#pragma once
+#include <sys/types.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/session.h"
+#include "net/transport.h"
+#include "runtime/input.h"
+
+namespace korv::online {
+
+// A whole autoplay match as a device plays it online: the input the match consumed each
+// frame, the log digest after every 60th frame, and how it ended.
+struct RecordedMatch {
+  std::uint64_t seed = 0;
+  std::vector<InputState> frames;  // frames[f]: frame f's input
+  std::map<std::uint32_t, std::uint64_t> digests;
+  std::uint32_t end_frame = 0;  // the frame whose log says the match ended
+  int rounds = 0, left_rounds = 0, right_rounds = 0;
+  long left_money = 0, right_money = 0;
+};
+RecordedMatch record_match(std::uint64_t seed, int rounds = 3);
+
+// korvinelda-server started on a free loopback port; stopped (SIGTERM, then SIGKILL after
+// a few seconds) when this goes.
+class ServerProcess {
+ public:
+  ServerProcess(const std::string& binary, const std::vector<std::string>& args);
+  ~ServerProcess();
+  bool ok() const { return port_ > 0; }
+  int port() const { return port_; }
+  pid_t pid() const { return pid_; }
+  std::string url() const { return "ws://127.0.0.1:" + std::to_string(port_) + "/"; }
+  // Stops it; answers its exit status (-1 if it had to be killed) and leaves its log.
+  int stop();
+  const std::string& log();  // everything it printed so far
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = 0;
+  int out_ = -1;  // its standard output
+  std::string log_;
+};
+
+// Whose input frame `frame` is in the bots' matches: turns of `turn` frames, left first.
+net::Side bot_owner(std::uint32_t frame, std::uint32_t turn);
+
+// One device in a recorded match: creates or joins a room, then plays the match's frames
+// (its own in real time times `speed`, the other's as they come), checks that every frame
+// it receives is the recorded one, and ends the match.
+class MatchBot {
+ public:
+  MatchBot(const RecordedMatch& match, std::string name, double speed, std::uint32_t turn = 600);
+  void create(const std::string& url, int rounds = 3);
+  void join(const std::string& url, const std::string& code);
+  // One step of the device's loop; `now` is a steady clock in seconds.
+  void step(double now);
+  bool done() const;
+
+  net::Session& session() { return session_; }
+  bool frames_matched() const { return frames_matched_; }
+  std::uint32_t played() const { return next_; }
+  // Testing the server: the digest sent for this frame is wrong; or the bot leaves here.
+  std::uint32_t corrupt_digest_at = 0;
+  std::uint32_t leave_at = 0;
+
+ private:
+  const RecordedMatch& match_;
+  std::unique_ptr<net::Transport> transport_;
+  net::Session session_;
+  double speed_;
+  std::uint32_t turn_;
+  bool joining_ = false, started_ = false, frames_matched_ = true, left_ = false;
+  std::string code_;
+  int rounds_ = 3;
+  double start_time_ = 0;
+  std::uint32_t next_ = 0;
+};
+
+double steady_seconds();
+
+}  // namespace korv::online
