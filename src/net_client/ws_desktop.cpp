@@ -3,7 +3,6 @@
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
-#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 
@@ -33,8 +32,10 @@ class DesktopTransport final : public Transport {
     close();
     if (thread_.joinable()) {
       // A clean close gets a moment; then the thread's loop is stopped whatever it waits on.
-      auto deadline = std::make_shared<asio::steady_timer>(io_, std::chrono::seconds(2));
-      asio::post(io_, [this, deadline] { deadline->async_wait([this, deadline](beast::error_code) { io_.stop(); }); });
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+      while (state() != State::Closed && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      io_.stop();
       thread_.join();
     }
   }

@@ -14,8 +14,8 @@ struct Config {
   int max_rooms = 500;         // rooms at once, waiting or playing
   double idle_seconds = 60;    // a connection that says nothing this long is closed
   double room_seconds = 900;   // a room nobody joins closes after this long
-  // How many times faster than real time a match may run (the limit on frames ahead of the
-  // match's clock scales with it). 1 for play; tests and benchmarks that play faster than a
+  // How many times faster than real time a match may run (the limits on frames ahead of the
+  // match's clock and on messages a second scale with it). 1 for play; tests and benchmarks that play faster than a
   // person raise it.
   double speed = 1;
   std::optional<std::uint64_t> match_seed;  // tests and benchmarks: every match plays this seed

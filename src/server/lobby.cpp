@@ -16,7 +16,8 @@ constexpr double kSecondEndSeconds = 30;  // after one device's end, the other's
 constexpr int kWrongCodesPerConnection = 5;
 // Wrong room codes from one address: a few a minute, so guessing a code takes years.
 constexpr double kWrongCodesPerMinute = 6, kWrongCodesBurst = 10;
-// Per connection: a device in a match sends about 22 messages and 2 KB a second.
+// Per connection, times the server's speed: a device in a match sends about 22 messages and
+// 2 KB a second.
 constexpr double kMessagesPerSecond = 120, kMessagesBurst = 240;
 constexpr double kBytesPerSecond = 64 * 1024, kBytesBurst = 256 * 1024;
 
@@ -34,9 +35,9 @@ std::string quoted(const std::string& name) { return "\"" + name + "\""; }
 }  // namespace
 
 struct Lobby::Conn {
-  Conn(Peer& p, std::uint64_t i, std::string a, double now)
+  Conn(Peer& p, std::uint64_t i, std::string a, double now, double speed)
       : peer(&p), id(i), address(std::move(a)), opened(now), heard(now),
-        messages(kMessagesPerSecond, kMessagesBurst), bytes(kBytesPerSecond, kBytesBurst) {}
+        messages(kMessagesPerSecond * speed, kMessagesBurst * speed), bytes(kBytesPerSecond * speed, kBytesBurst * speed) {}
   Peer* peer;
   std::uint64_t id;
   std::string address;
@@ -91,7 +92,7 @@ void Lobby::refuse(Conn& c, ErrorCode code, const std::string& text) {
 
 std::uint64_t Lobby::open(Peer& peer, const std::string& address, double now) {
   const std::uint64_t id = next_conn_++;
-  conns_[id] = std::make_unique<Conn>(peer, id, address, now);
+  conns_[id] = std::make_unique<Conn>(peer, id, address, now, config_.speed);
   return id;
 }
 

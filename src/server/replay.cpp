@@ -39,6 +39,8 @@ std::vector<InputFrame> input_frames(const std::vector<net::Frames>& batches) {
   return out;
 }
 
+void warm_up_replays() { platform::shared_assets(); }
+
 ReplayOutcome replay_match(const ReplayJob& job) {
   ReplayOutcome r;
   app::Recording rec;

@@ -41,5 +41,7 @@ std::vector<std::string> match_args(const net::CreateRoom& setup);
 std::vector<InputFrame> input_frames(const std::vector<net::Frames>& batches);
 
 ReplayOutcome replay_match(const ReplayJob& job);
+// Builds what every replay shares (the game's art), so the first one runs at full speed.
+void warm_up_replays();
 
 }  // namespace korv::server

@@ -60,6 +60,7 @@ struct Server::Impl {
   void accept();
   void tick();
   void shutdown();
+  void linger(std::chrono::steady_clock::time_point until);
 };
 
 namespace {
@@ -319,11 +320,19 @@ void Server::Impl::shutdown() {
   signals.cancel();
   lobby.shutdown();
   // The closes get a moment to reach the devices; then whatever is left is cut.
-  auto grace = std::make_shared<asio::steady_timer>(io, std::chrono::seconds(2));
-  grace->async_wait([this, grace](beast::error_code) { io.stop(); });
+  linger(std::chrono::steady_clock::now() + std::chrono::seconds(2));
 }
 
-Server::Server(const Config& config, LogLine log) : impl_(std::make_unique<Impl>(config, std::move(log))) {}
+void Server::Impl::linger(std::chrono::steady_clock::time_point until) {
+  if (sockets == 0 || std::chrono::steady_clock::now() >= until) return io.stop();
+  auto t = std::make_shared<asio::steady_timer>(io, std::chrono::milliseconds(20));
+  t->async_wait([this, t, until](beast::error_code) { linger(until); });
+}
+
+Server::Server(const Config& config, LogLine log) : impl_(std::make_unique<Impl>(config, std::move(log))) {
+  // The game's art is painted once per process; done now, the first replay need not wait.
+  asio::post(impl_->replays, [] { warm_up_replays(); });
+}
 
 Server::~Server() { impl_->replays.join(); }
 

@@ -13,6 +13,8 @@
 #include <thread>
 
 #include "app/autoplay.h"
+#include "between_rounds/autoplay.h"
+#include "between_rounds/store.h"
 #include "frontend/screens.h"
 #include "net/lockstep.h"
 #include "platform/shared_assets.h"
@@ -29,18 +31,37 @@ double steady_seconds() {
 
 namespace {
 
-// Keeps what the match consumed: the input below it, after autoplay has had its say.
+// Autoplay through touches alone, as a device online must play: autoplay's shopping goes
+// straight to the store's purchase rule, past the input, so in the store this player buys
+// nothing and presses the battle button (closing the store-page panel first). Keeps what
+// the match consumed each frame.
 class Capture final : public InputSource {
  public:
-  explicit Capture(InputSource& inner) : inner_(inner) {}
+  explicit Capture(app::AutoplayInput& autoplay) : autoplay_(autoplay) {}
+  void attach(Game& game) { game_ = &game; }
   void poll(InputState& state, long frame) override {
-    inner_.poll(state, frame);
+    if (game_ && game_->screen() == "store") {
+      state.new_frame();
+      state.held = false;
+      if (++store_frames_ % 40 == 0) {
+        PressPoint p = store_battle_point();
+        if (fullbuy* panel = game_->first<fullbuy>()) p = {panel->x + 94, panel->y + 103};
+        state.x = p.x;
+        state.y = p.y;
+        state.pressed = state.released = true;
+      }
+    } else {
+      store_frames_ = 0;
+      autoplay_.poll(state, frame);
+    }
     frames.push_back(state);
   }
   std::vector<InputState> frames;
 
  private:
-  InputSource& inner_;
+  app::AutoplayInput& autoplay_;
+  Game* game_ = nullptr;
+  long store_frames_ = 0;
 };
 
 long number_after(const std::string& line, const std::string& key) {
@@ -62,6 +83,7 @@ RecordedMatch record_match(std::uint64_t seed, int rounds) {
   Capture capture(autoplay);
   Game game(Backends{&assets, &canvas, &audio, &capture}, seed);
   autoplay.attach(game);
+  capture.attach(game);
   install_screens(game);
   net::LogDigest digest;
   bool ended = false;
