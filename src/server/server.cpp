@@ -329,10 +329,7 @@ void Server::Impl::linger(std::chrono::steady_clock::time_point until) {
   t->async_wait([this, t, until](beast::error_code) { linger(until); });
 }
 
-Server::Server(const Config& config, LogLine log) : impl_(std::make_unique<Impl>(config, std::move(log))) {
-  // The game's art is painted once per process; done now, the first replay need not wait.
-  asio::post(impl_->replays, [] { warm_up_replays(); });
-}
+Server::Server(const Config& config, LogLine log) : impl_(std::make_unique<Impl>(config, std::move(log))) {}
 
 Server::~Server() { impl_->replays.join(); }
 
@@ -358,6 +355,10 @@ int Server::port() const {
 }
 
 void Server::run() {
+  // The game's art is painted once per process, on this thread (the painter's library keeps
+  // per-thread state that only this one gives back); done now, the first replay need not
+  // wait. Connections made meanwhile wait in the listening queue.
+  warm_up_replays();
   impl_->signals.async_wait([this](beast::error_code e, int) {
     if (!e) impl_->shutdown();
   });

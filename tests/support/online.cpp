@@ -157,7 +157,7 @@ int ServerProcess::stop() {
   if (pid_ < 0) return -1;
   kill(pid_, SIGTERM);
   int status = 0;
-  for (int i = 0; i < 100; ++i) {
+  for (int i = 0; i < 400; ++i) {  // 20 s: a sanitizer build paints its art slowly
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
       log();
@@ -183,8 +183,10 @@ net::Side bot_owner(std::uint32_t frame, std::uint32_t turn) {
   return (frame / turn) % 2 == 0 ? net::Side::Left : net::Side::Right;
 }
 
-MatchBot::MatchBot(const RecordedMatch& match, std::string name, double speed, std::uint32_t turn)
-    : match_(match), transport_(net::make_websocket_transport()), session_(*transport_, std::move(name)),
+MatchBot::MatchBot(const RecordedMatch& match, std::string name, double speed, std::uint32_t turn,
+                   std::unique_ptr<net::Transport> transport)
+    : match_(match), transport_(transport ? std::move(transport) : net::make_websocket_transport()),
+      session_(*transport_, std::move(name)),
       speed_(speed), turn_(turn) {}
 
 void MatchBot::create(const std::string& url, int rounds) {

@@ -29,7 +29,7 @@ struct RecordedMatch {
 RecordedMatch record_match(std::uint64_t seed, int rounds = 3);
 
 // korvinelda-server started on a free loopback port; stopped (SIGTERM, then SIGKILL after
-// a few seconds) when this goes.
+// 20 seconds) when this goes.
 class ServerProcess {
  public:
   ServerProcess(const std::string& binary, const std::vector<std::string>& args);
@@ -57,7 +57,9 @@ net::Side bot_owner(std::uint32_t frame, std::uint32_t turn);
 // it receives is the recorded one, and ends the match.
 class MatchBot {
  public:
-  MatchBot(const RecordedMatch& match, std::string name, double speed, std::uint32_t turn = 600);
+  // `transport`: the connection to use (default: the platform's WebSocket transport).
+  MatchBot(const RecordedMatch& match, std::string name, double speed, std::uint32_t turn = 600,
+           std::unique_ptr<net::Transport> transport = nullptr);
   void create(const std::string& url, int rounds = 3);
   void join(const std::string& url, const std::string& code);
   // One step of the device's loop; `now` is a steady clock in seconds.
