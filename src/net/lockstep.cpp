@@ -1,12 +1,10 @@
 #include "net/lockstep.h"
 
-#include <bit>
-
 namespace korv::net {
 
 bool same_input(const InputState& a, const InputState& b) {
-  return std::bit_cast<std::uint64_t>(a.x) == std::bit_cast<std::uint64_t>(b.x) &&
-         std::bit_cast<std::uint64_t>(a.y) == std::bit_cast<std::uint64_t>(b.y) && a.pressed == b.pressed &&
+  return double_bits(a.x) == double_bits(b.x) &&
+         double_bits(a.y) == double_bits(b.y) && a.pressed == b.pressed &&
          a.held == b.held && a.released == b.released && a.down == b.down && a.key_pressed == b.key_pressed &&
          a.key_released == b.key_released && a.any_key == b.any_key && a.typed == b.typed &&
          a.backspaces == b.backspaces;

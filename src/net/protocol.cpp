@@ -1,8 +1,6 @@
 #include "net/protocol.h"
 
-#include <bit>
 #include <cmath>
-#include <cstring>
 
 namespace korv::net {
 
@@ -24,7 +22,7 @@ class Writer {
   Writer& u32(std::uint32_t v) { return u16(v & 0xffff).u16(v >> 16); }
   Writer& u64(std::uint64_t v) { return u32(static_cast<std::uint32_t>(v)).u32(static_cast<std::uint32_t>(v >> 32)); }
   Writer& i32(std::int32_t v) { return u32(static_cast<std::uint32_t>(v)); }
-  Writer& f64(double v) { return u64(std::bit_cast<std::uint64_t>(v)); }
+  Writer& f64(double v) { return u64(double_bits(v)); }
   Writer& str(std::string_view s) {
     const std::size_t n = s.size() > 255 ? 255 : s.size();  // longer texts are cut, never sent broken
     u8(static_cast<unsigned>(n));
@@ -79,7 +77,7 @@ class Reader {
   std::uint32_t u32(const char* what) { return static_cast<std::uint32_t>(bytes(4, what)); }
   std::uint64_t u64(const char* what) { return bytes(8, what); }
   std::int32_t i32(const char* what) { return static_cast<std::int32_t>(u32(what)); }
-  double f64(const char* what) { return std::bit_cast<double>(u64(what)); }
+  double f64(const char* what) { return bits_double(u64(what)); }
   std::string str(const char* what) {
     const unsigned n = u8(what);
     if (failed()) return {};

@@ -13,6 +13,7 @@
 // short or an overlong message are refused with a reason, never half-read.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -35,6 +36,18 @@ inline constexpr int kCodeLength = 5;
 // A room code's characters: letters and digits that cannot be taken for one another when
 // read aloud or typed on the on-screen keyboard (no 0/O, no 1/I).
 inline constexpr std::string_view kCodeAlphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+
+// A double's bits and back (the browser's standard library has no std::bit_cast yet).
+inline std::uint64_t double_bits(double v) {
+  std::uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+inline double bits_double(std::uint64_t b) {
+  double v;
+  std::memcpy(&v, &b, sizeof v);
+  return v;
+}
 
 enum class Side : std::uint8_t { Left = 0, Right = 1 };  // the room's creator plays the left tank
 inline Side other(Side s) { return s == Side::Left ? Side::Right : Side::Left; }
