@@ -27,7 +27,8 @@ namespace {
 
 constexpr std::size_t kHeaderLimit = 8192;
 constexpr std::size_t kMaxQueuedBytes = 4u << 20;  // a device that reads slower than this is dropped
-constexpr auto kHttpTimeout = std::chrono::seconds(15);
+constexpr auto kHttpTimeout = std::chrono::seconds(15);    // to send a request
+constexpr auto kSendTimeout = std::chrono::seconds(180);   // to take a reply: the game on a slow phone line
 
 double steady_now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -263,6 +264,7 @@ class HttpSession final : public std::enable_shared_from_this<HttpSession> {
 
   template <class Response>
   void send(std::shared_ptr<Response> res, bool keep_alive) {
+    stream_.expires_after(kSendTimeout);
     http::async_write(stream_, *res, [self = shared_from_this(), res, keep_alive](beast::error_code e, std::size_t) {
       if (e || !keep_alive || self->server_.stopping) return self->shut();
       self->read();

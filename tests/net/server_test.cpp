@@ -256,8 +256,9 @@ TEST_F(Online, BadClientsAreClosedWithAReasonAndOthersPlayOn) {
        },
        net::ErrorCode::TooManyTries, "wrong room codes"},
   };
-  // Flooding, on a server at play's own speed, whose limits a person's device keeps to.
-  ServerProcess slow(KORV_SERVER_BIN, {});
+  // Flooding and idling, on a server at play's own speed, whose limits a person's device
+  // keeps to, and that waits a second for a quiet device.
+  ServerProcess slow(KORV_SERVER_BIN, {"--idle", "1"});
   ASSERT_TRUE(slow.ok());
   Case flooding{"flooding",
                 [](Raw& r) {
@@ -281,6 +282,11 @@ TEST_F(Online, BadClientsAreClosedWithAReasonAndOthersPlayOn) {
     const net::Error e = r.closed();
     EXPECT_EQ(e.code, net::ErrorCode::Flooding) << e.text;
     EXPECT_NE(r.t->error().find("too many messages"), std::string::npos) << r.t->error();
+    Raw quiet(slow.url());
+    quiet.hello();
+    const net::Error idle = quiet.closed();
+    EXPECT_EQ(idle.code, net::ErrorCode::Idle) << idle.text;
+    EXPECT_NE(quiet.t->error().find("nothing heard"), std::string::npos) << quiet.t->error();
   }
   {  // Five wrong codes are only told so; the sixth closes (above).
     Raw r(url);
