@@ -35,20 +35,9 @@ class Writer {
   std::string out_;
 };
 
-unsigned key_mask(const std::array<bool, kKeyCount>& keys) {
-  unsigned m = 0;
-  for (int k = 0; k < kKeyCount; ++k)
-    if (keys[static_cast<std::size_t>(k)]) m |= 1u << k;
-  return m;
-}
-
-void set_keys(std::array<bool, kKeyCount>& keys, unsigned m) {
-  for (int k = 0; k < kKeyCount; ++k) keys[static_cast<std::size_t>(k)] = (m >> k) & 1u;
-}
-
 void put_input(Writer& w, const InputState& s) {
   const unsigned touch = (s.pressed ? 1u : 0u) | (s.held ? 2u : 0u) | (s.released ? 4u : 0u) | (s.any_key ? 8u : 0u);
-  w.f64(s.x).f64(s.y).u8(touch).u16(key_mask(s.down)).u16(key_mask(s.key_pressed)).u16(key_mask(s.key_released));
+  w.f64(s.x).f64(s.y).u8(touch).u16(key_bits(s.down)).u16(key_bits(s.key_pressed)).u16(key_bits(s.key_released));
   w.u8(static_cast<unsigned>(s.backspaces)).str(s.typed);
 }
 
@@ -148,9 +137,9 @@ InputState read_input(Reader& r) {
   s.held = touch & 2u;
   s.released = touch & 4u;
   s.any_key = touch & 8u;
-  set_keys(s.down, down);
-  set_keys(s.key_pressed, pressed);
-  set_keys(s.key_released, released);
+  set_key_bits(s.down, down);
+  set_key_bits(s.key_pressed, pressed);
+  set_key_bits(s.key_released, released);
   if (!valid_input(s)) r.fail("an input state out of range");
   return s;
 }

@@ -12,6 +12,17 @@ void InputState::new_frame() {
   backspaces = 0;
 }
 
+unsigned key_bits(const std::array<bool, kKeyCount>& keys) {
+  unsigned m = 0;
+  for (int k = 0; k < kKeyCount; ++k)
+    if (keys[static_cast<std::size_t>(k)]) m |= 1u << k;
+  return m;
+}
+
+void set_key_bits(std::array<bool, kKeyCount>& keys, unsigned bits) {
+  for (int k = 0; k < kKeyCount; ++k) keys[static_cast<std::size_t>(k)] = (bits >> k) & 1u;
+}
+
 ScriptedInput& ScriptedInput::add(Event e) {
   // Keep events ordered by frame, stable for events of the same frame.
   auto it = std::upper_bound(events_.begin() + static_cast<long>(next_), events_.end(), e.frame,

@@ -28,6 +28,10 @@ struct InputState {
   void new_frame();  // clears the per-frame edges, keeps what is held
 };
 
+// The keys as bits (bit k: Key k), as recordings and the online protocol keep them.
+unsigned key_bits(const std::array<bool, kKeyCount>& keys);
+void set_key_bits(std::array<bool, kKeyCount>& keys, unsigned bits);
+
 class InputSource {
  public:
   virtual ~InputSource() = default;

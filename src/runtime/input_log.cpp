@@ -8,17 +8,6 @@ namespace korv {
 
 namespace {
 
-unsigned keys_mask(const std::array<bool, kKeyCount>& keys) {
-  unsigned m = 0;
-  for (int k = 0; k < kKeyCount; ++k)
-    if (keys[static_cast<std::size_t>(k)]) m |= 1u << k;
-  return m;
-}
-
-void set_keys(std::array<bool, kKeyCount>& keys, unsigned m) {
-  for (int k = 0; k < kKeyCount; ++k) keys[static_cast<std::size_t>(k)] = (m >> k) & 1u;
-}
-
 // Doubles as C99 hex floats: exact both ways.
 std::string exact(double v) {
   char buf[40];
@@ -44,8 +33,8 @@ std::string encode_input(const InputState& s) {
     typed += kHex[c >> 4];
     typed += kHex[c & 15];
   }
-  return exact(s.x) + " " + exact(s.y) + " " + std::to_string(flags) + " " + std::to_string(keys_mask(s.down)) + " " +
-         std::to_string(keys_mask(s.key_pressed)) + " " + std::to_string(keys_mask(s.key_released)) + " " +
+  return exact(s.x) + " " + exact(s.y) + " " + std::to_string(flags) + " " + std::to_string(key_bits(s.down)) + " " +
+         std::to_string(key_bits(s.key_pressed)) + " " + std::to_string(key_bits(s.key_released)) + " " +
          std::to_string(s.backspaces) + " " + typed;
 }
 
@@ -80,9 +69,9 @@ bool decode_input(const std::string& line, InputState& s) {
   s.held = flags & 2u;
   s.released = flags & 4u;
   s.any_key = flags & 8u;
-  set_keys(s.down, down);
-  set_keys(s.key_pressed, pressed);
-  set_keys(s.key_released, released);
+  set_key_bits(s.down, down);
+  set_key_bits(s.key_pressed, pressed);
+  set_key_bits(s.key_released, released);
   s.backspaces = backspaces;
   s.typed = std::move(text);
   return true;

@@ -216,6 +216,15 @@ struct Raw {
     return net::Error{net::ErrorCode::Malformed, "<no error message>"};
   }
   bool is_closed() const { return t->state() == net::Transport::State::Closed; }
+  // x makes a room, y joins it: true once both have the match's Start.
+  static bool pair(Raw& x, Raw& y) {
+    x.hello();
+    y.hello();
+    x.say(net::CreateRoom{3, 0, 0});
+    if (!x.wait([&] { return x.count<net::RoomCreated>() == 1; })) return false;
+    y.say(net::JoinRoom{std::get<net::RoomCreated>(x.got.back()).code, 1});
+    return x.wait([&] { return x.count<net::Start>() == 1; }) && y.wait([&] { return y.count<net::Start>() == 1; });
+  }
 };
 
 // Malformed, oversized, out-of-turn, flooding, wrong versions, guessed codes: each such
@@ -298,12 +307,7 @@ TEST_F(Online, BadClientsAreClosedWithAReasonAndOthersPlayOn) {
   }
   {  // In a match of their own: the side without the turn sends frames; then one runs ahead.
     Raw x(url), y(url);
-    x.hello();
-    y.hello();
-    x.say(net::CreateRoom{3, 0, 0});
-    ASSERT_TRUE(x.wait([&] { return x.count<net::RoomCreated>() == 1; }));
-    y.say(net::JoinRoom{std::get<net::RoomCreated>(x.got.back()).code, 1});
-    ASSERT_TRUE(y.wait([&] { return y.count<net::Start>() == 1; }));
+    ASSERT_TRUE(Raw::pair(x, y));
     y.say(net::Frames{0, 3, false, {{0, {}}}});
     const net::Error e = y.closed();
     EXPECT_EQ(e.code, net::ErrorCode::OutOfTurn);
@@ -315,12 +319,7 @@ TEST_F(Online, BadClientsAreClosedWithAReasonAndOthersPlayOn) {
   }
   {
     Raw x(url), y(url);
-    x.hello();
-    y.hello();
-    x.say(net::CreateRoom{3, 0, 0});
-    ASSERT_TRUE(x.wait([&] { return x.count<net::RoomCreated>() == 1; }));
-    y.say(net::JoinRoom{std::get<net::RoomCreated>(x.got.back()).code, 1});
-    ASSERT_TRUE(x.wait([&] { return x.count<net::Start>() == 1; }));
+    ASSERT_TRUE(Raw::pair(x, y));
     for (std::uint32_t first = 0; first < 40 * 1024; first += 1024)
       x.say(net::Frames{first, static_cast<std::uint16_t>(1024), false, {{0, {}}}});
     const net::Error e = x.closed();
@@ -375,12 +374,7 @@ TEST_F(Online, StopsCleanlyOnSigterm) {
   ServerProcess own(KORV_SERVER_BIN, {});
   ASSERT_TRUE(own.ok());
   Raw x(own.url()), y(own.url());
-  x.hello();
-  y.hello();
-  x.say(net::CreateRoom{3, 0, 0});
-  ASSERT_TRUE(x.wait([&] { return x.count<net::RoomCreated>() == 1; }));
-  y.say(net::JoinRoom{std::get<net::RoomCreated>(x.got.back()).code, 1});
-  ASSERT_TRUE(y.wait([&] { return y.count<net::Start>() == 1; }));
+  ASSERT_TRUE(Raw::pair(x, y));
   EXPECT_EQ(own.stop(), 0) << own.log();
   EXPECT_TRUE(x.wait([&] { return x.count<net::Stopped>() == 1 && x.is_closed(); }));
   EXPECT_NE(x.t->error().find("shutting down"), std::string::npos) << x.t->error();
