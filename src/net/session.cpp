@@ -44,12 +44,14 @@ void Session::fail(const std::string& why) {
 }
 
 void Session::create_room(int rounds, int wind, int colour) {
-  if (phase_ != Phase::Lobby) return;
+  if (phase_ != Phase::Lobby && phase_ != Phase::Over) return;
+  phase_ = Phase::Lobby;
   send(CreateRoom{static_cast<std::uint8_t>(rounds), static_cast<std::uint8_t>(wind), static_cast<std::uint8_t>(colour)});
 }
 
 void Session::join_room(const std::string& code, int colour) {
-  if (phase_ != Phase::Lobby) return;
+  if (phase_ != Phase::Lobby && phase_ != Phase::Over) return;
+  phase_ = Phase::Lobby;
   join_error_.clear();
   send(JoinRoom{code, static_cast<std::uint8_t>(colour)});
 }
@@ -114,10 +116,16 @@ void Session::handle(ServerMessage& message) {
     stopped_ = *st;
     phase_ = Phase::Over;
   } else if (auto* e = std::get_if<Error>(&message)) {
-    if (e->code == ErrorCode::NoSuchRoom || e->code == ErrorCode::RoomFull || (e->code == ErrorCode::Busy && phase_ == Phase::Lobby))
+    if (e->code == ErrorCode::NoSuchRoom || e->code == ErrorCode::RoomFull ||
+        (e->code == ErrorCode::Busy && phase_ == Phase::Lobby)) {
       join_error_ = e->text;
-    else
+      if (phase_ == Phase::Waiting) {  // nobody came: the room is gone
+        phase_ = Phase::Lobby;
+        code_.clear();
+      }
+    } else {
       fail(e->text);
+    }
   } else if (auto* p = std::get_if<PeerLeft>(&message)) {
     peer_left_ = p->text;
   }

@@ -36,6 +36,7 @@ class Session {
 
   Session(Transport& transport, std::string name);
   void connect(const std::string& url);
+  // From the Lobby, or after a match is Over (the connection is back in the lobby).
   void create_room(int rounds, int wind, int colour);
   void join_room(const std::string& code, int colour);
   void leave();  // gives up the match (the other player wins it) or leaves the room
@@ -49,7 +50,8 @@ class Session {
   const Start& start() const { return start_; }
   const std::optional<Result>& result() const { return result_; }
   const std::optional<Stopped>& stopped() const { return stopped_; }
-  // A join that failed without closing the connection (wrong code, room full): why.
+  // A join or a room that failed without closing the connection (wrong code, room playing,
+  // nobody joined in time, the server full): why.
   const std::string& join_error() const { return join_error_; }
   // The other player left or was lost (the server's words); the Result follows.
   const std::string& peer_left() const { return peer_left_; }

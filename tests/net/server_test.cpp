@@ -155,6 +155,19 @@ TEST_F(Online, ADigestMismatchStopsBothDevices) {
   }
 }
 
+// The devices' matches pass the turn at different frames: the one that sees it first
+// stops, naming the frame; the other is told it left.
+TEST_F(Online, DevicesThatDisagreeWhoseTurnItIsStop) {
+  MatchBot a(*match, "Ann", kBotSpeed, 700), b(*match, "Bob", kBotSpeed, 600);
+  pair_up(a, b);
+  ASSERT_TRUE(run({&a, &b})) << server->log();
+  EXPECT_EQ(b.session().phase(), Session::Phase::Failed);
+  EXPECT_NE(b.session().error().find("out of step at frame 599"), std::string::npos) << b.session().error();
+  ASSERT_TRUE(a.session().result()) << a.session().error();
+  EXPECT_EQ(a.session().result()->outcome, net::Outcome::Abandoned);
+  EXPECT_NE(a.session().peer_left().find("Bob left"), std::string::npos);
+}
+
 // A device that gives up mid-match loses it; the other is told and wins.
 TEST_F(Online, LeavingGivesTheMatchToTheOther) {
   MatchBot a(*match, "Ann", kBotSpeed), b(*match, "Bob", kBotSpeed);
