@@ -4,14 +4,15 @@
 #pragma once
 #include <cstdint>
 
+#include "runtime/rules_version.h"
+
 namespace korv::net {
 
 // Raised whenever a message changes its layout or meaning.
 inline constexpr std::uint16_t kProtocolVersion = 1;
 
-// The version of the game's rules: two builds with the same number play the same match from
-// the same seed and inputs, frame for frame. Raised with every change to how a match plays.
-// This is the one place online play reads it from.
-inline constexpr std::uint32_t kRulesVersion = 1;
+// The version of the game's rules (the one recordings name too): two builds with the same
+// number play the same match from the same seed and inputs, frame for frame.
+inline constexpr std::uint32_t kRulesVersion = static_cast<std::uint32_t>(::korv::kRulesVersion);
 
 }  // namespace korv::net
