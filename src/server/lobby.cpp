@@ -47,6 +47,7 @@ struct Lobby::Conn {
   bool welcomed = false, closing = false;
   std::string name;
   int wrong_codes = 0;
+  bool played = false;  // has been in a match
   std::string room;  // the code of its room, "" when in none
   Side side = Side::Left;
 };
@@ -127,6 +128,8 @@ void Lobby::message(std::uint64_t id, std::string_view bytes, double now) {
   if (auto* cr = std::get_if<net::CreateRoom>(&m)) return create_room(c, *cr, now);
   if (auto* j = std::get_if<net::JoinRoom>(&m)) return join_room(c, *j, now);
   if (std::holds_alternative<net::Leave>(m)) return;  // in no room: nothing to leave
+  // What a device sent before it heard its match was over is no fault of its own.
+  if (c.played) return;
   refuse(c, ErrorCode::OutOfTurn, "match messages outside a match");
 }
 
@@ -206,6 +209,7 @@ void Lobby::start_match(Room& r) {
       return drop_room(code);
     }
     for (int s = 0; s < 2; ++s) {
+      if (Conn* c = conn(room.conns[s])) c->played = true;
       net::Start start{room.seed, static_cast<Side>(s), room.setup.rounds, room.setup.wind, kDigestInterval,
                        room.players[0], room.players[1]};
       send(room.conns[s], start);

@@ -240,6 +240,20 @@ struct Raw {
   }
 };
 
+// Frames a device sent before it heard that the other gave up are no fault of its own: its
+// connection stays, and it may make another room.
+TEST_F(Online, FramesInFlightAtAMatchsEndAreForgiven) {
+  Raw x(server->url()), y(server->url());
+  ASSERT_TRUE(Raw::pair(x, y));
+  y.say(net::Leave{});
+  ASSERT_TRUE(x.wait([&] { return x.count<net::Result>() == 1; }));
+  x.say(net::Frames{0, 3, false, {{0, {}}}});
+  x.say(net::Digest{60, 1});
+  x.say(net::CreateRoom{5, 1, 0});
+  EXPECT_TRUE(x.wait([&] { return x.count<net::RoomCreated>() == 2; }));  // its second room
+  EXPECT_FALSE(x.is_closed()) << x.t->error();
+}
+
 // Malformed, oversized, out-of-turn, flooding, wrong versions, guessed codes: each such
 // connection is closed with a reason, while a match on the same server plays to its end.
 TEST_F(Online, BadClientsAreClosedWithAReasonAndOthersPlayOn) {
