@@ -136,7 +136,12 @@ TEST_F(Online, TwoDevicesPlayAWholeMatch) {
   EXPECT_EQ(a.session().start().you, net::Side::Left);
   EXPECT_EQ(b.session().start().left.name, "Ann");
   EXPECT_EQ(b.session().start().seed, kSeed);
-  EXPECT_NE(server->log().find("(room " + a.session().code() + ") ended: played"), std::string::npos) << server->log();
+  // The server writes its line once it has told the devices.
+  const std::string line = "(room " + a.session().code() + ") ended: played";
+  const double give_up = steady_seconds() + 10;
+  while (server->log().find(line) == std::string::npos && steady_seconds() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_NE(server->log().find(line), std::string::npos) << server->log();
   EXPECT_NE(server->log().find("digests agree"), std::string::npos);
 }
 
