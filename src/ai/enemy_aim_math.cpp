@@ -18,12 +18,12 @@ bool path_meets(double gx, double gy, double dir, double pwr, double grav, const
 Lob lob_towards(double dx, double dy) {
   constexpr double g = 0.04;
   Lob lob;
-  double alpha = std::atan2(-dy, dx);
+  double alpha = korv::atan2(-dy, dx);
   if (alpha <= -kPi) alpha = kPi;  // within (-pi, pi]: a level target has -dy = -0
   const double theta = (alpha + kPi / 2) / 2;
   lob.theta = radtodeg(theta);
-  const double c = std::cos(theta);
-  const double fall = dy + std::tan(theta) * dx;
+  const double c = korv::cos(theta);
+  const double fall = dy + korv::tan(theta) * dx;
   // Straight above or below the gun the bisector leaves no horizontal way to the target.
   if (std::fabs(c) < 1e-6 || std::fabs(dx) < 1e-6 || !(fall > 0)) return lob;
   lob.time = std::sqrt(2 * fall / g);

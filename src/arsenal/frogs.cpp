@@ -167,9 +167,9 @@ void patla::on_draw() { draw_frog(*this); }
 FrogLeap frog_leap(double x, double y, double tx, double ty, double gravity) {
   FrogLeap l;
   const double dx = tx - x, dy = ty - y;
-  l.a = (radtodeg(std::atan2(-dy, dx)) + 90) / 2;
+  l.a = (radtodeg(korv::atan2(-dy, dx)) + 90) / 2;
   if (dx == 0 && dy <= 0) return l;  // straight above (or on it): a is 90
-  const double lift = 2 * (dy + std::tan(degtorad(l.a)) * dx) / gravity;
+  const double lift = 2 * (dy + korv::tan(degtorad(l.a)) * dx) / gravity;
   if (!(lift > 0)) return l;
   const double speed = dx / (dcos(l.a) * std::sqrt(lift));
   if (!std::isfinite(speed)) return l;

@@ -8,6 +8,10 @@
 
 #include "runtime/math.h"
 
+// Shapes are measured with the game's portable functions, not the C library's: the title's
+// letters are painted here, and their painted widths place the letters of the title
+// animation, which runs before every match. The same pixels on every platform keep it the
+// same match.
 namespace korv::art {
 
 namespace {
@@ -20,7 +24,7 @@ double clamp01(double v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 int segments_for(double r) {
   r = std::abs(r);
   if (r < 0.5) return 8;
-  double step = 2 * std::acos(std::max(-1.0, 1 - kFlatTolerance / r));
+  double step = 2 * korv::acos(std::max(-1.0, 1 - kFlatTolerance / r));
   int n = static_cast<int>(std::ceil(2 * kPi / step));
   // A multiple of 4 keeps circles symmetric about both axes.
   return std::clamp((n + 3) / 4 * 4, 8, 720);
@@ -47,7 +51,7 @@ std::vector<Vec> circle_pts(double cx, double cy, double rx, double ry) {
   std::vector<Vec> v(n);
   for (int i = 0; i < n; ++i) {
     double a = 2 * kPi * i / n;
-    v[i] = {cx + rx * std::cos(a), cy - ry * std::sin(a)};
+    v[i] = {cx + rx * korv::cos(a), cy - ry * korv::sin(a)};
   }
   return v;
 }
@@ -69,7 +73,7 @@ PxF eval_fill(const Fill& f, double x, double y) {
     double len2 = dx * dx + dy * dy;
     t = len2 > 0 ? ((x - f.x0) * dx + (y - f.y0) * dy) / len2 : 0;
   } else {
-    t = f.r > 0 ? std::hypot(x - f.x0, y - f.y0) / f.r : 0;
+    t = f.r > 0 ? korv::hypot(x - f.x0, y - f.y0) / f.r : 0;
   }
   t = clamp01(t);
   const auto& s = f.stops;
@@ -250,7 +254,7 @@ Path& Path::line_to(double x, double y) {
 Path& Path::quad_to(double cx, double cy, double x, double y) {
   if (contours.empty() || contours.back().closed) return move_to(x, y);
   Vec p0 = contours.back().pts.back();
-  double len = std::hypot(cx - p0.x, cy - p0.y) + std::hypot(x - cx, y - cy);
+  double len = korv::hypot(cx - p0.x, cy - p0.y) + korv::hypot(x - cx, y - cy);
   int n = std::clamp(static_cast<int>(len / 2), 4, 64);
   for (int i = 1; i <= n; ++i) {
     double t = static_cast<double>(i) / n, u = 1 - t;
@@ -261,7 +265,7 @@ Path& Path::quad_to(double cx, double cy, double x, double y) {
 Path& Path::cubic_to(double c1x, double c1y, double c2x, double c2y, double x, double y) {
   if (contours.empty() || contours.back().closed) return move_to(x, y);
   Vec p0 = contours.back().pts.back();
-  double len = std::hypot(c1x - p0.x, c1y - p0.y) + std::hypot(c2x - c1x, c2y - c1y) + std::hypot(x - c2x, y - c2y);
+  double len = korv::hypot(c1x - p0.x, c1y - p0.y) + korv::hypot(c2x - c1x, c2y - c1y) + korv::hypot(x - c2x, y - c2y);
   int n = std::clamp(static_cast<int>(len / 2), 4, 96);
   for (int i = 1; i <= n; ++i) {
     double t = static_cast<double>(i) / n, u = 1 - t;
@@ -275,7 +279,7 @@ Path& Path::arc(double cx, double cy, double rx, double ry, double a0, double a1
   int n = std::max(2, static_cast<int>(std::ceil(std::abs(a1 - a0) / 360.0 * full)));
   for (int i = 0; i <= n; ++i) {
     double a = degtorad(a0 + (a1 - a0) * i / n);
-    line_to(cx + rx * std::cos(a), cy - ry * std::sin(a));
+    line_to(cx + rx * korv::cos(a), cy - ry * korv::sin(a));
   }
   return *this;
 }
@@ -320,7 +324,7 @@ Path Path::star(double cx, double cy, double r_out, double r_in, int n, double r
   for (int i = 0; i < 2 * n; ++i) {
     double a = degtorad(rot + 180.0 * i / n);
     double r = i % 2 ? r_in : r_out;
-    v.push_back({cx + r * std::cos(a), cy - r * std::sin(a)});
+    v.push_back({cx + r * korv::cos(a), cy - r * korv::sin(a)});
   }
   return polygon(v);
 }
@@ -750,8 +754,8 @@ void Painter::polygon(const std::vector<Vec>& pts, const Fill& f) { fill(Path::p
 void Painter::stroke_contour(const std::vector<Vec>& in, bool closed, double width, Path& out) const {
   std::vector<Vec> pts;
   for (Vec v : in)
-    if (pts.empty() || std::hypot(v.x - pts.back().x, v.y - pts.back().y) > 1e-9) pts.push_back(v);
-  if (closed && pts.size() > 2 && std::hypot(pts[0].x - pts.back().x, pts[0].y - pts.back().y) <= 1e-9)
+    if (pts.empty() || korv::hypot(v.x - pts.back().x, v.y - pts.back().y) > 1e-9) pts.push_back(v);
+  if (closed && pts.size() > 2 && korv::hypot(pts[0].x - pts.back().x, pts[0].y - pts.back().y) <= 1e-9)
     pts.pop_back();
   double hw = width / 2;
   if (pts.size() == 1) {
@@ -762,7 +766,7 @@ void Painter::stroke_contour(const std::vector<Vec>& in, bool closed, double wid
   std::size_t segs = closed ? n : n - 1;
   auto normal = [&](std::size_t i) {
     Vec a = pts[i], b = pts[(i + 1) % n];
-    double len = std::hypot(b.x - a.x, b.y - a.y);
+    double len = korv::hypot(b.x - a.x, b.y - a.y);
     return Vec{-(b.y - a.y) / len * hw, (b.x - a.x) / len * hw};
   };
   for (std::size_t i = 0; i < segs; ++i) {
@@ -976,7 +980,7 @@ void Painter::outline(Ink c, double width) {
   for (int dy = -rad; dy <= rad; ++dy)
     for (int dx = -rad; dx <= rad; ++dx) {
       // A painted pixel's neighbour at distance d lies d - 1/2 beyond its edge.
-      double wgt = clamp01(width + 1 - std::hypot(dx, dy));
+      double wgt = clamp01(width + 1 - korv::hypot(dx, dy));
       if (wgt > 0) taps.push_back({static_cast<std::ptrdiff_t>(dy) * pw + dx, static_cast<float>(wgt)});
     }
   std::vector<float> out(static_cast<std::size_t>(b.w()) * b.h(), 0.0f);

@@ -2,6 +2,8 @@
 // frog bombs, the supernova and its meteors, the volcano and its lava, the bouncing bombs
 // and the grenade. Flying bombs point right (the way the rotated image turns them); bodies
 // that rest on the ground have their origin at their foot.
+// Paint only: the C library's sin, cos and pow below shape these pictures, and no rule
+// reads their pixels, so they may differ in a last bit between platforms.
 #include <cmath>
 #include <functional>
 #include <vector>

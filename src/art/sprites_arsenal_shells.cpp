@@ -2,6 +2,8 @@
 // puffs. Bodies that fly turned to their motion point right (angle 0) with their origin at
 // the centre; bodies drawn upright in a tint (the Super Splitter's stages, the firework
 // spark) are painted in pale tones so the tint gives them their colour.
+// Paint only: the C library's sin, cos and pow below shape these pictures, and no rule
+// reads their pixels, so they may differ in a last bit between platforms.
 #include <cmath>
 #include <vector>
 

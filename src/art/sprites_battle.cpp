@@ -3,6 +3,8 @@
 // barrel with its recoil frames, the aim reticle, the turn arrow and the computer's
 // question mark, the plain shell and the arrow for shells above the screen, the explosion
 // frames, the round panel, the wind tab and its arrows, the far hills and the clouds.
+// Paint only: the C library's sin, cos and pow below shape these pictures, and no rule
+// reads their pixels, so they may differ in a last bit between platforms.
 #include <cmath>
 #include <vector>
 

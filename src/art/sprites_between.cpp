@@ -3,6 +3,8 @@
 // the setup and settings panels) and the store (the page board and the four pages' tab
 // strips, buy buttons, side panels, the battle button and the store-page panel). Sizes come from
 // between_rounds/layout.h, so the objects that press them and the pictures agree.
+// Paint only: the C library's sin, cos and pow below shape these pictures, and no rule
+// reads their pixels, so they may differ in a last bit between platforms.
 #include <algorithm>
 #include <cmath>
 #include <string>

@@ -2,6 +2,8 @@
 // the no-ammunition notice and the weapon selector's panel, rows and arrows. The bar's
 // panels are cream cards with dark rims so the black read-outs stand out on the green
 // floor strip; the step buttons are glossy slate keys, the fire button a red one.
+// Paint only: the C library's sin, cos and pow below shape these pictures, and no rule
+// reads their pixels, so they may differ in a last bit between platforms.
 #include <cmath>
 #include <string>
 #include <vector>

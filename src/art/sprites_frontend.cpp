@@ -3,6 +3,8 @@
 // on-screen keyboard, the connection panel and the pause menu. Panels are cream cards
 // with dark rims so the brown front-end lettering reads on them; the backdrop is a dark
 // olive plate so the cards stand forward.
+// Paint only: the C library's sin, cos and pow below shape these pictures, and no rule
+// reads their pixels, so they may differ in a last bit between platforms.
 #include <cmath>
 #include <string>
 #include <vector>

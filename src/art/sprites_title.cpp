@@ -8,6 +8,7 @@
 
 #include "art/art.h"
 #include "art/painter.h"
+#include "runtime/portable_math.h"
 
 namespace korv::art {
 namespace {
@@ -32,7 +33,7 @@ Path poly(std::initializer_list<Vec> pts) { return Path::polyline(std::vector<Ve
 Path arc(double cx, double cy, double rx, double ry, double a0, double a1) {
   Path p;
   double r0 = a0 * 3.14159265358979323846 / 180;
-  p.move_to(cx + rx * std::cos(r0), cy - ry * std::sin(r0));
+  p.move_to(cx + rx * korv::cos(r0), cy - ry * korv::sin(r0));
   p.arc(cx, cy, rx, ry, a0, a1);
   return p;
 }
@@ -162,6 +163,8 @@ void paint_title_font(Assets& a) {
 }
 
 // --- the title backdrop ---------------------------------------------------------------
+// Paint only, unlike the letters above: the C library's sin and cos shape the backdrop and
+// the credits' sky, whose pixels no rule reads.
 
 constexpr int kW = 800, kH = 480;
 

@@ -2,6 +2,8 @@
 // weapons share (shells, bombs, clouds, flames, bursts) so that a family reads as one
 // while every weapon in it stays distinct. Frames 3, 5, 7 and 25 hold spare pictures of
 // the plain shapes (twin shell, heavy shell, bare bomb, bare roller).
+// Paint only: the C library's sin, cos and pow below shape these pictures, and no rule
+// reads their pixels, so they may differ in a last bit between platforms.
 #include <cmath>
 #include <functional>
 #include <vector>

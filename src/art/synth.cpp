@@ -1,3 +1,5 @@
+// Sound only: the C library's functions below shape samples, which no rule hears (a
+// sound's length in frames comes from how many samples it has, never from their values).
 #include "art/synth.h"
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 // `snd_backmenu`, a bright 16-second tune in C major for the menus, and `snd_backgame`, a
 // calm 21-second D minor march for the battle that stays out of the way of the shots.
 // Notes never ring past the loop's end, so each tune starts from silence and loops without a seam.
+// Sound only: the C library's pow tunes the notes, which no rule hears.
 #include <algorithm>
 #include <cmath>
 #include <functional>

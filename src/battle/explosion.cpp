@@ -129,7 +129,7 @@ int blast_points(double tank_x, double tank_y, double tank_angle, double ex, dou
   const double d = point_distance(hx, hy, ex, ey);
   if (d > radius) return 0;
   const double base = pwr * 4;
-  return static_cast<int>(std::round(base * std::atan(13.0 / std::max(d, 13.0))));
+  return static_cast<int>(std::round(base * korv::atan(13.0 / std::max(d, 13.0))));
 }
 
 void calc_damage(enemy& self, const Instance& partner, double pwr, double radius) {

@@ -74,7 +74,7 @@ void logoAnimation::fly_in() {
     }
     // Far letters circle their home, near ones head straight in, slowing as they close.
     char_dir[i] = point_direction(char_x[i], char_y[i], midx[i], midy[i]) + dist / 20;
-    char_ang[i] = std::fmod(std::pow(dist, 0.7) * 20, 360);
+    char_ang[i] = std::fmod(korv::pow(dist, 0.7) * 20, 360);
     char_spe[i] = 1 + dist / 100 + char_ang[i] / 180;
     char_x[i] += lengthdir_x(char_spe[i], char_dir[i]);
     char_y[i] += lengthdir_y(char_spe[i], char_dir[i]);

@@ -59,8 +59,8 @@ void Emitter::pick(Random& rng, double& x, double& y) const {
       // the centre is itself bell-shaped about 0, so points crowd the middle.
       double a = rng.u(2 * kPi);
       double r = spread == Spread::Bell ? std::fabs(bell(rng) * 2 - 1) : std::sqrt(rng.u(1));
-      x = (x1 + x2) / 2 + (x2 - x1) / 2 * r * std::cos(a);
-      y = (y1 + y2) / 2 + (y2 - y1) / 2 * r * std::sin(a);
+      x = (x1 + x2) / 2 + (x2 - x1) / 2 * r * korv::cos(a);
+      y = (y1 + y2) / 2 + (y2 - y1) / 2 * r * korv::sin(a);
       return;
     }
   }
@@ -123,12 +123,12 @@ void ParticleSystem::on_step() {
     p.direction = static_cast<float>(p.direction + t.direction.incr);
     p.size = static_cast<float>(std::max(0.0, p.size + t.size.incr));
     p.orientation = static_cast<float>(p.orientation + t.orientation.incr);
-    double sway = sways(t) ? std::sin(p.phase + p.age * kWiggleRate) : 0;
+    double sway = sways(t) ? korv::sin(p.phase + p.age * kWiggleRate) : 0;
     double spd = std::max(0.0, p.speed + t.speed.wiggle * sway);
     if (spd > 0) {
       double dir = degtorad(p.direction + t.direction.wiggle * sway);
-      p.x = static_cast<float>(p.x + spd * std::cos(dir));
-      p.y = static_cast<float>(p.y - spd * std::sin(dir));
+      p.x = static_cast<float>(p.x + spd * korv::cos(dir));
+      p.y = static_cast<float>(p.y - spd * korv::sin(dir));
     }
     if (t.gravity != 0) {
       p.gvx = static_cast<float>(p.gvx + lengthdir_x(t.gravity, t.gravity_direction));
@@ -162,7 +162,7 @@ void ParticleSystem::draw_pass(bool additive) {
     if (t.additive != additive) continue;
     double life = static_cast<double>(p.age) / p.life;
     double alpha = alpha_at(t, life);
-    double sway = sways(t) ? std::sin(p.phase + p.age * kWiggleRate) : 0;
+    double sway = sways(t) ? korv::sin(p.phase + p.age * kWiggleRate) : 0;
     double size = p.size + t.size.wiggle * sway;
     if (alpha < 0.5 / 255 || size <= 0) continue;  // too faint to change a pixel
     const Sprite* spr = t.shape == Shape::Sprite ? t.sprite : shapes;

@@ -1,3 +1,5 @@
+// Paint only: the particle images are painted once with the C library's functions; no
+// rule reads their pixels.
 #include "fx/shapes.h"
 
 #include <algorithm>

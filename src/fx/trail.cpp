@@ -1,3 +1,5 @@
+// The trail is drawing only: the C library's hypot below lays out its band, which no rule
+// reads.
 #include "fx/trail.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The C library's trigonometry below only lays out triangles for the backend: nothing
+// it computes returns to the game.
 #include "runtime/canvas.h"
 
 #include <algorithm>

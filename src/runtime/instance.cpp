@@ -33,7 +33,7 @@ void Instance::recompute_cartesian() {
   vspeed_ = lengthdir_y(speed_, direction_);
 }
 void Instance::recompute_polar() {
-  speed_ = std::hypot(hspeed_, vspeed_);
+  speed_ = korv::hypot(hspeed_, vspeed_);
   if (speed_ != 0) direction_ = point_direction(0, 0, hspeed_, vspeed_);
 }
 

@@ -1,7 +1,10 @@
 // Small maths helpers in the game's conventions: degrees counter-clockwise, 0 pointing
-// right, y growing downward on screen.
+// right, y growing downward on screen. Built on the game's portable functions, so they
+// give the same bits on every platform (dsin and dcos live in runtime/portable_math.h).
 #pragma once
 #include <cmath>
+
+#include "runtime/portable_math.h"
 
 namespace korv {
 
@@ -9,8 +12,6 @@ inline constexpr double kPi = 3.14159265358979323846;
 
 inline double degtorad(double d) { return d * kPi / 180.0; }
 inline double radtodeg(double r) { return r * 180.0 / kPi; }
-inline double dsin(double d) { return std::sin(degtorad(d)); }
-inline double dcos(double d) { return std::cos(degtorad(d)); }
 
 // Horizontal and vertical parts of a vector of length `len` pointing along `dir`.
 inline double lengthdir_x(double len, double dir) { return len * dcos(dir); }
@@ -19,11 +20,11 @@ inline double lengthdir_y(double len, double dir) { return -len * dsin(dir); }
 // Direction from (x1, y1) to (x2, y2) in [0, 360).
 inline double point_direction(double x1, double y1, double x2, double y2) {
   if (x1 == x2 && y1 == y2) return 0.0;
-  double d = radtodeg(std::atan2(-(y2 - y1), x2 - x1));
+  double d = radtodeg(korv::atan2(-(y2 - y1), x2 - x1));
   return d < 0 ? d + 360.0 : d;
 }
 inline double point_distance(double x1, double y1, double x2, double y2) {
-  return std::hypot(x2 - x1, y2 - y1);
+  return korv::hypot(x2 - x1, y2 - y1);
 }
 // Wraps an angle into [0, 360).
 inline double wrap_degrees(double d) {

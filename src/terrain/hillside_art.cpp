@@ -1,3 +1,5 @@
+// Paint only: the C library's sin shades the soil's texture; the hillside's rules read
+// its heights, never its pixels.
 #include "terrain/hillside_art.h"
 
 #include <algorithm>
