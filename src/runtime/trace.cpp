@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "runtime/decimal.h"
 #include "runtime/output_file.h"
 
 namespace korv {
@@ -36,13 +37,8 @@ void Trace::event(long frame, const std::string& name, std::initializer_list<Fie
     if (auto* i = std::get_if<long long>(&f.value)) {
       line += std::to_string(*i);
     } else if (auto* d = std::get_if<double>(&f.value)) {
-      if (!std::isfinite(*d)) {
-        line += "null";
-      } else {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.6g", *d);
-        line += buf;
-      }
+      // Every bit of the value, in the same text on every platform.
+      line += std::isfinite(*d) ? shortest_decimal(*d) : "null";
     } else if (auto* b = std::get_if<bool>(&f.value)) {
       line += *b ? "true" : "false";
     } else {
