@@ -42,7 +42,9 @@ void firework::on_create() {
   set_sprite("spr_firework");
   image_speed = 0;
   Random& r = rng();
-  motion_set(80 + r.u(20), 2 + r.u(3));
+  // One draw a statement: the order of a call's arguments is the compiler's choice.
+  const double dir = 80 + r.u(20);
+  motion_set(dir, 2 + r.u(3));
   gravity = 0.1;
   image_blend = r.choose({c_red, c_blue, c_yellow, c_gray, c_orange, c_aqua, c_fuchsia, c_green});
 }

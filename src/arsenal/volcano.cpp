@@ -94,7 +94,9 @@ void lava::on_create() {
   set_sprite("spr_lava");
   image_speed = 0.22;  // it cools over about 135 frames, as long as a blob flies
   image_alpha = 0.7;
-  motion_set(86 + rng().u(9), 3 + rng().u(1));
+  // One draw a statement: the order of a call's arguments is the compiler's choice.
+  const double dir = 86 + rng().u(9);
+  motion_set(dir, 3 + rng().u(1));
   gravity = 0.05;
 }
 

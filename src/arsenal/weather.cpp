@@ -39,7 +39,11 @@ void rain_bomb::on_contact() {
   Game& g = game();
   audio().play("snd_gluebomb");
   destroy();
-  for (int i = 0; i < 20; ++i) g.create<rain_emitter>(x + rng().u(40) - 20, -rng().u(650));
+  for (int i = 0; i < 20; ++i) {
+    // x before y: one draw a statement, as the order of a call's arguments is the compiler's.
+    const double ex = x + rng().u(40) - 20;
+    g.create<rain_emitter>(ex, -rng().u(650));
+  }
 }
 
 void rain_emitter::on_create() {
@@ -72,7 +76,10 @@ void snow_bomb::on_contact() {
   Game& g = game();
   audio().play("snd_bounce");
   destroy();
-  for (int i = 0; i < 20; ++i) g.create<snow_emitter>(x + rng().u(40) - 20, -rng().u(520));
+  for (int i = 0; i < 20; ++i) {
+    const double ex = x + rng().u(40) - 20;  // x before y, as for the rain
+    g.create<snow_emitter>(ex, -rng().u(520));
+  }
 }
 
 void snow_bomb::on_destroy() {

@@ -23,7 +23,9 @@ void cannoncontroller::on_screen_start() {
   canvas().set_view(0, 0, 0);
   if (g.screen() == "store" || g.screen() == "room_setup") return;
   if (!g.exists<spawnpoint>()) return;
-  spawnpoint* p = g.nearest<spawnpoint>(rng().u(kScreenWidth), rng().u(kScreenHeight));
+  // x before y: one draw a statement, as the order of a call's arguments is the compiler's.
+  const double px = rng().u(kScreenWidth);
+  spawnpoint* p = g.nearest<spawnpoint>(px, rng().u(kScreenHeight));
   g.create<tank>(p->x, p->y);
   p->destroy();
 }

@@ -51,8 +51,11 @@ void earthquake::on_create() {
 
 void earthquake::on_step() {
   Random& r = rng();
-  const double ox = r.u(intensity) - r.u(intensity);
-  const double oy = r.u(intensity) - r.u(intensity);
+  // One draw a statement: the order of an operator's operands is the compiler's choice.
+  double ox = r.u(intensity);
+  ox -= r.u(intensity);
+  double oy = r.u(intensity);
+  oy -= r.u(intensity);
   canvas().set_view(ox, oy, canvas().view_roll());
 }
 

@@ -17,8 +17,14 @@ constexpr double kWiggleRate = 1.0;
 
 double pick(Random& rng, const Varying& v) { return v.min == v.max ? v.min : rng.range(v.min, v.max); }
 
-// A bell-shaped value in [0, 1]: the mean of three even ones gathers about 0.5.
-double bell(Random& rng) { return (rng.u(1) + rng.u(1) + rng.u(1)) / 3; }
+// A bell-shaped value in [0, 1]: the mean of three even ones gathers about 0.5. One draw a
+// statement, as the order of an operator's operands is the compiler's choice.
+double bell(Random& rng) {
+  double sum = rng.u(1);
+  sum += rng.u(1);
+  sum += rng.u(1);
+  return sum / 3;
+}
 
 bool sways(const ParticleType& t) {
   return t.size.wiggle != 0 || t.speed.wiggle != 0 || t.direction.wiggle != 0 || t.orientation.wiggle != 0;
