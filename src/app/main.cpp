@@ -21,5 +21,12 @@ int main(int argc, char* argv[]) {
     std::puts("korvinelda " KORV_VERSION);
     return 0;
   }
+#ifdef KORV_HEADLESS_ONLY
+  // The build for Node has no window to open.
+  if (!options.headless && options.simulate == 0) {
+    std::fputs("korvinelda: this build has no window; run it with --headless\n", stderr);
+    return 1;
+  }
+#endif
   return korv::app::run(options);
 }
