@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/art_release.h"
+#include "runtime/canvas.h"
 #include "platform/main_loop.h"
 #include "platform/sdl_input.h"
 
@@ -24,10 +25,12 @@ constexpr int kMaxCatchUpSteps = 4;
 
 struct WebLoop {
   Game* game;
+  Canvas* canvas;
   const LoopConfig* cfg;
   double next = 0;
   long done = 0;
   ArtRelease art;
+  NullBackend unseen;
 };
 
 void leave() {
@@ -48,6 +51,15 @@ void step(void* arg) {
     ++steps;
     s.next += kTickMs;
     if (s.game->finished() || (s.cfg->frames >= 0 && s.done >= s.cfg->frames)) return leave();
+    // Every frame is drawn, as on the desktop and headless: draw handlers take part in the
+    // rules, so a page that catches up must play the same match. Frames caught up draw
+    // where no one sees them; the canvas shows the last.
+    if (now + kSlackMs >= s.next && steps < kMaxCatchUpSteps) {
+      RenderBackend& page = s.canvas->backend();
+      s.canvas->set_backend(s.unseen);
+      s.game->draw();
+      s.canvas->set_backend(page);
+    }
   }
   if (now > s.next + kTickMs) s.next = now;
   if (steps > 0) {
@@ -58,9 +70,9 @@ void step(void* arg) {
 
 }  // namespace
 
-void run_window(Game& game, Canvas&, const SdlInput&, const LoopConfig& cfg) {
+void run_window(Game& game, Canvas& canvas, const SdlInput&, const LoopConfig& cfg) {
   static WebLoop loop;
-  loop = WebLoop{&game, &cfg, 0, 0, ArtRelease(game)};
+  loop = WebLoop{&game, &canvas, &cfg, 0, 0, ArtRelease(game), {}};
   emscripten_set_main_loop_arg(step, &loop, 0, 1);  // never returns
 }
 
