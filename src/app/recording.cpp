@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string_view>
 
 #include "runtime/rules_version.h"
@@ -59,6 +60,13 @@ std::pair<std::string_view, std::string_view> split(std::string_view line) {
   auto sp = line.find(' ');
   if (sp == std::string_view::npos) return {line, {}};
   return {line.substr(0, sp), line.substr(sp + 1)};
+}
+
+// A digest line: "t <frame> <16 hex digits>".
+std::string digest_line(long frame, std::uint64_t h) {
+  char hex[20];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+  return "t " + std::to_string(frame) + " " + hex + "\n";
 }
 
 }  // namespace
@@ -208,6 +216,12 @@ void TraceDigest::finish() {
   done_(frame_, hash_);
 }
 
+bool TraceDigest::pending(long& frame, std::uint64_t& digest) const {
+  frame = frame_;
+  digest = hash_;
+  return open_;
+}
+
 void RecordingWriter::begin(std::uint64_t seed, const std::vector<std::string>& args, bool online) {
   piece_ = std::string(kKind) + std::to_string(kFormat) + "\nrules " + std::to_string(kRulesVersion) + "\nseed " +
            std::to_string(seed) + "\n";
@@ -226,11 +240,7 @@ void RecordingWriter::log_line(const std::string& line) {
   logged_ = true;
 }
 
-void RecordingWriter::digest(long frame, std::uint64_t h) {
-  char hex[20];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
-  piece_ += "t " + std::to_string(frame) + " " + hex + "\n";
-}
+void RecordingWriter::digest(long frame, std::uint64_t h) { piece_ += digest_line(frame, h); }
 
 void RecordingWriter::mark(long frames) {
   digest_.close_before(frames);
@@ -257,6 +267,16 @@ bool RecordingWriter::finish(long frames) {
   commit();
   file_.sync();
   return file_.close();
+}
+
+std::string RecordingWriter::so_far(long frames) const {
+  std::ifstream written(file_.path(), std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+  text += piece_;
+  long f = 0;
+  std::uint64_t h = 0;
+  if (digest_.pending(f, h)) text += digest_line(f, h);
+  return text + "end " + std::to_string(frames) + "\n";
 }
 
 }  // namespace korv::app

@@ -59,6 +59,8 @@ class TraceDigest {
   void line(const std::string& l);
   void close_before(long frame);  // frames before `frame` log nothing more
   void finish();                  // nothing more is logged
+  // The frame whose lines are coming, and its digest so far; false when none is.
+  bool pending(long& frame, std::uint64_t& digest) const;
 
  private:
   Done done_;
@@ -81,6 +83,8 @@ class RecordingWriter {
   // The game stopped after `frames` frames: the end, written and synced. False on any
   // write error (the file's error() says which).
   bool finish(long frames);
+  // The recording as finish(frames) would leave it now, without writing anything.
+  std::string so_far(long frames) const;
 
   bool failed() const { return file_.failed(); }
 

@@ -64,6 +64,10 @@ void ReplaySession::attach(Game& game, OutputFile* record) {
   game.trace().listen([this](const std::string& l) { writer_->log_line(l); });
 }
 
+std::string ReplaySession::recording_so_far(const Game& game) const {
+  return writer_ ? writer_->so_far(game.frame_count() + 1) : std::string();
+}
+
 void ReplaySession::check(long frame, std::uint64_t digest) {
   if (differs_ >= 0) return;
   const auto& want = replaying_->digests;

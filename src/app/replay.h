@@ -55,6 +55,11 @@ class ReplaySession {
   int finish(Game& game);
   const std::string& message() const { return message_; }
 
+  // While recording: the whole recording of the game so far, ending after the frame in
+  // progress (its input is in, what it logs after this call is not), so that it replays to
+  // here. The pause menu's save takes it, where nothing else moves. Empty when not recording.
+  std::string recording_so_far(const Game& game) const;
+
  private:
   void check(long frame, std::uint64_t digest);
 

@@ -14,6 +14,7 @@
 #include "app/stop_signals.h"
 #include "frontend/screens.h"
 #include "frontend/setup.h"
+#include "platform/download.h"
 #include "platform/main_loop.h"
 #include "platform/services.h"
 #include "platform/sdl_audio.h"
@@ -65,6 +66,19 @@ struct RunFiles {
 
 void say(const std::string& message) { std::fprintf(stderr, "korvinelda: %s\n", message.c_str()); }
 
+// The page's recording, handed over whole as a download from the pause menu.
+class DownloadedRecording final : public RecordingKeeper {
+ public:
+  DownloadedRecording(const ReplaySession& session, const Game& game, std::uint64_t seed)
+      : session_(session), game_(game), name_("korvinelda-" + std::to_string(seed) + ".krec") {}
+  void keep() override { platform::offer_download(name_, session_.recording_so_far(game_)); }
+
+ private:
+  const ReplaySession& session_;
+  const Game& game_;
+  std::string name_;
+};
+
 using Loop = std::function<void(Game&, const platform::LoopConfig&)>;
 
 // Everything after the backends: the game, its screens, its files and the loop. `caught`
@@ -102,6 +116,8 @@ int play(const Options& o, const Backends& b, ReplaySession& session, const Loop
     return 2;
   }
   session.attach(game, files.record.is_open() ? &files.record : nullptr);
+  DownloadedRecording download(session, game, seed);
+  if (files.record.is_open() && !o.headless && platform::can_offer_downloads()) services(game).recording = &download;
   if (files.trace.is_open()) game.trace().attach(&files.trace);
   game.start(o.screen);
 

@@ -4,6 +4,7 @@
 #include "runtime/assets.h"
 #include "runtime/canvas.h"
 #include "runtime/input.h"
+#include "runtime/services.h"
 
 namespace korv {
 
@@ -11,6 +12,9 @@ namespace {
 
 constexpr double kRowW = 250, kRowH = 60;
 constexpr const char* kRowLabels[3] = {"Continue", "New Game", "Exit"};
+// The save button, below the panel's frame, clear of its rows.
+constexpr double kSaveDy = 200, kSaveH = 50;
+constexpr int kSavedFrames = 120;  // "Recording saved" shows for two seconds
 
 }  // namespace
 
@@ -58,6 +62,7 @@ void pause::on_create() {
 
 void pause::on_step() {
   const InputState& in = input();
+  if (saved_ > 0) --saved_;
   if (!in.pressed || !(x < in.x && in.x < x + kRowW)) return;
   Game& g = game();
   if (y < in.y && in.y < y + kRowH) {
@@ -71,6 +76,9 @@ void pause::on_step() {
     destroy();
   } else if (y + 2 * kRowH < in.y && in.y < y + 3 * kRowH) {
     g.end_application();
+  } else if (RecordingKeeper* keeper = services(g).recording; keeper && y + kSaveDy < in.y && in.y < y + kSaveDy + kSaveH) {
+    keeper->keep();
+    saved_ = kSavedFrames;
   }
 }
 
@@ -87,6 +95,10 @@ void pause::on_draw() {
   for (int i = 0; i < 3; ++i) {
     c.sprite_stretched(row, 0, x, y + i * kRowH, kRowW, kRowH);
     c.text(x + 125, y + 10 + i * kRowH, kRowLabels[i]);
+  }
+  if (services(game()).recording) {
+    c.sprite_stretched(row, 0, x, y + kSaveDy, kRowW, kSaveH);
+    c.text(x + 125, y + kSaveDy + 6, saved_ > 0 ? "Recording saved" : "Save recording");
   }
   c.set_halign(HAlign::Left);
   c.set_color(c_white);

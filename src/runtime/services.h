@@ -1,5 +1,5 @@
 // Services of the device around the game: is it online, the advertising banner, opening
-// the game's page in the application store. The app installs the platform's versions at
+// the game's page in the application store, saving the recording of the match. The app installs the platform's versions at
 // start-up (game.state<Services>()); a game without them is offline, shows no banner and
 // opens no links, which is what the tests and the simulation want.
 #pragma once
@@ -31,11 +31,21 @@ class LinkOpener {
   virtual void open_store_page(const std::string& address) = 0;
 };
 
+// Hands the person the recording of the match being played, to keep (the browser page's
+// download, when its address asks for a recording). Only the pause menu calls it, and it
+// changes nothing in the match.
+class RecordingKeeper {
+ public:
+  virtual ~RecordingKeeper() = default;
+  virtual void keep() = 0;
+};
+
 // Not owned: the services outlive every game that uses them.
 struct Services {
   Connectivity* connectivity = nullptr;
   AdService* ads = nullptr;
   LinkOpener* links = nullptr;
+  RecordingKeeper* recording = nullptr;  // the pause menu offers to save it when there is one
 
   bool online() const { return connectivity && connectivity->online(); }
 };

@@ -5,6 +5,7 @@
 #include "frontend/sound.h"
 #include "front_fixture.h"
 #include "player/pause.h"
+#include "runtime/services.h"
 
 namespace korv::testing {
 namespace {
@@ -108,6 +109,33 @@ TEST(Pause, TheBackKeyAsTheRoundIsDecidedLeavesNothingSuspended) {
   EXPECT_TRUE(b->exists<cannoncontroller>());
   EXPECT_TRUE(b->exists<sound>());
   EXPECT_TRUE(b.audio.is_playing("snd_backmenu"));
+}
+
+// The save button shows only where the device keeps a recording; it hands it over and
+// leaves the panel up. Without a keeper the same touch does nothing.
+TEST(Pause, SaveRecordingOnlyWhereTheDeviceKeepsOne) {
+  struct Keeper : RecordingKeeper {
+    int kept = 0;
+    void keep() override { ++kept; }
+  } keeper;
+  constexpr double kSaveY = 375;
+  Battle plain;
+  open_pause(*plain);
+  plain.step();
+  plain.tap(kRowX, kSaveY);
+  EXPECT_TRUE(plain->exists<pause>());
+
+  Battle b;
+  services(*b).recording = &keeper;
+  open_pause(*b);
+  b.step();
+  b.tap(kRowX, kSaveY);
+  b.tap(kRowX, kSaveY - 30);  // between the panel and the button
+  EXPECT_EQ(keeper.kept, 1);
+  EXPECT_TRUE(b->exists<pause>());
+  EXPECT_EQ(b.screen(), "room_game");
+  b.tap(kRowX, kContinueY);
+  EXPECT_FALSE(b->exists<pause>());
 }
 
 TEST(Pause, ExitEndsTheGame) {

@@ -10,6 +10,7 @@
 #include "replay/cli.h"
 #include "replay/random_input.h"
 #include "runtime/input_log.h"
+#include "runtime/output_file.h"
 #include "runtime/rules_version.h"
 
 namespace korv {
@@ -140,6 +141,51 @@ TEST(Recording, ReplaysItsOwnLogAndNoticesADifferentOne) {
   // The recording plays its own options: none may be given beside it.
   EXPECT_EQ(run_cli({"--headless", "--replay", rec, "--screen", "menu"}), 2);
   EXPECT_EQ(run_cli({"--headless", "--replay", rec, "--seed", "1"}), 2);
+}
+
+// The page hands its recording over in the middle of a match (the pause menu's save): what
+// it has so far, with a restless player's input, replays to the frame where it was taken,
+// ends there whole, and the file it is writing is not touched.
+TEST(Recording, SoFarReplaysToWhereItWasTaken) {
+  const std::string rec = temp_path("live.krec"), snap = temp_path("so_far.krec");
+  app::Options o;
+  o.seed = 5;
+  o.screen = "room_game";
+  o.record = rec;
+  o.recorded_args = {"--screen=room_game"};
+  app::ReplaySession session(o, nullptr);
+  testing::RandomInput player(5 * 77);
+  OutputFile file("the recording");
+  ASSERT_TRUE(file.open(rec) && file.start());
+  NullBackend backend;
+  Canvas canvas{backend};
+  RecordingAudio audio{&platform::shared_assets()};
+  Game game(Backends{&platform::shared_assets(), &canvas, &audio, session.input(&player)}, 5);
+  install_screens(game);
+  session.attach(game, &file);
+  game.start("room_game");
+  auto play = [&](int frames) {
+    for (int i = 0; i < frames && !game.finished(); ++i) {
+      game.frame();
+      game.draw();
+    }
+  };
+  play(1500);
+  ASSERT_FALSE(game.finished());
+  const std::string written = slurp(rec);
+  spill(snap, session.recording_so_far(game));
+  EXPECT_EQ(slurp(rec), written);
+  play(300);  // the game goes on; what was handed over stays as it was
+
+  app::Recording r;
+  std::string error;
+  ASSERT_TRUE(app::load_recording(snap, r, error)) << error;
+  EXPECT_TRUE(r.complete);
+  EXPECT_EQ(r.frames, 1501);
+  EXPECT_FALSE(r.input.empty());
+  EXPECT_FALSE(r.digests.empty());
+  EXPECT_EQ(run_cli({"--headless", "--replay", snap}), 0);
+  EXPECT_EQ(app::ReplaySession(app::Options{}, nullptr).recording_so_far(game), "") << "not recording: nothing";
 }
 
 TEST(Recording, BadFilesSayWhereAndWhatIsWrong) {

@@ -1,8 +1,9 @@
 // The browser build, played by touch in headless Chromium: from the title through the menu
 // and the match setup into a battle, one shot fired, and screenshots that show the battle and
-// the crater the shot left.
+// the crater the shot left. The page keeps a recording (?record): the pause menu saves it as
+// a download, and the desktop build, when given, replays it to the frame it was saved at.
 //
-//   node browser_test.mjs DIST_DIR OUT_DIR
+//   node browser_test.mjs DIST_DIR OUT_DIR [DESKTOP_BINARY]
 //
 // Exits 77 (skipped) with the reason when Chromium, playwright-core or the web build is
 // missing. The game writes its match log to the console (?trace), which tells the test
@@ -17,6 +18,7 @@ import { fileURLToPath } from 'node:url';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const dist = path.resolve(process.argv[2] || path.join(here, '../../web/dist'));
 const out = path.resolve(process.argv[3] || path.join(here, 'out'));
+const desktop = process.argv[4] ? path.resolve(process.argv[4]) : null;
 
 function skip(why) {
   console.log(`SKIPPED: ${why}`);
@@ -156,7 +158,7 @@ try {
   const differs = (a, b) => Math.abs(a[0] - b[0]) + Math.abs(a[1] - b[1]) + Math.abs(a[2] - b[2]) > 60;
 
   fs.mkdirSync(out, { recursive: true });
-  await page.goto(`http://127.0.0.1:${port}/index.html?seed=3&trace`);
+  await page.goto(`http://127.0.0.1:${port}/index.html?seed=3&trace&record`);
 
   // Taps (x, y) once a second until the game answers as `pred` says: a slow machine runs the
   // game's frames slower than the clock, so the test waits for the game, not for time.
@@ -226,6 +228,31 @@ try {
   }
   if (errors.length) throw new Error(`page error: ${errors[0]}`);
   console.log(`ok: battle shown, shot burst at (${Math.round(boom.x)}, ${Math.round(boom.y)}), the ground around it changed; screenshots in ${out}`);
+
+  // The pause menu saves the page's recording; the desktop replays it to where it was saved.
+  await tap(680, 440);  // "Menu"
+  await page.waitForTimeout(500);
+  const download = page.waitForEvent('download', { timeout: 20000 });
+  await tap(400, 375);  // "Save recording"
+  const saved = path.join(out, 'browser.krec');
+  await (await download).saveAs(saved);
+  await shot('pause.png');
+  const text = fs.readFileSync(saved, 'utf8');
+  const touches = text.split('\n').filter((l) => /^\d+ /.test(l)).length;
+  const end = /\nend (\d+)\n$/.exec(text);
+  if (!text.startsWith('korvinelda-recording') || !end || touches < 4) {
+    throw new Error(`the saved recording is not whole: ${touches} input lines, end ${end ? end[1] : 'missing'}`);
+  }
+  if (desktop) {
+    try {
+      execFileSync(desktop, ['--headless', '--replay', saved], { stdio: 'pipe', timeout: 120000 });
+    } catch (e) {
+      throw new Error(`the desktop does not replay the page's recording: ${String(e.stderr || e.message).trim()}`);
+    }
+    console.log(`ok: the page's recording (${touches} input lines, ${end[1]} frames) replays on the desktop`);
+  } else {
+    console.log(`ok: the page's recording saved (${touches} input lines, ${end[1]} frames); no desktop build to replay it`);
+  }
 } catch (e) {
   failed = e;
 } finally {
