@@ -132,9 +132,10 @@ void ParticleSystem::on_step() {
     double sway = sways(t) ? korv::sin(p.phase + p.age * kWiggleRate) : 0;
     double spd = std::max(0.0, p.speed + t.speed.wiggle * sway);
     if (spd > 0) {
-      double dir = degtorad(p.direction + t.direction.wiggle * sway);
-      p.x = static_cast<float>(p.x + spd * korv::cos(dir));
-      p.y = static_cast<float>(p.y - spd * korv::sin(dir));
+      double s, c;
+      korv::sincos(degtorad(p.direction + t.direction.wiggle * sway), s, c);
+      p.x = static_cast<float>(p.x + spd * c);
+      p.y = static_cast<float>(p.y - spd * s);
     }
     if (t.gravity != 0) {
       p.gvx = static_cast<float>(p.gvx + lengthdir_x(t.gravity, t.gravity_direction));

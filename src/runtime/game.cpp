@@ -122,8 +122,10 @@ void Game::frame() {
       in->recompute_cartesian();
     }
     if (in->gravity != 0) {
-      in->hspeed_ += lengthdir_x(in->gravity, in->gravity_direction);
-      in->vspeed_ += lengthdir_y(in->gravity, in->gravity_direction);
+      double gx, gy;
+      lengthdir(in->gravity, in->gravity_direction, gx, gy);
+      in->hspeed_ += gx;
+      in->vspeed_ += gy;
       // Gravity leaves the velocity as a plain vector: speed >= 0 along its direction of travel.
       in->recompute_polar();
     }

@@ -28,10 +28,7 @@ bool Instance::touch_is_mine() const {
 }
 const Assets& Instance::assets() const { return game_->assets(); }
 
-void Instance::recompute_cartesian() {
-  hspeed_ = lengthdir_x(speed_, direction_);
-  vspeed_ = lengthdir_y(speed_, direction_);
-}
+void Instance::recompute_cartesian() { lengthdir(speed_, direction_, hspeed_, vspeed_); }
 void Instance::recompute_polar() {
   speed_ = korv::hypot(hspeed_, vspeed_);
   if (speed_ != 0) direction_ = point_direction(0, 0, hspeed_, vspeed_);
@@ -47,8 +44,10 @@ void Instance::motion_set(double dir, double spd) {
   recompute_cartesian();
 }
 void Instance::motion_add(double dir, double spd) {
-  hspeed_ += lengthdir_x(spd, dir);
-  vspeed_ += lengthdir_y(spd, dir);
+  double dx, dy;
+  lengthdir(spd, dir, dx, dy);
+  hspeed_ += dx;
+  vspeed_ += dy;
   recompute_polar();
 }
 

@@ -16,6 +16,13 @@ inline double radtodeg(double r) { return r * 180.0 / kPi; }
 // Horizontal and vertical parts of a vector of length `len` pointing along `dir`.
 inline double lengthdir_x(double len, double dir) { return len * dcos(dir); }
 inline double lengthdir_y(double len, double dir) { return -len * dsin(dir); }
+// Both parts at once: the same as lengthdir_x and lengthdir_y, for one reduction.
+inline void lengthdir(double len, double dir, double& x, double& y) {
+  double s, c;
+  dsincos(dir, s, c);
+  x = len * c;
+  y = -len * s;
+}
 
 // Direction from (x1, y1) to (x2, y2) in [0, 360).
 inline double point_direction(double x1, double y1, double x2, double y2) {

@@ -17,6 +17,8 @@ namespace korv {
 
 double sin(double x);
 double cos(double x);
+// Both at once, for the price of one reduction: the same bits as sin(x) and cos(x).
+void sincos(double x, double& s, double& c);
 double tan(double x);
 double atan(double x);
 double atan2(double y, double x);  // in [-pi, pi], the quadrant from both signs
@@ -28,5 +30,6 @@ double pow(double x, double y);
 // whole multiples of 90 give exact results: dsin(180) is 0 and dcos(90) is 0.
 double dsin(double degrees);
 double dcos(double degrees);
+void dsincos(double degrees, double& s, double& c);  // the same bits as dsin and dcos
 
 }  // namespace korv

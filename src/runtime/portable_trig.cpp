@@ -260,6 +260,22 @@ double cos(double x) {
   return cos_of(n, y);
 }
 
+void sincos(double x, double& s, double& c) {
+  if (std::fabs(x) <= kPio4) {
+    s = sin_kernel(x, 0.0);
+    c = cos_kernel(x, 0.0);
+    return;
+  }
+  if (!std::isfinite(x)) {
+    s = c = x - x;
+    return;
+  }
+  Pair y;
+  const int n = reduce(x, y);
+  s = sin_of(n, y);
+  c = cos_of(n, y);
+}
+
 double tan(double x) {
   if (std::fabs(x) <= kPio4) return std::fabs(x) < 0x1p-27 ? x : tan_kernel(x, 0.0, false);
   if (!std::isfinite(x)) return x - x;
@@ -284,6 +300,19 @@ double dcos(double degrees) {
   const int n = reduce_degrees(degrees, y);
   const double c = cos_of(n, y);
   return c == 0 ? 0.0 : c;
+}
+
+void dsincos(double degrees, double& s, double& c) {
+  if (!std::isfinite(degrees)) {
+    s = c = degrees - degrees;
+    return;
+  }
+  Pair y;
+  const int n = reduce_degrees(degrees, y);
+  s = sin_of(n, y);
+  c = cos_of(n, y);
+  if (s == 0) s = std::copysign(0.0, degrees);
+  if (c == 0) c = 0.0;
 }
 
 }  // namespace korv

@@ -239,6 +239,11 @@ TEST(PortableMath, DegreesAreExactAtWholeQuartersAndPeriodic) {
     if (i % 2 == 0) {
       EXPECT_EQ(bits(dsin(d + 3600)), bits(dsin(d))) << d;
     }
+    double s, c;
+    dsincos(d, s, c);
+    EXPECT_TRUE(bits(s) == bits(dsin(d)) && bits(c) == bits(dcos(d))) << d;
+    korv::sincos(d, s, c);
+    EXPECT_TRUE(bits(s) == bits(korv::sin(d)) && bits(c) == bits(korv::cos(d))) << d;
   }
   EXPECT_LE(worst, 1);
 }
