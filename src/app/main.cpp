@@ -22,10 +22,14 @@ int main(int argc, char* argv[]) {
     return 0;
   }
 #ifdef KORV_HEADLESS_ONLY
-  // The build for Node has no window to open.
+  // The build for Node has no window to open, and no threads to share matches out on.
   if (!options.headless && options.simulate == 0) {
     std::fputs("korvinelda: this build has no window; run it with --headless\n", stderr);
     return 1;
+  }
+  if (options.jobs > 1) {
+    std::fputs("korvinelda: this build plays on one thread; --jobs is 1\n", stderr);
+    options.jobs = 1;
   }
 #endif
   return korv::app::run(options);
