@@ -4,7 +4,7 @@
 //
 // The file is text, one line each:
 //   korvinelda-recording 2
-//   rules 1                   the rules' version it was played under (runtime/rules_version.h)
+//   rules 2                   the rules' version it was played under (runtime/rules_version.h)
 //   seed 42
 //   arg --autoplay            one line per recorded command-line word
 //   online 0

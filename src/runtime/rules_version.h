@@ -7,6 +7,6 @@
 
 namespace korv {
 
-inline constexpr int kRulesVersion = 1;
+inline constexpr int kRulesVersion = 2;
 
 }  // namespace korv
