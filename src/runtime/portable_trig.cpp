@@ -206,8 +206,14 @@ int reduce_huge(double x, Pair& y) {
   return n;
 }
 
-// For finite |x| > pi/4.
-int reduce(double x, Pair& y) { return std::fabs(x) < kModerate ? reduce_moderate(x, y) : reduce_huge(x, y); }
+// The quadrant n of finite x and x - n pi/2.
+int quadrant(double x, Pair& y) {
+  if (std::fabs(x) <= kPio4) {
+    y = {x, 0.0};
+    return 0;
+  }
+  return std::fabs(x) < kModerate ? reduce_moderate(x, y) : reduce_huge(x, y);
+}
 
 // --- reduction of degrees: d = n * 90 + t exactly, |t| <= 45, then t in radians ---
 
@@ -242,77 +248,65 @@ double cos_of(int n, const Pair& y) {
   }
 }
 
+// An exact zero takes the sign of the angle for sine and is +0 for cosine, so that
+// dsin(-d) is -dsin(d) and dcos(-d) is dcos(d) to the bit.
+double tidy_sin(double s, double degrees) { return s == 0 ? std::copysign(0.0, degrees) : s; }
+double tidy_cos(double c) { return c == 0 ? 0.0 : c; }
+
 }  // namespace
 
 double sin(double x) {
-  if (std::fabs(x) <= kPio4) return sin_kernel(x, 0.0);
   if (!std::isfinite(x)) return x - x;
   Pair y;
-  const int n = reduce(x, y);
+  const int n = quadrant(x, y);
   return sin_of(n, y);
 }
 
 double cos(double x) {
-  if (std::fabs(x) <= kPio4) return cos_kernel(x, 0.0);
   if (!std::isfinite(x)) return x - x;
   Pair y;
-  const int n = reduce(x, y);
+  const int n = quadrant(x, y);
   return cos_of(n, y);
 }
 
 void sincos(double x, double& s, double& c) {
-  if (std::fabs(x) <= kPio4) {
-    s = sin_kernel(x, 0.0);
-    c = cos_kernel(x, 0.0);
-    return;
-  }
-  if (!std::isfinite(x)) {
-    s = c = x - x;
-    return;
-  }
+  s = c = x - x;  // NaN for inf and NaN
+  if (!std::isfinite(x)) return;
   Pair y;
-  const int n = reduce(x, y);
+  const int n = quadrant(x, y);
   s = sin_of(n, y);
   c = cos_of(n, y);
 }
 
 double tan(double x) {
-  if (std::fabs(x) <= kPio4) return std::fabs(x) < 0x1p-27 ? x : tan_kernel(x, 0.0, false);
+  if (std::fabs(x) < 0x1p-27) return x;
   if (!std::isfinite(x)) return x - x;
   Pair y;
-  const int n = reduce(x, y);
+  const int n = quadrant(x, y);
   return tan_kernel(y.hi, y.lo, n & 1);
 }
 
-// An exact zero takes the sign of the angle for sine and is +0 for cosine, so that
-// dsin(-d) is -dsin(d) and dcos(-d) is dcos(d) to the bit.
 double dsin(double degrees) {
   if (!std::isfinite(degrees)) return degrees - degrees;
   Pair y;
   const int n = reduce_degrees(degrees, y);
-  const double s = sin_of(n, y);
-  return s == 0 ? std::copysign(0.0, degrees) : s;
+  return tidy_sin(sin_of(n, y), degrees);
 }
 
 double dcos(double degrees) {
   if (!std::isfinite(degrees)) return degrees - degrees;
   Pair y;
   const int n = reduce_degrees(degrees, y);
-  const double c = cos_of(n, y);
-  return c == 0 ? 0.0 : c;
+  return tidy_cos(cos_of(n, y));
 }
 
 void dsincos(double degrees, double& s, double& c) {
-  if (!std::isfinite(degrees)) {
-    s = c = degrees - degrees;
-    return;
-  }
+  s = c = degrees - degrees;
+  if (!std::isfinite(degrees)) return;
   Pair y;
   const int n = reduce_degrees(degrees, y);
-  s = sin_of(n, y);
-  c = cos_of(n, y);
-  if (s == 0) s = std::copysign(0.0, degrees);
-  if (c == 0) c = 0.0;
+  s = tidy_sin(sin_of(n, y), degrees);
+  c = tidy_cos(cos_of(n, y));
 }
 
 }  // namespace korv
