@@ -43,6 +43,13 @@ constexpr Pair two_prod(double a, double b) {
   return {p, ((x.hi * y.hi - p) + x.hi * y.lo + x.lo * y.hi) + x.lo * y.lo};
 }
 
+// a * a exactly, with one split instead of two.
+constexpr Pair two_square(double a) {
+  const double p = a * a;
+  const Pair x = split(a);
+  return {p, ((x.hi * x.hi - p) + 2 * x.hi * x.lo) + x.lo * x.lo};
+}
+
 inline std::uint64_t bits_of(double x) {
   std::uint64_t u;
   std::memcpy(&u, &x, sizeof u);

@@ -176,10 +176,10 @@ double hypot(double x, double y) {
     y *= 0x1p600;
     scale = 0x1p-600;
   }
-  const Pair xx = exact::two_prod(x, x), yy = exact::two_prod(y, y);
+  const Pair xx = exact::two_square(x), yy = exact::two_square(y);
   double h = std::sqrt(xx.hi + yy.hi);
   // One Newton step on the exact remainder x^2 + y^2 - h^2.
-  const Pair hh = exact::two_prod(h, h);
+  const Pair hh = exact::two_square(h);
   const double rest = ((((xx.hi - hh.hi) + yy.hi) - hh.lo) + xx.lo) + yy.lo;
   h += rest / (2 * h);
   return h * scale;
