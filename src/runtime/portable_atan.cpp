@@ -3,8 +3,14 @@
 // atan folds its argument onto [0, 7/16) about one of four points (0.5, 1, 1.5 and
 // infinity, whose arctangents are kept as a double and its rest) and sums a minimax series
 // there; atan2 divides, takes the arctangent and places it in its quadrant; acos is the
-// angle whose sine is sqrt(1 - x^2). The series is that of Sun's freely distributed fdlibm
+// angle whose sine is sqrt(1 - x^2). The series and the placing in quadrants are fdlibm's
 // (s_atan, e_atan2).
+//
+// They follow fdlibm, whose notice they keep:
+//   Copyright (C) 1993 by Sun Microsystems, Inc. All rights reserved.
+//   Developed at SunPro, a Sun Microsystems, Inc. business.
+//   Permission to use, copy, modify, and distribute this software is freely granted,
+//   provided that this notice is preserved.
 #include <cmath>
 #include <limits>
 

@@ -6,8 +6,14 @@
 // cancels; huge ones are multiplied by 2/pi held as a long run of its bits, in integers.
 // Degrees reduce exactly by whole multiples of 90 before turning into radians.
 //
-// The kernels are the minimax polynomials of Sun's freely distributed fdlibm (k_sin, k_cos,
-// k_tan), accurate to within one unit in the last place.
+// The kernels are the minimax polynomials of fdlibm (k_sin, k_cos, k_tan), accurate to
+// within one unit in the last place.
+//
+// The kernels and their coefficients follow fdlibm, whose notice they keep:
+//   Copyright (C) 1993 by Sun Microsystems, Inc. All rights reserved.
+//   Developed at SunPro, a Sun Microsystems, Inc. business.
+//   Permission to use, copy, modify, and distribute this software is freely granted,
+//   provided that this notice is preserved.
 #include <cmath>
 #include <cstdint>
 
