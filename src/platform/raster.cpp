@@ -129,10 +129,60 @@ inline void over4(std::uint32_t* d, __m128i s) {
   __m128i hi = over2(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(dst, zero));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(lo, hi));
 }
+// d + s * a in each colour channel, held at 255; d's alpha stays.
+inline void add4(std::uint32_t* d, __m128i s) {
+  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+  const __m128i colours = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+  auto part = [&](__m128i p) {  // two pixels' channels times their alphas, the alpha lane cleared
+    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(p, 0xff), 0xff);
+    return _mm_and_si128(div255_epu16(_mm_add_epi16(_mm_mullo_epi16(p, a), half)), colours);
+  };
+  const __m128i lit = _mm_packus_epi16(part(_mm_unpacklo_epi8(s, zero)), part(_mm_unpackhi_epi8(s, zero)));
+  __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_adds_epu8(dst, lit));
+}
+inline __m128i grey4(const std::uint8_t* g) {  // four bytes as four pixels of that grey, alpha 0
+  int four;
+  std::memcpy(&four, g, 4);
+  __m128i x = _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), _mm_cvtsi32_si128(four));
+  x = _mm_unpacklo_epi16(x, x);
+  return _mm_and_si128(x, _mm_set1_epi32(0x00ffffff));
+}
 inline __m128i colour16_of(std::uint32_t c) {
   return _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(c)), _mm_setzero_si128());
 }
 #endif
+
+// Kept light added onto a run: grey bytes, or pixels whose alpha is 0.
+void add_grey(std::uint32_t* d, const std::uint8_t* g, int n) {
+  int k = 0;
+#if defined(__SSE2__)
+  for (; k + 4 <= n; k += 4) {
+    __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + k));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), _mm_adds_epu8(dst, grey4(g + k)));
+  }
+#endif
+  for (; k < n; ++k) {
+    std::uint32_t out = d[k] & 0xff000000u;
+    for (int sh = 0; sh < 24; sh += 8) out |= std::min<std::uint32_t>(((d[k] >> sh) & 0xff) + g[k], 255) << sh;
+    d[k] = out;
+  }
+}
+void add_light(std::uint32_t* d, const std::uint32_t* l, int n) {
+  int k = 0;
+#if defined(__SSE2__)
+  for (; k + 4 <= n; k += 4) {
+    __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + k));
+    __m128i add = _mm_loadu_si128(reinterpret_cast<const __m128i*>(l + k));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), _mm_adds_epu8(dst, add));
+  }
+#endif
+  for (; k < n; ++k) {
+    std::uint32_t out = d[k] & 0xff000000u;
+    for (int sh = 0; sh < 24; sh += 8) out |= std::min<std::uint32_t>(((d[k] >> sh) & 0xff) + ((l[k] >> sh) & 0xff), 255) << sh;
+    d[k] = out;
+  }
+}
 
 // Where a run's texels come from: in order (a texel a pixel), or one by one (scaled,
 // flipped, or sampled between texels).
@@ -164,13 +214,16 @@ template <Blend B, bool Swap, bool Mod, class Texels>
 void span_texels(std::uint32_t* d, const Texels& texels, int n, std::uint32_t colour) {
   int k = 0;
 #if defined(__SSE2__)
-  if constexpr (B == Blend::Normal) {
+  if constexpr (B == Blend::Normal || B == Blend::Add) {
     const __m128i c16 = colour16_of(colour);
     for (; k + 4 <= n; k += 4) {
       __m128i p = texels.four(k);
       if constexpr (Swap) p = swap_rb4(p);
       if constexpr (Mod) p = modulate4(p, c16);
-      over4(d + k, p);
+      if constexpr (B == Blend::Normal)
+        over4(d + k, p);
+      else
+        add4(d + k, p);
     }
   }
 #endif
@@ -188,6 +241,11 @@ void span_fill(std::uint32_t* d, int n, std::uint32_t colour) {
   if constexpr (B == Blend::Normal) {
     const __m128i c = _mm_set1_epi32(static_cast<int>(colour));
     for (; k + 4 <= n; k += 4) over4(d + k, c);
+  }
+  if constexpr (B == Blend::Add) {
+    if ((colour >> 24) == 0) return;
+    const __m128i c = _mm_set1_epi32(static_cast<int>(colour));
+    for (; k + 4 <= n; k += 4) add4(d + k, c);
   }
 #endif
   for (; k < n; ++k) put<B>(d[k], colour);
@@ -269,10 +327,140 @@ inline std::uint32_t bilinear(const std::uint32_t* px, int w, double u, double v
   return out;
 }
 
+// The light of a quad of Add is kept for a quad of at least this many pixels, at most this
+// many bytes of it all, and for this many frames unused (turned sheets too).
+constexpr long kKeptLightFrom = 128 * 128;
+constexpr std::size_t kKeptLightAtMost = 6'000'000;
+constexpr long kKeptSamplesFor = 120;
+// Sheets of at most this many pixels are turned for drawing a quarter turned; bigger ones
+// take the triangles.
+constexpr long kTurnedSheetsUpTo = 1 << 20;
+
 // The texel at coordinate f (in texels) of a row or column of n.
 inline int texel(double f, int n) { return held(std::floor(f), 0, n - 1); }
 
 }  // namespace
+
+bool Raster::LightKey::operator==(const LightKey& o) const {
+  return uid == o.uid && version == o.version && colour == o.colour && x == o.x && y == o.y && w == o.w && h == o.h &&
+         std::memcmp(corners, o.corners, sizeof(corners)) == 0;
+}
+
+const Raster::Light* Raster::light(const LightKey& key, const Vertex* quad, const Tex& t, int ox, int oy) {
+  for (Light& l : lights_)
+    if (l.key == key) {
+      l.last_used = frame_;
+      return &l;
+    }
+  auto seen = std::find_if(seen_.begin(), seen_.end(), [&](const auto& e) { return e.first == key; });
+  if (seen == seen_.end()) {
+    if (seen_.size() < 64) seen_.emplace_back(key, frame_);
+    return nullptr;
+  }
+  if (seen->second == frame_) return nullptr;  // twice in one frame is no sign it stays
+  seen_.erase(seen);
+  // Lit onto nothing, moved by whole pixels so it samples exactly as it does where it is.
+  std::vector<std::uint32_t> lit(static_cast<std::size_t>(key.w) * static_cast<std::size_t>(key.h), 0);
+  Raster scratch(lit.data(), key.w, key.h, key.w, bgra_);
+  scratch.keeps_light_ = false;
+  Vertex moved[6];
+  for (int k = 0; k < 6; ++k) {
+    moved[k] = quad[k];
+    moved[k].x = static_cast<float>(static_cast<double>(quad[k].x) - ox - key.x);
+    moved[k].y = static_cast<float>(static_cast<double>(quad[k].y) - oy - key.y);
+  }
+  const Tex* tex = &t;
+  if (!scratch.upright_quad(moved, tex, Blend::Add)) return nullptr;
+  Light l;
+  l.key = key;
+  l.last_used = frame_;
+  l.grey = std::all_of(lit.begin(), lit.end(), [](std::uint32_t p) {
+    return (p & 0xff) == ((p >> 8) & 0xff) && (p & 0xff) == ((p >> 16) & 0xff);
+  });
+  if (l.grey) {
+    l.bytes.resize(lit.size());
+    for (std::size_t i = 0; i < lit.size(); ++i) l.bytes[i] = static_cast<std::uint8_t>(lit[i]);
+  } else {
+    l.bytes.resize(lit.size() * 4);
+    std::memcpy(l.bytes.data(), lit.data(), l.bytes.size());
+  }
+  // Room for it: the longest unused go first.
+  auto held = [this] {
+    std::size_t n = 0;
+    for (const Light& o : lights_) n += o.bytes.size();
+    return n;
+  };
+  while (!lights_.empty() && held() + l.bytes.size() > kKeptLightAtMost) {
+    auto oldest = std::min_element(lights_.begin(), lights_.end(),
+                                   [](const Light& a, const Light& b) { return a.last_used < b.last_used; });
+    lights_.erase(oldest);
+  }
+  if (l.bytes.size() > kKeptLightAtMost) return nullptr;
+  lights_.push_back(std::move(l));
+  return &lights_.back();
+}
+
+bool Raster::lit_quad(const Vertex& tl, const Vertex& tr, const Vertex& bl, const Vertex* quad, const Tex& t) {
+  LightKey key;
+  const int bx0 = std::max(0, first_centre(tl.x)), bx1 = std::min(w_, first_centre(tr.x));
+  const int by0 = std::max(0, first_centre(tl.y)), by1 = std::min(h_, first_centre(bl.y));
+  if (static_cast<long>(bx1 - bx0) * (by1 - by0) < kKeptLightFrom) return false;
+  const int ox = static_cast<int>(std::floor(tl.x)), oy = static_cast<int>(std::floor(tl.y));
+  key.uid = t.uid;
+  key.version = t.version;
+  key.colour = vertex_rgba(tl);
+  key.x = bx0 - ox;
+  key.y = by0 - oy;
+  key.w = bx1 - bx0;
+  key.h = by1 - by0;
+  const Vertex* c3[3] = {&tl, &tr, &bl};
+  for (int k = 0; k < 3; ++k) {
+    key.corners[4 * k] = static_cast<float>(static_cast<double>(c3[k]->x) - ox);
+    key.corners[4 * k + 1] = static_cast<float>(static_cast<double>(c3[k]->y) - oy);
+    key.corners[4 * k + 2] = c3[k]->u;
+    key.corners[4 * k + 3] = c3[k]->v;
+  }
+  const Light* l = light(key, quad, t, ox, oy);
+  if (!l) return false;
+  const int x0 = std::max(cx0_, bx0), x1 = std::min(cx1_, bx1), y0 = std::max(cy0_, by0), y1 = std::min(cy1_, by1);
+  for (int y = y0; y < y1; ++y) {
+    std::uint32_t* d = px_ + static_cast<long>(y) * pitch_ + x0;
+    const std::size_t at = static_cast<std::size_t>(y - by0) * key.w + (x0 - bx0);
+    if (l->grey)
+      add_grey(d, l->bytes.data() + at, x1 - x0);
+    else
+      add_light(d, reinterpret_cast<const std::uint32_t*>(l->bytes.data()) + at, x1 - x0);
+  }
+  return true;
+}
+
+const Raster::Tex* Raster::transposed(const Tex& t) {
+  for (Turned& k : turned_)
+    if (k.uid == t.uid && k.version == t.version && k.w == t.w && k.h == t.h) {
+      k.last_used = frame_;
+      return &k.tex;
+    }
+  Turned& k = turned_.emplace_back();
+  k.uid = t.uid;
+  k.version = t.version;
+  k.w = t.w;
+  k.h = t.h;
+  k.last_used = frame_;
+  k.px.resize(static_cast<std::size_t>(t.w) * static_cast<std::size_t>(t.h));
+  for (int y = 0; y < t.h; ++y)
+    for (int x = 0; x < t.w; ++x) k.px[static_cast<std::size_t>(x) * t.h + y] = t.px[static_cast<std::size_t>(y) * t.w + x];
+  k.tex = Tex{k.px.data(), t.h, t.w, t.uid, t.version};
+  // A sheet turned again is a new copy: the old one goes (its pointer is no longer handed out).
+  std::erase_if(turned_, [&](const Turned& o) { return &o != &k && o.uid == t.uid; });
+  return &turned_.back().tex;
+}
+
+void Raster::end_frame() {
+  ++frame_;
+  std::erase_if(turned_, [this](const Turned& k) { return frame_ - k.last_used > kKeptSamplesFor; });
+  std::erase_if(lights_, [this](const Light& l) { return frame_ - l.last_used > kKeptSamplesFor; });
+  std::erase_if(seen_, [this](const auto& e) { return frame_ - e.second > 2; });
+}
 
 Raster::Raster(std::uint32_t* pixels, int w, int h, int pitch, bool bgra)
     : px_(pixels), w_(w), h_(h), pitch_(pitch), bgra_(bgra) {
@@ -301,7 +489,7 @@ void Raster::triangles(const Vertex* v, int count, const Image* texture, Blend b
     if (texture->w <= 0 || texture->h <= 0 ||
         texture->px.size() != static_cast<std::size_t>(texture->w) * static_cast<std::size_t>(texture->h))
       return;
-    tex = Tex{texture->px.data(), texture->w, texture->h};
+    tex = Tex{texture->px.data(), texture->w, texture->h, texture->uid, texture->version};
     t = &tex;
   }
   // Canvas::quad makes (p0, p1, p2) and (p0, p2, p3): six vertices whose fourth and fifth
@@ -331,14 +519,31 @@ bool Raster::upright_quad(const Vertex* a, const Tex* t, Blend blend) {
   for (auto* q : all) corner[q->x == minx ? 0 : 1][q->y == miny ? 0 : 1] = q;
   for (auto* q : all)
     if (corner[q->x == minx ? 0 : 1][q->y == miny ? 0 : 1] != q) return false;
-  const Vertex &tl = *corner[0][0], &tr = *corner[1][0], &bl = *corner[0][1], &br = *corner[1][1];
-  if (t && (tl.u != bl.u || tr.u != br.u || tl.v != tr.v || bl.v != br.v)) return false;  // a turned texture
+  const Tex* original = t;
+  Vertex swapped[4];
+  const Vertex* cs[4] = {corner[0][0], corner[1][0], corner[0][1], corner[1][1]};
+  // The texture runs along the quad (flipped or not), or a quarter turn across it: then it
+  // is drawn from a copy of its sheet turned the same way, whose rows are the sheet's
+  // columns, with the nearest texels as the triangles take them.
+  const bool turned = t && !(cs[0]->u == cs[2]->u && cs[1]->u == cs[3]->u && cs[0]->v == cs[1]->v && cs[2]->v == cs[3]->v);
+  if (turned) {
+    if (!(cs[0]->u == cs[1]->u && cs[2]->u == cs[3]->u && cs[0]->v == cs[2]->v && cs[1]->v == cs[3]->v)) return false;
+    if (static_cast<long>(t->w) * t->h > kTurnedSheetsUpTo) return false;
+    t = transposed(*t);
+    for (int k = 0; k < 4; ++k) {
+      swapped[k] = *cs[k];
+      std::swap(swapped[k].u, swapped[k].v);
+      cs[k] = &swapped[k];
+    }
+  }
+  const Vertex &tl = *cs[0], &tr = *cs[1], &bl = *cs[2], &br = *cs[3];
   auto same_colour = [](const Vertex& x, const Vertex& y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; };
   // One colour, or a gradient down (top and bottom edges each of one colour) or across.
   const bool uniform = same_colour(tl, tr) && same_colour(tl, bl) && same_colour(tl, br);
   const bool down = !uniform && same_colour(tl, tr) && same_colour(bl, br);
   const bool across = !uniform && !down && same_colour(tl, bl) && same_colour(tr, br);
   if (!uniform && !down && !(across && !t)) return false;
+  if (t && blend == Blend::Add && uniform && keeps_light_ && lit_quad(tl, tr, bl, a, *original)) return true;
   const int x0 = std::max(cx0_, first_centre(tl.x)), x1 = std::min(cx1_, first_centre(tr.x));
   const int y0 = std::max(cy0_, first_centre(tl.y)), y1 = std::min(cy1_, first_centre(bl.y));
   if (x0 >= x1 || y0 >= y1) return true;
@@ -370,7 +575,7 @@ bool Raster::upright_quad(const Vertex* a, const Tex* t, Blend blend) {
   const double ux = tl.u * static_cast<double>(t->w) + (x0 + 0.5 - tl.x) * sx;
   const double vy = tl.v * static_cast<double>(t->h) + (y0 + 0.5 - tl.y) * sy;
   const bool tinted = down || vertex_rgba(tl) != 0xffffffffu;
-  if (std::fabs(sx) < 0.95 && std::fabs(sy) < 0.95) {
+  if (!turned && std::fabs(sx) < 0.95 && std::fabs(sy) < 0.95) {
     // Magnified: sampled between texels, within the part of the sheet the quad shows.
     const int u_lo = texel(std::min(tl.u, tr.u) * static_cast<double>(t->w) + 1e-3, t->w);
     const int u_hi = texel(std::max(tl.u, tr.u) * static_cast<double>(t->w) - 1e-3, t->w);

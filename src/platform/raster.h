@@ -15,6 +15,7 @@
 //   Multiply  dst = src * dst
 #pragma once
 #include <cstdint>
+#include <list>
 #include <vector>
 
 #include "runtime/canvas.h"
@@ -34,12 +35,39 @@ class Raster {
   // Fills the clip rectangle, opaque.
   void fill(std::uint8_t r, std::uint8_t g, std::uint8_t b);
   void triangles(const Vertex* v, int count, const Image* texture, Blend blend);
+  // A frame is done: what was kept for drawing and not drawn for a while is let go.
+  void end_frame();
 
  private:
   struct Tex {
     const std::uint32_t* px = nullptr;
     int w = 0, h = 0;
+    std::uint64_t uid = 0;
+    std::uint32_t version = 0;
   };
+  // What a big image drawn with Add brings to each pixel it lights, kept when it is drawn
+  // the same way frame after frame (the menu's grain): adding it again then costs a
+  // saturating add a pixel. The same image at the same fraction of a pixel, anywhere a whole
+  // number of pixels away, lights alike, so its light is kept once.
+  struct LightKey {
+    std::uint64_t uid = 0;
+    std::uint32_t version = 0;
+    std::uint32_t colour = 0;
+    float corners[12] = {};  // x, y (from the box's corner), u, v of the top-left, top-right, bottom-left
+    int x = 0, y = 0, w = 0, h = 0;  // the box lit on the picture, x and y from the quad's own corner
+    bool operator==(const LightKey& o) const;
+  };
+  struct Light {
+    LightKey key;
+    bool grey = false;               // red, green and blue alike: a byte a pixel
+    std::vector<std::uint8_t> bytes;  // grey: w x h; otherwise w x h pixels of 4 bytes, alpha 0
+    long last_used = 0;
+  };
+  // The kept light of `key`, made by drawing `quad` (six vertices) onto nothing, when the
+  // same key was drawn on an earlier frame too; null when not kept (yet).
+  const Light* light(const LightKey& key, const Vertex* quad, const Tex& t, int ox, int oy);
+  bool lit_quad(const Vertex& tl, const Vertex& tr, const Vertex& bl, const Vertex* quad, const Tex& t);
+  bool keeps_light_ = true;
   bool upright_quad(const Vertex* q, const Tex* t, Blend blend);
   void triangle(const Vertex& a, const Vertex& b, const Vertex& c, const Tex* t, Blend blend);
   // Picture pixel for an R, G, B, A colour, and back.
@@ -51,6 +79,21 @@ class Raster {
   int cx0_ = 0, cy0_ = 0, cx1_ = 0, cy1_ = 0;  // clip, [x0, x1) x [y0, y1)
   std::vector<int> cols_;                      // texel column of each pixel of a scaled row
   std::vector<std::uint32_t> row_colours_;     // a gradient across, pixel by pixel
+  // Sheets drawn a quarter turned, turned once and kept while they are drawn so.
+  struct Turned {
+    std::uint64_t uid = 0;
+    std::uint32_t version = 0;
+    int w = 0, h = 0;  // of the sheet as it is
+    std::vector<std::uint32_t> px;
+    Tex tex;
+    long last_used = 0;
+  };
+  const Tex* transposed(const Tex& t);
+
+  std::list<Turned> turned_;
+  std::vector<Light> lights_;
+  std::vector<std::pair<LightKey, long>> seen_;  // drawn, not kept yet: when
+  long frame_ = 0;
 };
 
 }  // namespace korv::platform

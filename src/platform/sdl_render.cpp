@@ -38,6 +38,7 @@ void SdlRenderBackend::retarget(SDL_Surface* picture) {
       now.pitch == target_.pitch && now.format == target_.format)
     return;
   target_ = now;
+  underlay_ = Underlay{};
   const bool bgra = now.format == SDL_PIXELFORMAT_ARGB8888 || now.format == SDL_PIXELFORMAT_RGB888;
   raster_ = std::make_unique<Raster>(static_cast<std::uint32_t*>(now.pixels), now.w, now.h, now.pitch / 4, bgra);
   stale_ = true;  // a new picture holds nothing of the last frame
@@ -325,6 +326,7 @@ void SdlRenderBackend::end_frame() {
     SDL_RenderPresent(renderer_);
     ++presented_;
   }
+  if (raster_) raster_->end_frame();
   stale_ = false;
   std::swap(commands_, shown_commands_);
   std::swap(vertices_, shown_vertices_);
@@ -351,10 +353,75 @@ void SdlRenderBackend::start_region(const SDL_Rect* r) {
   SDL_RenderFillRect(renderer_, r);
 }
 
+std::size_t SdlRenderBackend::shown_prefix() const {
+  std::size_t n = 0;
+  while (n < commands_.size() && n < shown_commands_.size()) {
+    const Command& a = commands_[n];
+    const Command& b = shown_commands_[n];
+    if (!(a.is_clear == b.is_clear && a.color == b.color && a.uid == b.uid && a.version == b.version &&
+          a.blend == b.blend && a.count == b.count))
+      break;
+    if (a.count && std::memcmp(&vertices_[a.first], &shown_vertices_[b.first], a.count * sizeof(Vertex)) != 0) break;
+    ++n;
+  }
+  return n;
+}
+
+bool SdlRenderBackend::starts_with_underlay() const {
+  const Underlay& u = underlay_;
+  if (u.px.empty() || u.commands.size() > commands_.size()) return false;
+  for (std::size_t i = 0; i < u.commands.size(); ++i) {
+    const Command& a = commands_[i];
+    const Command& b = u.commands[i];
+    if (!(a.is_clear == b.is_clear && a.color == b.color && a.uid == b.uid && a.version == b.version &&
+          a.blend == b.blend && a.count == b.count))
+      return false;
+    if (a.count && std::memcmp(&vertices_[a.first], &u.vertices[b.first], a.count * sizeof(Vertex)) != 0) return false;
+  }
+  return true;
+}
+
+void SdlRenderBackend::save_underlay(std::size_t n) {
+  Underlay& u = underlay_;
+  u.commands.assign(commands_.begin(), commands_.begin() + static_cast<long>(n));
+  u.vertices.clear();
+  for (Command& c : u.commands) {
+    const std::size_t first = u.vertices.size();
+    u.vertices.insert(u.vertices.end(), vertices_.begin() + static_cast<long>(c.first),
+                      vertices_.begin() + static_cast<long>(c.first + c.count));
+    c.first = first;
+  }
+  u.px.resize(static_cast<std::size_t>(target_.w) * static_cast<std::size_t>(target_.h));
+  for (int y = 0; y < target_.h; ++y)
+    std::memcpy(&u.px[static_cast<std::size_t>(y) * target_.w], static_cast<const std::uint8_t*>(target_.pixels) + static_cast<long>(y) * target_.pitch,
+                static_cast<std::size_t>(target_.w) * 4);
+  u.last_used = frame_;
+}
+
 void SdlRenderBackend::replay() {
+  std::size_t from = 0, save_at = 0;
+  if (raster_) {
+    // Drawn in part, the picture's first commands are worth keeping once they have stayed
+    // for a few frames while the rest did not.
+    const std::size_t prefix = stale_ ? 0 : shown_prefix();
+    if (partial_ && starts_with_underlay()) {
+      from = underlay_.commands.size();
+      underlay_.last_used = frame_;
+      for (int y = 0; y < target_.h; ++y)
+        std::memcpy(static_cast<std::uint8_t*>(target_.pixels) + static_cast<long>(y) * target_.pitch,
+                    &underlay_.px[static_cast<std::size_t>(y) * target_.w], static_cast<std::size_t>(target_.w) * 4);
+    }
+    // A longer run of commands that stayed: kept instead, once drawn.
+    if (partial_ && prefix > from && prefix <= last_prefix_) save_at = prefix;
+    last_prefix_ = prefix;
+    if (!underlay_.px.empty() && frame_ - underlay_.last_used > kUnusedFrames) underlay_ = Underlay{};
+  }
   // Black over the whole target first: the letterbox bars.
-  start_region(nullptr);
-  for (const Command& c : commands_) draw(c);
+  if (from == 0) start_region(nullptr);
+  for (std::size_t i = from; i < commands_.size(); ++i) {
+    if (i == save_at && save_at > 0) save_underlay(save_at);
+    draw(commands_[i]);
+  }
 }
 
 SDL_BlendMode SdlRenderBackend::mode_for(Blend b) const {

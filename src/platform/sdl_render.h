@@ -79,6 +79,11 @@ class SdlRenderBackend final : public RenderBackend {
   // The regions where this frame differs from the shown one; false: draw it all.
   bool changed_regions(std::vector<SDL_Rect>& out) const;
   void replay();
+  // How many of this frame's first commands are those of the shown frame.
+  std::size_t shown_prefix() const;
+  // True when this frame begins with the commands the underlay holds the picture of.
+  bool starts_with_underlay() const;
+  void save_underlay(std::size_t commands);
   // Draws only inside r from now on (nullptr: anywhere), after painting r black.
   void start_region(const SDL_Rect* r);
   void draw(const Command& c);
@@ -110,6 +115,16 @@ class SdlRenderBackend final : public RenderBackend {
   std::vector<Vertex> vertices_, shown_vertices_;
   std::vector<Vertex> culled_;
   std::unordered_map<std::uint64_t, Cached> textures_;
+  // The picture after the first commands of a frame, kept when those stay while the rest
+  // changes everywhere (the menu's grain over its still buttons): a frame that must be
+  // drawn whole starts from it instead of drawing them again.
+  struct Underlay {
+    std::vector<std::uint32_t> px;  // target_.w x target_.h
+    std::vector<Command> commands;
+    std::vector<Vertex> vertices;
+    long last_used = 0;
+  } underlay_;
+  std::size_t last_prefix_ = 0;
 };
 
 }  // namespace korv::platform

@@ -223,6 +223,21 @@ int frame_of(const Sprite& spr, double frame) {
   return std::clamp(static_cast<int>(f), 0, spr.frames - 1);
 }
 
+// The cosine and sine of `angle` degrees; exactly 0 and 1 for a quarter turn, so a sprite
+// turned by one lies square on the screen (the rasterizer draws square quads quicker).
+void quarter_exact(double angle, double& cs, double& sn) {
+  const double q = angle / 90;
+  if (q == std::floor(q) && std::fabs(q) < 1e9) {
+    static constexpr double kCos[4] = {1, 0, -1, 0}, kSin[4] = {0, 1, 0, -1};
+    const int k = static_cast<int>(((static_cast<long long>(q) % 4) + 4) % 4);
+    cs = kCos[k];
+    sn = kSin[k];
+    return;
+  }
+  cs = dcos(angle);
+  sn = dsin(angle);
+}
+
 bool drawable(const Sprite* spr) { return spr && spr->w > 0 && spr->h > 0 && spr->sheet.w > 0 && spr->sheet.h > 0; }
 
 }  // namespace
@@ -233,7 +248,7 @@ void Canvas::textured_quad(const Image& img, double sx, double sy, double sw, do
   float u1 = static_cast<float>(sx / img.w), v1 = static_cast<float>(sy / img.h);
   float u2 = static_cast<float>((sx + sw) / img.w), v2 = static_cast<float>((sy + sh) / img.h);
   double cs = 1, sn = 0;
-  if (angle != 0) { cs = dcos(angle); sn = dsin(angle); }
+  if (angle != 0) quarter_exact(angle, cs, sn);
   auto at = [&](double lx, double ly, float u, float v) {
     return vert(ax + lx * cs + ly * sn, ay - lx * sn + ly * cs, c, alpha, u, v);
   };

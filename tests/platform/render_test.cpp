@@ -1,6 +1,7 @@
 // Pixels of frames drawn through the Canvas onto the software renderer.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -358,6 +359,60 @@ TEST_F(Frame, MagnifiedImagesBlendBetweenTexels) {
   EXPECT_GT(mid.r, 90);
   EXPECT_GT(mid.b, 90);
   EXPECT_GT(mid.r + mid.b, 230);
+}
+
+}  // namespace
+}  // namespace korv::platform
+
+namespace korv::platform {
+namespace {
+
+// The quick paths for upright quads (a texel a pixel, scaled, flipped, a quarter turned)
+// give the very pixels the triangles give, in every blend. Drawn once as a quad (which
+// the rasterizer recognises) and once as its two triangles apart (which it cannot).
+TEST(Raster, UprightQuadsComeOutAsTheirTriangles) {
+  constexpr int W = 96, H = 80;
+  Image tex = Image::make(13, 7);
+  std::uint32_t seed = 99;
+  for (auto& p : tex.px) {
+    seed = seed * 1664525u + 1013904223u;
+    p = seed >> 8 & 1 ? seed : 0;  // colours of every strength, a third of them clear
+  }
+  struct Case {
+    double angle, xscale, yscale, x, y;
+  };
+  const Case cases[] = {
+      {90, 1, 1, 40, 30},     {180, 1, 1, 40, 30},   {270, 1, 1, 40.5, 30.25}, {0, -1, 1, 40, 30},
+      {0, 1, -1, 40.3, 29.8}, {90, -1, 1, 40, 30},   {90, 2, 3, 41, 28},       {270, 0.5, 1.5, 40.25, 30},
+      {90, 4, 4, 30, 20},     {0, 2, 0.5, 33, 37},   {270, -2.5, 1, 60, 44},   {0, 1, 1, 70.5, 70.5},
+  };
+  for (const Case& c : cases)
+    for (Blend b : {Blend::Normal, Blend::Add, Blend::Multiply})
+      for (std::uint32_t tint : {rgba(255, 255, 255, 255), rgba(200, 120, 40, 77)}) {
+        std::vector<std::uint32_t> quad(W * H, rgba(30, 60, 90, 200)), apart = quad;
+        Raster rq(quad.data(), W, H, W, true), ra(apart.data(), W, H, W, true);
+        // The corners as the Canvas lays out a sprite: scaled about (6, 3), then turned.
+        const double cs = std::cos(c.angle * M_PI / 180), sn = std::sin(c.angle * M_PI / 180);
+        const double lx[4] = {-6, 7, 7, -6}, ly[4] = {-3, -3, 4, 4};
+        const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+        Vertex corner[4];
+        for (int k = 0; k < 4; ++k) {
+          const double px = lx[k] * c.xscale, py = ly[k] * c.yscale;
+          const double rx = std::round((px * cs + py * sn) * 1e6) / 1e6, ry = std::round((-px * sn + py * cs) * 1e6) / 1e6;
+          corner[k] = Vertex{static_cast<float>(c.x + rx), static_cast<float>(c.y + ry), px_r(tint), px_g(tint),
+                             px_b(tint), px_a(tint), us[k], vs[k]};
+        }
+        const Vertex v[6] = {corner[0], corner[1], corner[2], corner[0], corner[2], corner[3]};
+        rq.triangles(v, 6, &tex, b);
+        ra.triangles(v, 3, &tex, b);
+        ra.triangles(v + 3, 3, &tex, b);
+        const bool magnified = c.angle == 0 && std::fabs(c.xscale) > 1.05 && std::fabs(c.yscale) > 1.05;
+        if (magnified) continue;  // sampled between texels, which the triangles do not do
+        int wrong = 0;
+        for (std::size_t i = 0; i < quad.size(); ++i) wrong += quad[i] != apart[i];
+        EXPECT_EQ(wrong, 0) << "angle " << c.angle << " scale " << c.xscale << " x " << c.yscale << " at " << c.x
+                            << ", " << c.y << " blend " << static_cast<int>(b) << " tint " << std::hex << tint;
+      }
 }
 
 }  // namespace
