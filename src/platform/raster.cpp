@@ -239,8 +239,19 @@ void span_fill(std::uint32_t* d, int n, std::uint32_t colour) {
   int k = 0;
 #if defined(__SSE2__)
   if constexpr (B == Blend::Normal) {
-    const __m128i c = _mm_set1_epi32(static_cast<int>(colour));
-    for (; k + 4 <= n; k += 4) over4(d + k, c);
+    // over2's sums with the source's part worked out once: s a + 128 in each lane (its
+    // alpha lane 255 a + 128), then d (255 - a) added.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a = _mm_set1_epi16(static_cast<short>(colour >> 24));
+    const __m128i na = _mm_set1_epi16(static_cast<short>(255 - (colour >> 24)));
+    const __m128i s = _mm_or_si128(colour16_of(colour), _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0));
+    const __m128i part = _mm_add_epi16(_mm_mullo_epi16(s, a), _mm_set1_epi16(128));
+    for (; k + 4 <= n; k += 4) {
+      __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + k));
+      __m128i lo = div255_epu16(_mm_add_epi16(part, _mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), na)));
+      __m128i hi = div255_epu16(_mm_add_epi16(part, _mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), na)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), _mm_packus_epi16(lo, hi));
+    }
   }
   if constexpr (B == Blend::Add) {
     if ((colour >> 24) == 0) return;
@@ -459,7 +470,7 @@ void Raster::end_frame() {
   ++frame_;
   std::erase_if(turned_, [this](const Turned& k) { return frame_ - k.last_used > kKeptSamplesFor; });
   std::erase_if(lights_, [this](const Light& l) { return frame_ - l.last_used > kKeptSamplesFor; });
-  std::erase_if(seen_, [this](const auto& e) { return frame_ - e.second > 2; });
+  std::erase_if(seen_, [this](const auto& e) { return frame_ - e.second > kKeptSamplesFor; });
 }
 
 Raster::Raster(std::uint32_t* pixels, int w, int h, int pitch, bool bgra)

@@ -417,3 +417,54 @@ TEST(Raster, UprightQuadsComeOutAsTheirTriangles) {
 
 }  // namespace
 }  // namespace korv::platform
+
+namespace korv::platform {
+namespace {
+
+// A screen whose still part lies under light that changes all over every frame (the
+// menu's grain): the window keeps the still part's picture and the light of each way the
+// grain is drawn, and every frame still comes out exactly as drawn whole.
+TEST(PartialDrawing, KeptPicturesAndLightGiveTheSamePixels) {
+  Sprite noise = solid_sprite(128, 128, 0, 64, 64);
+  noise.frames = 2;
+  noise.sheet = Image::make(256, 128);
+  std::uint32_t seed = 7;
+  for (auto& p : noise.sheet.px) {
+    seed = seed * 1664525u + 1013904223u;
+    p = (seed >> 9) % 3 ? rgba(255, 255, 255, static_cast<std::uint8_t>(seed >> 24)) : 0;
+  }
+  noise.sheet.at(3, 3) = rgba(255, 0, 40, 255);  // one coloured texel: light kept in colour
+  Sprite panel = arrow_sprite();
+  auto scene = [&](Canvas& c, int step) {
+    c.begin_frame();
+    c.clear(Color{40, 60, 90});
+    c.sprite(&panel, 0, 100, 100, 6, 6);
+    c.set_blend(Blend::Add);
+    const int pick = (step * 7) % 8, other = (step * 3 + 1) % 8;
+    for (int i = 0; i < 3; ++i)
+      c.sprite(&noise, pick % 2, 64 + 128 * i + 0.25, 64, 1, 1, 90.0 * (pick / 2), c_white, 0.3);
+    c.sprite(&noise, other % 2, 400, 240, 5, 5, 90.0 * (other / 2), c_white, 0.5);
+    c.set_blend(Blend::Normal);
+    c.set_color(c_black);
+    c.set_alpha(0.01 * step);
+    c.rect(0, 0, kScreenWidth, kScreenHeight);
+    c.end_frame();
+  };
+  SoftwareTarget partial;
+  ASSERT_TRUE(partial.ok());
+  partial.sdl_backend().set_partial(true);
+  Canvas pc(partial.backend());
+  for (int step = 0; step < 24; ++step) {
+    scene(pc, step);
+    SoftwareTarget whole;
+    Canvas wc(whole.backend());
+    scene(wc, step);
+    int wrong = 0;
+    for (int y = 0; y < kScreenHeight; ++y)
+      for (int x = 0; x < kScreenWidth; ++x) wrong += partial.pixel(x, y) != whole.pixel(x, y);
+    ASSERT_EQ(wrong, 0) << "step " << step;
+  }
+}
+
+}  // namespace
+}  // namespace korv::platform
