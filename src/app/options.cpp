@@ -73,6 +73,8 @@ const std::vector<OptionSpec>& option_table() {
        [](Options& o, const std::string& v) { return parse_number<long>(v, o.jobs, 1, kMaxJobs); }, false},
       {"--replay", "FILE", "play a recording again and check that it comes out the same",
        [](Options& o, const std::string& v) { return non_empty(v, o.replay); }, false},
+      {"--stats", nullptr, "in the window, a line a second on the frames run, shown and late and their times",
+       [](Options& o, const std::string&) { o.stats = true; return std::string(); }, false},
       {"--autoplay", nullptr, "the computer plays the player's side too, through the same controls",
        [](Options& o, const std::string&) { o.autoplay = true; return std::string(); }},
       {"--rounds", "N", "rounds of the match autoplay sets up, 3 to 30 (default 3), else the setup's preset",

@@ -25,6 +25,7 @@ struct Options {
   int difficulty = 1;
   int wind = 0;
   std::string autoplay_buy = "varied";  // autoplay's store rule
+  bool stats = false;  // the window's frames, a line a second
   bool help = false;
   bool version = false;
   // The game's own options as they were given ("--screen=menu"), for a recording: every

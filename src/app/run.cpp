@@ -124,7 +124,7 @@ int play(const Options& o, const Backends& b, ReplaySession& session, const Loop
   // A headless run whose files cannot be written has nothing left to do; a person playing in
   // the window plays on, and hears of it at the end.
   const bool shot = !o.screenshot.empty();
-  loop(game, platform::LoopConfig{o.frames, shot, [&] { return caught() || (o.headless && files.failed()); }});
+  loop(game, platform::LoopConfig{o.frames, shot, [&] { return caught() || (o.headless && files.failed()); }, o.stats});
   const int signal = caught();
 
   int code = session.finish(game);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/art_release.h"
+#include "platform/frame_stats.h"
 #include "platform/sdl_input.h"
 #include "platform/software_target.h"
 
@@ -55,13 +56,16 @@ void run_window(Game& game, Canvas& canvas, const SdlInput& input, const LoopCon
   };
   NullBackend unseen;
   ArtRelease art(game);
+  FrameStats stats(cfg.stats);
   while (!over()) {
     double now = static_cast<double>(SDL_GetPerformanceCounter());
     int due = 0;
     while (now >= next + due * tick && due < kMaxCatchUpSteps) ++due;
     for (int i = 0; i < due && !over(); ++i) {
       art.before_frame();
+      stats.update_started();
       game.frame();
+      stats.update_done();
       ++done;
       next += tick;
       // Every frame is drawn, as headless: draw handlers take part in the rules. Frames
@@ -69,7 +73,9 @@ void run_window(Game& game, Canvas& canvas, const SdlInput& input, const LoopCon
       // when it differs from the one already there. The last frame of a screenshot run
       // is drawn once, for the screenshot.
       if (shot && cfg.frames >= 0 && done >= cfg.frames) break;
-      if (i + 1 < due && !over()) {
+      stats.draw_started();
+      const bool seen = !(i + 1 < due && !over());
+      if (!seen) {
         RenderBackend& window = canvas.backend();
         canvas.set_backend(unseen);
         game.draw();
@@ -77,8 +83,10 @@ void run_window(Game& game, Canvas& canvas, const SdlInput& input, const LoopCon
       } else {
         game.draw();
       }
+      stats.draw_done(seen);
       art.after_draw();
     }
+    stats.tick();
     if (now >= next) next = now;
     if (due == 0) SDL_Delay(static_cast<Uint32>(std::ceil((next - now) * 1000.0 / freq)));
   }

@@ -15,6 +15,7 @@ struct LoopConfig {
   long frames = -1;         // stop after this many frames; -1: run until the game ends
   bool screenshot = false;  // the last of `frames` is left undrawn, to be drawn once for the screenshot
   std::function<bool()> stop;  // asked before every frame: true ends the loop
+  bool stats = false;          // a line a second about the frames shown (the window and the browser)
 };
 
 void run_headless(Game& game, const LoopConfig& cfg);

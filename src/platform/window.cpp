@@ -83,8 +83,13 @@ Window::~Window() {
 }
 
 void Window::toggle_fullscreen() {
-  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (!full) SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  // With no window manager the window never really changed size, yet SDL keeps the screen's
+  // size for it after full screen: the size it had is set again, so the window's picture
+  // is made anew at that size and letterboxed as before.
+  if (full && windowed_w_ > 0 && windowed_h_ > 0) SDL_SetWindowSize(window_, windowed_w_, windowed_h_);
   invalidate();
 }
 
@@ -145,12 +150,27 @@ void Window::show(const std::vector<SDL_Rect>& changed) {
     bars_ = false;
     return;
   }
-  // Any other size: the whole picture, smoothly scaled into its letterbox.
+  // Any other size: what changed, scaled into its letterbox.
   SDL_Rect v = viewport(screen->w, screen->h);
+  const bool whole = bars_;
   if (bars_) SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
   bars_ = false;
-  if (SDL_SoftStretchLinear(frame_, nullptr, screen, &v) != 0) SDL_BlitScaled(frame_, nullptr, screen, &v);
-  SDL_UpdateWindowSurface(window_);
+  if (screen->format->format != frame_->format->format || SDL_MUSTLOCK(screen)) {
+    if (SDL_SoftStretchLinear(frame_, nullptr, screen, &v) != 0) SDL_BlitScaled(frame_, nullptr, screen, &v);
+    SDL_UpdateWindowSurface(window_);
+    return;
+  }
+  const Scaler::Picture from{static_cast<const std::uint32_t*>(frame_->pixels), frame_->w, frame_->h, frame_->pitch / 4};
+  const Scaler::Target to{static_cast<std::uint32_t*>(screen->pixels), screen->w, screen->h, screen->pitch / 4};
+  std::vector<SDL_Rect> parts;
+  for (const SDL_Rect& r : changed) {
+    const Box b = scaler_.scale(from, to, Box{v.x, v.y, v.w, v.h}, Box{r.x, r.y, r.w, r.h});
+    if (b.w > 0 && b.h > 0) parts.push_back(SDL_Rect{b.x, b.y, b.w, b.h});
+  }
+  if (whole)
+    SDL_UpdateWindowSurface(window_);
+  else if (!parts.empty())
+    SDL_UpdateWindowSurfaceRects(window_, parts.data(), static_cast<int>(parts.size()));
 }
 
 }  // namespace korv::platform

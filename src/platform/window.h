@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/scaler.h"
 #include "platform/sdl_render.h"
 
 namespace korv::platform {
@@ -57,7 +58,9 @@ class Window {
   bool own_picture_ = false;      // drawn by the rasterizer, not a GPU renderer
   bool direct_ = false;           // drawn straight into the window's surface
   bool bars_ = true;              // the letterbox bars must be painted again
+  int windowed_w_ = 0, windowed_h_ = 0;  // the window's size before full screen
   std::unique_ptr<SdlRenderBackend> backend_;
+  Scaler scaler_;
 };
 
 }  // namespace korv::platform

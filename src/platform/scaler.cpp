@@ -1,0 +1,125 @@
+#include "platform/scaler.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace korv::platform {
+
+namespace {
+
+// p and q mixed, q weighing w of 256; two channels at a time.
+inline std::uint32_t mix(std::uint32_t p, std::uint32_t q, std::uint32_t w) {
+  const std::uint32_t v = 256 - w;
+  const std::uint32_t rb = (((p & 0x00ff00ffu) * v + (q & 0x00ff00ffu) * w) >> 8) & 0x00ff00ffu;
+  const std::uint32_t ag = (((p >> 8) & 0x00ff00ffu) * v + ((q >> 8) & 0x00ff00ffu) * w) & 0xff00ff00u;
+  return rb | ag;
+}
+
+// Where the centre of pixel i of n lands among m pixels, in 256ths, less half a pixel: the
+// pixel left of (or above) it and the weight of the next one.
+inline void sample_at(int i, int n, int m, int& at, int& weight) {
+  const long long t = ((2LL * i + 1) * m * 256) / (2LL * n) - 128;
+  if (t < 0) {
+    at = 0;
+    weight = 0;
+    return;
+  }
+  at = static_cast<int>(t >> 8);
+  weight = static_cast<int>(t & 255);
+  if (at >= m - 1) {
+    at = m - 1;
+    weight = 0;
+  }
+}
+
+}  // namespace
+
+void Scaler::columns(const Picture& from, const Box& into) {
+  if (for_w_ == from.w && for_into_w_ == into.w) return;
+  col_.resize(static_cast<std::size_t>(into.w));
+  weight_.resize(static_cast<std::size_t>(into.w));
+  for (int x = 0; x < into.w; ++x) sample_at(x, into.w, from.w, col_[static_cast<std::size_t>(x)], weight_[static_cast<std::size_t>(x)]);
+  for_w_ = from.w;
+  for_into_w_ = into.w;
+}
+
+void Scaler::sample_row(const std::uint32_t* row, int x0, int x1, std::uint32_t* out) const {
+  for (int x = x0; x < x1; ++x) {
+    const int c = col_[static_cast<std::size_t>(x)];
+    const int w = weight_[static_cast<std::size_t>(x)];
+    out[x - x0] = w ? mix(row[c], row[c + 1], static_cast<std::uint32_t>(w)) : row[c];
+  }
+}
+
+Box Scaler::scale(const Picture& from, const Target& to, const Box& into, const Box& part) {
+  if (from.w <= 0 || from.h <= 0 || into.w <= 0 || into.h <= 0) return {};
+  if (into.x < 0 || into.y < 0 || into.x + into.w > to.w || into.y + into.h > to.h) return {};
+  const int px0 = std::clamp(part.x, 0, from.w), px1 = std::clamp(part.x + part.w, px0, from.w);
+  const int py0 = std::clamp(part.y, 0, from.h), py1 = std::clamp(part.y + part.h, py0, from.h);
+  if (px0 >= px1 || py0 >= py1) return {};
+
+  if (into.w % from.w == 0 && into.h % from.h == 0 && into.w / from.w == into.h / from.h) {
+    // A whole factor: each pixel a k x k square.
+    const int k = into.w / from.w;
+    const int n = (px1 - px0) * k;
+    for (int y = py0; y < py1; ++y) {
+      const std::uint32_t* src = from.px + static_cast<long>(y) * from.pitch + px0;
+      std::uint32_t* first = to.px + static_cast<long>(into.y + y * k) * to.pitch + into.x + px0 * k;
+      for (int x = 0; x < px1 - px0; ++x)
+        for (int r = 0; r < k; ++r) first[x * k + r] = src[x];
+      for (int r = 1; r < k; ++r) std::memcpy(first + static_cast<long>(r) * to.pitch, first, static_cast<std::size_t>(n) * 4);
+    }
+    return Box{into.x + px0 * k, into.y + py0 * k, n, (py1 - py0) * k};
+  }
+
+  // Any other factor: every window pixel whose sample reaches into the part.
+  columns(from, into);
+  // Columns [x0, x1) of the letterbox read the picture's columns [px0, px1) (a column c
+  // reads c and c + 1).
+  const int x0 = static_cast<int>(std::lower_bound(col_.begin(), col_.end(), px0 - 1) - col_.begin());
+  const int x1 = static_cast<int>(std::upper_bound(col_.begin(), col_.end(), px1 - 1) - col_.begin());
+  int y0 = -1, y1 = -1;
+  for (int y = 0; y < into.h; ++y) {
+    int r = 0, w = 0;
+    sample_at(y, into.h, from.h, r, w);
+    if (r >= py0 - 1 && r <= py1 - 1) {
+      if (y0 < 0) y0 = y;
+      y1 = y + 1;
+    } else if (r > py1 - 1) {
+      break;
+    }
+  }
+  if (x0 >= x1 || y0 < 0) return {};
+  const int n = x1 - x0;
+  above_.resize(static_cast<std::size_t>(n));
+  below_.resize(static_cast<std::size_t>(n));
+  int above_row = -1, below_row = -1;
+  for (int y = y0; y < y1; ++y) {
+    int r = 0, w = 0;
+    sample_at(y, into.h, from.h, r, w);
+    const int r1 = std::min(r + 1, from.h - 1);
+    if (above_row != r) {
+      if (below_row == r) {
+        std::swap(above_, below_);
+        std::swap(above_row, below_row);
+      } else {
+        sample_row(from.px + static_cast<long>(r) * from.pitch, x0, x1, above_.data());
+        above_row = r;
+      }
+    }
+    std::uint32_t* out = to.px + static_cast<long>(into.y + y) * to.pitch + into.x + x0;
+    if (w == 0) {
+      std::memcpy(out, above_.data(), static_cast<std::size_t>(n) * 4);
+      continue;
+    }
+    if (below_row != r1) {
+      sample_row(from.px + static_cast<long>(r1) * from.pitch, x0, x1, below_.data());
+      below_row = r1;
+    }
+    for (int x = 0; x < n; ++x)
+      out[x] = mix(above_[static_cast<std::size_t>(x)], below_[static_cast<std::size_t>(x)], static_cast<std::uint32_t>(w));
+  }
+  return Box{into.x + x0, into.y + y0, n, y1 - y0};
+}
+
+}  // namespace korv::platform
