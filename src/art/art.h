@@ -11,9 +11,10 @@
 
 namespace korv::art {
 
-// Rasterizes a TrueType face at `pt` points into a Font named `name` (platform/ provides it).
-using FontRasterizer =
-    std::function<Font(const std::uint8_t* data, std::size_t size, int pt, const std::string& name)>;
+// Rasterizes a TrueType face at `pt` points into a Font named `name` (platform/ provides it);
+// `name_letters`: the font shows a typed name, so it carries Latin, Greek and Cyrillic too.
+using FontRasterizer = std::function<Font(const std::uint8_t* data, std::size_t size, int pt,
+                                          const std::string& name, bool name_letters)>;
 
 // The start-up art: fonts, sounds and the sprites a battle needs (paint_start_sprites),
 // then leaves every group of groups_on_first_use() to be painted when a game first looks

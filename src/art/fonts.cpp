@@ -26,16 +26,17 @@ struct FontSpec {
   const char* name;
   const char* face;
   int pt;
+  bool name_letters = false;  // shows the player's name, which may be typed in any of them
 };
 
 // Every font the game names, sized for where it is used.
 constexpr FontSpec kFonts[] = {
-    {"create", "DejaVuSans-Bold", 11},               // battle HUD, labels, outlined numbers
-    {"fntSmall", "DejaVuSansCondensed-Bold", 19},    // outlined front-end text, store rows, pause labels
+    {"create", "DejaVuSans-Bold", 11, true},               // battle HUD, labels, outlined numbers
+    {"fntSmall", "DejaVuSansCondensed-Bold", 19, true},    // outlined front-end text, store rows, pause labels
     {"fnt_2", "DejaVuSans-Bold", 12},                // control bar captions ("Move")
-    {"fnt_store", "DejaVuSansCondensed-Bold", 16},   // store prices, buyer name and money
+    {"fnt_store", "DejaVuSansCondensed-Bold", 16, true},   // store prices, buyer name and money
     {"fnt_font1", "DejaVuSans-Bold", 17},            // on-screen keyboard faces
-    {"fnt_menu", "DejaVuSansCondensed-Bold", 24},    // new-game setup labels and choices
+    {"fnt_menu", "DejaVuSansCondensed-Bold", 24, true},    // new-game setup labels and choices
     {"fntBold", "DejaVuSans-Bold", 23},              // credits headings (underlined 22 px below their top)
     {"fntNormal", "DejaVuSans", 22},                 // credits author line
     {"font1", "DejaVuSans-Bold", 14},                // pause menu button label
@@ -48,7 +49,7 @@ void build_fonts(Assets& a, const FontRasterizer& raster) {
   for (const FontSpec& s : kFonts) {
     const EmbeddedFont* f = face(s.face);
     if (!f) return;
-    Font font = raster(f->data, f->size, s.pt, s.name);
+    Font font = raster(f->data, f->size, s.pt, s.name, s.name_letters);
     font.name = s.name;
     a.add_font(std::move(font));
   }

@@ -67,7 +67,7 @@ void paint_text(Sprite& spr, int frame, const Font* f, double x, double y, const
         for (int gx = 0; gx < g->w; ++gx) {
           int px = static_cast<int>(pen) + g->xoff + gx + dx, py = static_cast<int>(std::round(y)) + g->yoff + gy + dy;
           if (px < 0 || px >= spr.w || py < 0 || py >= spr.h) continue;
-          blend_px(spr.sheet, ox + px, py, col, px_a(f->atlas.at(g->x + gx, g->y + gy)) / 255.0);
+          blend_px(spr.sheet, ox + px, py, col, px_a(f->atlas_of(*g).at(g->x + gx, g->y + gy)) / 255.0);
         }
       pen += g->advance;
     }

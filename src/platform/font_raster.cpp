@@ -26,6 +26,16 @@ std::vector<char32_t> wanted_chars() {
   return v;
 }
 
+// The letters a name may be typed in beyond those: Latin Extended-A, Greek and Cyrillic
+// (the embedded faces keep these).
+std::vector<char32_t> name_letters() {
+  std::vector<char32_t> v;
+  for (char32_t c = 0x100; c <= 0x17F; ++c) v.push_back(c);
+  for (char32_t c = 0x386; c <= 0x3CE; ++c) v.push_back(c);
+  for (char32_t c = 0x400; c <= 0x45F; ++c) v.push_back(c);
+  return v;
+}
+
 struct Rendered {
   char32_t c;
   Glyph g;
@@ -65,9 +75,35 @@ bool render_glyph(TTF_Font* font, char32_t c, Rendered& out) {
   return true;
 }
 
+// Shelf packing, tallest first, one pixel apart so filtering never bleeds; the glyphs'
+// places are set, and the atlas made.
+Image pack(std::vector<Rendered>& glyphs, int page) {
+  constexpr int kAtlasWidth = 512;
+  std::vector<std::size_t> order(glyphs.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return glyphs[a].g.h > glyphs[b].g.h; });
+  int x = 1, y = 1, shelf = 0;
+  for (std::size_t i : order) {
+    Glyph& g = glyphs[i].g;
+    g.page = page;
+    if (g.w == 0) continue;
+    if (x + g.w + 1 > kAtlasWidth) { x = 1; y += shelf + 1; shelf = 0; }
+    g.x = x;
+    g.y = y;
+    x += g.w + 1;
+    shelf = std::max(shelf, g.h);
+  }
+  Image atlas = Image::make(kAtlasWidth, y + shelf + 1, rgba(255, 255, 255, 0));
+  for (const Rendered& gr : glyphs)
+    for (int gy = 0; gy < gr.g.h; ++gy)
+      for (int gx = 0; gx < gr.g.w; ++gx)
+        atlas.at(gr.g.x + gx, gr.g.y + gy) = rgba(255, 255, 255, gr.alpha[static_cast<std::size_t>(gy) * gr.g.w + gx]);
+  return atlas;
+}
+
 }  // namespace
 
-Font rasterize_font(const std::uint8_t* data, std::size_t size, int pt, const std::string& name) {
+Font rasterize_font(const std::uint8_t* data, std::size_t size, int pt, const std::string& name, bool with_names) {
   Font font;
   font.name = name;
   bool own_init = !TTF_WasInit();
@@ -76,35 +112,22 @@ Font rasterize_font(const std::uint8_t* data, std::size_t size, int pt, const st
   if (face) {
     font.line_height = TTF_FontLineSkip(face);
     font.ascent = TTF_FontAscent(face);
-    std::vector<Rendered> glyphs;
+    std::vector<Rendered> glyphs, letters;
     Rendered r;
-    for (char32_t c : wanted_chars())
+    const std::vector<char32_t> wanted = wanted_chars();
+    for (char32_t c : wanted)
       if (render_glyph(face, c, r)) glyphs.push_back(r);
+    if (with_names)
+      for (char32_t c : name_letters())
+        if (std::find(wanted.begin(), wanted.end(), c) == wanted.end() && render_glyph(face, c, r))
+          letters.push_back(r);
     TTF_CloseFont(face);
-
-    // Shelf packing, tallest first, one pixel apart so filtering never bleeds.
-    constexpr int kAtlasWidth = 512;
-    std::vector<std::size_t> order(glyphs.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return glyphs[a].g.h > glyphs[b].g.h; });
-    int x = 1, y = 1, shelf = 0;
-    for (std::size_t i : order) {
-      Glyph& g = glyphs[i].g;
-      if (g.w == 0) continue;
-      if (x + g.w + 1 > kAtlasWidth) { x = 1; y += shelf + 1; shelf = 0; }
-      g.x = x;
-      g.y = y;
-      x += g.w + 1;
-      shelf = std::max(shelf, g.h);
-    }
-    font.atlas = Image::make(kAtlasWidth, y + shelf + 1, rgba(255, 255, 255, 0));
-    for (const Rendered& gr : glyphs) {
-      for (int gy = 0; gy < gr.g.h; ++gy)
-        for (int gx = 0; gx < gr.g.w; ++gx)
-          font.atlas.at(gr.g.x + gx, gr.g.y + gy) =
-              rgba(255, 255, 255, gr.alpha[static_cast<std::size_t>(gy) * gr.g.w + gx]);
-      font.glyphs[gr.c] = gr.g;
-    }
+    // The names' letters have an atlas of their own, so the game's own glyphs lie where
+    // they would without them.
+    font.atlas = pack(glyphs, 0);
+    if (!letters.empty()) font.letters = pack(letters, 1);
+    for (const Rendered& gr : glyphs) font.glyphs[gr.c] = gr.g;
+    for (const Rendered& gr : letters) font.glyphs[gr.c] = gr.g;
   }
   if (own_init) TTF_Quit();
   return font;

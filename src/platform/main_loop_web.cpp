@@ -1,5 +1,6 @@
 // The browser's frame loop. A page may not block, so the loop is the browser's animation
-// frame: each callback runs the fixed 60 Hz steps that are due and draws once after them.
+// frame: each callback runs the fixed 60 Hz steps that are due, each drawn, the last where
+// the page shows it.
 // `emscripten_set_main_loop_arg` with its "simulate an infinite loop" flag never returns,
 // which keeps the game, canvas and input of the caller alive on its stack.
 #ifdef __EMSCRIPTEN__
@@ -8,9 +9,10 @@
 #include <cstdint>
 
 #include "platform/art_release.h"
-#include "runtime/canvas.h"
+#include "platform/frame_stats.h"
 #include "platform/main_loop.h"
 #include "platform/sdl_input.h"
+#include "runtime/canvas.h"
 
 namespace korv::platform {
 
@@ -30,6 +32,7 @@ struct WebLoop {
   double next = 0;
   long done = 0;
   ArtRelease art;
+  FrameStats stats;
   NullBackend unseen;
 };
 
@@ -43,36 +46,40 @@ void step(void* arg) {
   auto& s = *static_cast<WebLoop*>(arg);
   const double now = emscripten_get_now();
   if (s.next == 0) s.next = now;
-  int steps = 0;
-  s.art.before_frame();
-  while (now + kSlackMs >= s.next && steps < kMaxCatchUpSteps) {
+  int due = 0;
+  while (now + kSlackMs >= s.next + due * kTickMs && due < kMaxCatchUpSteps) ++due;
+  for (int i = 0; i < due; ++i) {
+    s.art.before_frame();
+    s.stats.update_started();
     s.game->frame();
+    s.stats.update_done();
     ++s.done;
-    ++steps;
     s.next += kTickMs;
     if (s.game->finished() || (s.cfg->frames >= 0 && s.done >= s.cfg->frames)) return leave();
     // Every frame is drawn, as on the desktop and headless: draw handlers take part in the
     // rules, so a page that catches up must play the same match. Frames caught up draw
-    // where no one sees them; the canvas shows the last.
-    if (now + kSlackMs >= s.next && steps < kMaxCatchUpSteps) {
+    // where no one sees them; the page shows the last.
+    s.stats.draw_started();
+    const bool seen = i + 1 == due;
+    if (!seen) {
       RenderBackend& page = s.canvas->backend();
       s.canvas->set_backend(s.unseen);
       s.game->draw();
       s.canvas->set_backend(page);
+    } else {
+      s.game->draw();
     }
-  }
-  if (now > s.next + kTickMs) s.next = now;
-  if (steps > 0) {
-    s.game->draw();
+    s.stats.draw_done(seen);
     s.art.after_draw();
   }
+  if (now > s.next + kTickMs) s.next = now;
+  s.stats.tick();
 }
 
 }  // namespace
 
 void run_window(Game& game, Canvas& canvas, const SdlInput&, const LoopConfig& cfg) {
-  static WebLoop loop;
-  loop = WebLoop{&game, &canvas, &cfg, 0, 0, ArtRelease(game), {}};
+  static WebLoop loop{&game, &canvas, &cfg, 0, 0, ArtRelease(game), FrameStats(cfg.stats), {}};
   emscripten_set_main_loop_arg(step, &loop, 0, 1);  // never returns
 }
 

@@ -583,8 +583,14 @@ bool Raster::upright_quad(const Vertex* a, const Tex* t, Blend blend) {
   // The texel of each pixel centre, nearest: u runs from tl.u to tr.u over tl.x..tr.x.
   const double sx = (static_cast<double>(tr.u) - tl.u) * t->w / width;
   const double sy = (static_cast<double>(bl.v) - tl.v) * t->h / height;
-  const double ux = tl.u * static_cast<double>(t->w) + (x0 + 0.5 - tl.x) * sx;
-  const double vy = tl.v * static_cast<double>(t->h) + (y0 + 0.5 - tl.y) * sy;
+  // Measured from the quad's first pixel on the picture, whatever the clip, so a quad drawn
+  // a band or a region at a time takes the very texels it takes drawn whole.
+  const int bx = std::max(0, first_centre(tl.x)), by = std::max(0, first_centre(tl.y));
+  const double ux_base = tl.u * static_cast<double>(t->w) + (bx + 0.5 - tl.x) * sx;
+  const double vy_base = tl.v * static_cast<double>(t->h) + (by + 0.5 - tl.y) * sy;
+  auto u_at = [&](int k) { return ux_base + (x0 - bx + k) * sx; };  // of the run's k-th pixel
+  auto v_at = [&](int y) { return vy_base + (y - by) * sy; };
+  const double ux = u_at(0);
   const bool tinted = down || vertex_rgba(tl) != 0xffffffffu;
   if (!turned && std::fabs(sx) < 0.95 && std::fabs(sy) < 0.95) {
     // Magnified: sampled between texels, within the part of the sheet the quad shows.
@@ -594,8 +600,8 @@ bool Raster::upright_quad(const Vertex* a, const Tex* t, Blend blend) {
     const int v_hi = texel(std::max(tl.v, bl.v) * static_cast<double>(t->h) - 1e-3, t->h);
     specialised(blend, bgra_, tinted, [&](auto b, auto swap, auto mod) {
       for (int y = y0; y < y1; ++y) {
-        const double v = vy + (y - y0) * sy;
-        auto between = [&](int k) { return bilinear(t->px, t->w, ux + k * sx, v, u_lo, u_hi, v_lo, v_hi); };
+        const double v = v_at(y);
+        auto between = [&](int k) { return bilinear(t->px, t->w, u_at(k), v, u_lo, u_hi, v_lo, v_hi); };
         span_texels<b(), swap(), mod()>(row_of(y), one_by_one(between), n, row_colour(y));
       }
     });
@@ -605,11 +611,11 @@ bool Raster::upright_quad(const Vertex* a, const Tex* t, Blend blend) {
   const bool straight = std::fabs(sx - 1) < 1e-6 && tx0 >= 0 && tx0 + n <= t->w;  // a texel a pixel, in order
   if (!straight) {
     cols_.resize(static_cast<std::size_t>(n));
-    for (int k = 0; k < n; ++k) cols_[static_cast<std::size_t>(k)] = texel(ux + k * sx, t->w);
+    for (int k = 0; k < n; ++k) cols_[static_cast<std::size_t>(k)] = texel(u_at(k), t->w);
   }
   specialised(blend, bgra_, tinted, [&](auto b, auto swap, auto mod) {
     for (int y = y0; y < y1; ++y) {
-      const std::uint32_t* row = t->px + static_cast<long>(texel(vy + (y - y0) * sy, t->h)) * t->w;
+      const std::uint32_t* row = t->px + static_cast<long>(texel(v_at(y), t->h)) * t->w;
       const std::uint32_t colour = row_colour(y);
       if (straight) {
         span_texels<b(), swap(), mod()>(row_of(y), InOrder{row + tx0}, n, colour);

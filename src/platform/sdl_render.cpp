@@ -392,36 +392,57 @@ void SdlRenderBackend::save_underlay(std::size_t n) {
     c.first = first;
   }
   u.px.resize(static_cast<std::size_t>(target_.w) * static_cast<std::size_t>(target_.h));
-  for (int y = 0; y < target_.h; ++y)
-    std::memcpy(&u.px[static_cast<std::size_t>(y) * target_.w], static_cast<const std::uint8_t*>(target_.pixels) + static_cast<long>(y) * target_.pitch,
-                static_cast<std::size_t>(target_.w) * 4);
   u.last_used = frame_;
 }
 
+void SdlRenderBackend::copy_rows(int y0, int y1, bool to_underlay) {
+  for (int y = y0; y < y1; ++y) {
+    auto* row = static_cast<std::uint8_t*>(target_.pixels) + static_cast<long>(y) * target_.pitch;
+    std::uint32_t* kept = &underlay_.px[static_cast<std::size_t>(y) * target_.w];
+    if (to_underlay)
+      std::memcpy(kept, row, static_cast<std::size_t>(target_.w) * 4);
+    else
+      std::memcpy(row, kept, static_cast<std::size_t>(target_.w) * 4);
+  }
+}
+
 void SdlRenderBackend::replay() {
+  if (!raster_) {
+    // Black over the whole target first: the letterbox bars.
+    start_region(nullptr);
+    for (const Command& c : commands_) draw(c);
+    return;
+  }
   std::size_t from = 0, save_at = 0;
-  if (raster_) {
-    // Drawn in part, the picture's first commands are worth keeping once they have stayed
-    // for a few frames while the rest did not.
-    const std::size_t prefix = stale_ ? 0 : shown_prefix();
-    if (partial_ && starts_with_underlay()) {
-      from = underlay_.commands.size();
-      underlay_.last_used = frame_;
-      for (int y = 0; y < target_.h; ++y)
-        std::memcpy(static_cast<std::uint8_t*>(target_.pixels) + static_cast<long>(y) * target_.pitch,
-                    &underlay_.px[static_cast<std::size_t>(y) * target_.w], static_cast<std::size_t>(target_.w) * 4);
+  // Drawn in part, the picture's first commands are worth keeping once they have stayed
+  // for a few frames while the rest did not.
+  const std::size_t prefix = stale_ ? 0 : shown_prefix();
+  if (partial_ && starts_with_underlay()) {
+    from = underlay_.commands.size();
+    underlay_.last_used = frame_;
+  }
+  // A longer run of commands that stayed: kept instead, once drawn.
+  if (partial_ && prefix > from && prefix <= last_prefix_) save_at = prefix;
+  last_prefix_ = prefix;
+  if (!underlay_.px.empty() && frame_ - underlay_.last_used > kUnusedFrames) underlay_ = Underlay{};
+  const std::size_t kept_from = from;
+  if (save_at > 0) save_underlay(save_at);
+  // A band of rows at a time, every command in it, so the band stays in the processor's
+  // cache while layer after layer is drawn on it.
+  constexpr int kBand = 32;
+  for (int y = 0; y < target_.h; y += kBand) {
+    const SDL_Rect band{0, y, target_.w, std::min(kBand, target_.h - y)};
+    raster_->clip(band.x, band.y, band.w, band.h);
+    if (kept_from > 0)
+      copy_rows(band.y, band.y + band.h, false);
+    else
+      raster_->fill(0, 0, 0);
+    for (std::size_t i = kept_from; i < commands_.size(); ++i) {
+      if (i == save_at && save_at > 0) copy_rows(band.y, band.y + band.h, true);
+      draw_in(commands_[i], band);
     }
-    // A longer run of commands that stayed: kept instead, once drawn.
-    if (partial_ && prefix > from && prefix <= last_prefix_) save_at = prefix;
-    last_prefix_ = prefix;
-    if (!underlay_.px.empty() && frame_ - underlay_.last_used > kUnusedFrames) underlay_ = Underlay{};
   }
-  // Black over the whole target first: the letterbox bars.
-  if (from == 0) start_region(nullptr);
-  for (std::size_t i = from; i < commands_.size(); ++i) {
-    if (i == save_at && save_at > 0) save_underlay(save_at);
-    draw(commands_[i]);
-  }
+  raster_->unclip();
 }
 
 SDL_BlendMode SdlRenderBackend::mode_for(Blend b) const {

@@ -83,7 +83,10 @@ class SdlRenderBackend final : public RenderBackend {
   std::size_t shown_prefix() const;
   // True when this frame begins with the commands the underlay holds the picture of.
   bool starts_with_underlay() const;
+  // Keeps the first `commands` of this frame as the underlay's; its pixels come a band at a
+  // time (copy_rows).
   void save_underlay(std::size_t commands);
+  void copy_rows(int y0, int y1, bool to_underlay);
   // Draws only inside r from now on (nullptr: anywhere), after painting r black.
   void start_region(const SDL_Rect* r);
   void draw(const Command& c);

@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/web_picture.h"
+
 namespace korv::platform {
 
 std::unique_ptr<Window> Window::open(const std::string& title, std::string& error) {
   const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
 #ifdef __EMSCRIPTEN__
-  // In a browser the page's GPU canvas scales the picture to the phone's own pixels; a
-  // picture of our own would be copied through the page's 2D canvas every frame.
+  // In a browser too the game's rasterizer draws what changed, and only that reaches the
+  // page's 2D canvas (platform/web_picture.h); the browser scales it to the screen. A GPU
+  // canvas redrawn whole every frame at the phone's own pixels costs the page far more.
   (void)driver;
-  const bool own_picture = false;
+  const bool own_picture = true;
 #else
   const bool own_picture = !driver || std::string(driver) == "software" || std::string(driver).empty();
 #endif
@@ -51,6 +54,14 @@ std::unique_ptr<Window> Window::open(const std::string& title, std::string& erro
 }
 
 SDL_Surface* Window::picture() {
+#ifdef __EMSCRIPTEN__
+  // The page's canvas takes bytes R, G, B, A; SDL's own window surface is never made.
+  if (!frame_) {
+    frame_ = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, SDL_PIXELFORMAT_ABGR8888);
+    if (frame_) SDL_SetSurfaceBlendMode(frame_, SDL_BLENDMODE_NONE);
+  }
+  return frame_;
+#else
   SDL_Surface* screen = SDL_GetWindowSurface(window_);
   direct_ = screen && screen->w == kScreenWidth && screen->h == kScreenHeight &&
             SdlRenderBackend::drawable(screen->format->format);
@@ -73,6 +84,7 @@ SDL_Surface* Window::picture() {
     if (frame_) SDL_SetSurfaceBlendMode(frame_, SDL_BLENDMODE_NONE);
   }
   return frame_;
+#endif
 }
 
 Window::~Window() {
@@ -124,6 +136,13 @@ SDL_FPoint Window::to_logical_from_finger(float fx, float fy) const {
 }
 
 void Window::show(const std::vector<SDL_Rect>& changed) {
+#ifdef __EMSCRIPTEN__
+  if (frame_) {
+    static_assert(sizeof(PictureRect) == sizeof(SDL_Rect));
+    put_on_page(static_cast<const std::uint32_t*>(frame_->pixels), frame_->w, frame_->h,
+                reinterpret_cast<const PictureRect*>(changed.data()), static_cast<int>(changed.size()));
+  }
+#else
   SDL_Surface* screen = SDL_GetWindowSurface(window_);
   if (!screen) return;
   if (direct_) {
@@ -171,6 +190,7 @@ void Window::show(const std::vector<SDL_Rect>& changed) {
     SDL_UpdateWindowSurface(window_);
   else if (!parts.empty())
     SDL_UpdateWindowSurfaceRects(window_, parts.data(), static_cast<int>(parts.size()));
+#endif
 }
 
 }  // namespace korv::platform

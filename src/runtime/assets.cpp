@@ -147,7 +147,10 @@ void Assets::let_go_of_art_unused_since(std::uint64_t period) const {
   for (auto& [name, place] : l.sprites)
     if (unused(*place.group)) std::vector<std::uint32_t>().swap(place.item.sheet.px);
   for (auto& [name, place] : l.fonts)
-    if (unused(*place.group)) std::vector<std::uint32_t>().swap(place.item.atlas.px);
+    if (unused(*place.group)) {
+      std::vector<std::uint32_t>().swap(place.item.atlas.px);
+      std::vector<std::uint32_t>().swap(place.item.letters.px);
+    }
   for (Later::Group& g : l.groups)
     if (unused(g)) g.ready.store(false, std::memory_order_release);
 }

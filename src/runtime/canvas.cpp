@@ -415,7 +415,6 @@ void Canvas::text_impl(double x, double y, const std::string& s, const Color* co
   // Unscaled, unrotated text sits on whole pixels so the glyphs stay crisp.
   if (plain) { x = std::round(x); y = std::round(y); }
   bool one_colour = corners[0] == corners[1] && corners[1] == corners[2] && corners[2] == corners[3];
-  const Image& atlas = font_->atlas;
   double cs = 1, sn = 0;
   if (angle != 0) { cs = dcos(angle); sn = dsin(angle); }
   auto at = [&](double lx, double ly, float u, float v) {
@@ -434,7 +433,8 @@ void Canvas::text_impl(double x, double y, const std::string& s, const Color* co
       if (c == U'\r') continue;
       const Glyph* g = font_->find(c);
       if (!g) continue;
-      if (g->w > 0 && g->h > 0) {
+      const Image& atlas = font_->atlas_of(*g);
+      if (g->w > 0 && g->h > 0 && atlas.w > 0 && atlas.h > 0) {
         double gx = pen_x + g->xoff, gy = pen_y + g->yoff;
         float u1 = static_cast<float>(g->x) / atlas.w, v1 = static_cast<float>(g->y) / atlas.h;
         float u2 = static_cast<float>(g->x + g->w) / atlas.w, v2 = static_cast<float>(g->y + g->h) / atlas.h;

@@ -17,7 +17,10 @@ Image Image::make(int w, int h, std::uint32_t fill) {
 const Glyph* Font::find(char32_t c) const {
   auto it = glyphs.find(c);
   if (it != glyphs.end()) return &it->second;
-  it = glyphs.find(U'?');
+  // A character the font lacks shows as the replacement mark (or a question mark): seen,
+  // so a name typed in another script is plainly not lost, and as wide as a letter.
+  it = glyphs.find(U'\uFFFD');
+  if (it == glyphs.end()) it = glyphs.find(U'?');
   return it != glyphs.end() ? &it->second : nullptr;
 }
 

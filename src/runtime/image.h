@@ -58,13 +58,17 @@ struct Glyph {
   int x = 0, y = 0, w = 0, h = 0;  // rectangle in the atlas
   int xoff = 0, yoff = 0;          // from the pen position (top of the line) to the rectangle
   int advance = 0;
+  int page = 0;                    // 0: in `atlas`, 1: in `letters`
 };
 struct Font {
   std::string name;
   Image atlas;
+  Image letters;  // the letters only names need (other scripts), kept apart from the game's own
+  const Image& atlas_of(const Glyph& g) const { return g.page ? letters : atlas; }
   std::unordered_map<char32_t, Glyph> glyphs;
   int line_height = 0;
   int ascent = 0;
+  // The glyph of c; for a character the font lacks, its placeholder (null if none).
   const Glyph* find(char32_t c) const;
 };
 
