@@ -1,25 +1,32 @@
 #!/bin/bash
-# The game in a real window under Xvfb beside Debian's atanks, in one run: time from launch
-# to the mapped window, CPU seconds per wall second over 20 s of battle at 60 Hz, and peak
-# resident memory. Needs xvfb, xdotool, x11-utils and atanks (apt-get install xvfb xdotool
-# x11-utils atanks); atanks is only measured here, never part of the build.
-#   bench/window.sh [path/to/korvinelda]
+# The game in a real window under Xvfb beside Debian's atanks and xscorch (two 2D artillery
+# games of the same kind), in one interleaved run: every screen of the game, a battle left
+# alone and one with both sides firing, the same in a 1600 x 960 window and in full screen
+# (F11 on a 1920 x 1080 screen); the main menu and the two battles of atanks and xscorch
+# between them, so a change in the machine's load falls on all three alike. For each run:
+# CPU seconds per wall second of the process (all its threads) over MEASURE_SECONDS, its
+# worst second, peak resident memory, time from launch to the mapped window, and for the
+# game the frames shown per second (its --stats lines: 60 is every frame). Then the ratios.
+# Needs xvfb, xdotool, x11-utils, atanks and xscorch (apt-get install xvfb xdotool x11-utils
+# atanks xscorch); the other two games are only measured here, never part of the build.
+#   bench/window.sh [path/to/korvinelda]      MEASURE_SECONDS=10 by default
 set -u
 GAME=${1:-./build/release/korvinelda}
-SECONDS_MEASURED=${BATTLE_SECONDS:-20}
+SECS=${MEASURE_SECONDS:-10}
 ATANKS=/usr/games/atanks
-for tool in Xvfb xdotool xwininfo; do
+XSCORCH=/usr/games/xscorch
+for tool in Xvfb xdotool xwininfo bc; do
   command -v $tool >/dev/null || { echo "needs $tool" >&2; exit 1; }
 done
 [ -x "$GAME" ] || { echo "no game at $GAME (build the release preset first)" >&2; exit 1; }
 
 WORK=$(mktemp -d)
 DISPLAY_NO=$((90 + RANDOM % 100))
-Xvfb :$DISPLAY_NO -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb :$DISPLAY_NO -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
 XVFB=$!
 export DISPLAY=:$DISPLAY_NO
 trap 'kill $XVFB 2>/dev/null; rm -rf "$WORK"' EXIT
-for i in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; xwininfo -root >/dev/null 2>&1 && break; sleep 0.05; done
+for i in $(seq 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.05; done
 
 now() { date +%s.%N; }
 # Waits until a window of that name is mapped; prints the seconds it took since $1.
@@ -34,47 +41,68 @@ mapped_after() {
   done
   echo never
 }
-cpu_ticks() { awk '{print $14 + $15}' /proc/$1/stat; }
-peak_kib() { awk '/VmHWM/ {print $2}' /proc/$1/status; }
+cpu_ticks() { awk '{print $14 + $15}' /proc/$1/stat 2>/dev/null || echo 0; }
+peak_kib() { awk '/VmHWM/ {print $2}' /proc/$1/status 2>/dev/null || echo 0; }
 click() { xdotool mousemove $1 $2; sleep 0.2; xdotool mousedown 1; sleep 0.15; xdotool mouseup 1; sleep ${3:-1}; }
 HZ=$(getconf CLK_TCK)
 
-# Measures $SECONDS_MEASURED s of the process $1; while it runs, calls $2 (a keep-going
-# hook) every 2 s. Prints "cpu-per-second peak-MiB".
+# Measures $SECS s of the process $1, calling $2 (a keep-going hook) every 2 s. Sets CPU
+# (per wall second), WORST (the busiest whole second), MIB (peak).
 measure() {
-  local pid=$1 hook=$2 t0 c0 t1 c1
-  t0=$(now); c0=$(cpu_ticks $pid)
-  local end=$(echo "$t0 + $SECONDS_MEASURED" | bc -l)
+  local pid=$1 hook=$2 t0 c0 t1 c1 last tick=0
+  t0=$(now); c0=$(cpu_ticks $pid); last=$c0; WORST=0
+  local end=$(echo "$t0 + $SECS" | bc -l)
   while (( $(echo "$(now) < $end" | bc -l) )); do
-    $hook
-    sleep 2
+    if (( tick % 2 == 0 )); then $hook; fi
+    sleep 1
+    local c=$(cpu_ticks $pid)
+    WORST=$(echo "w = ($c - $last) / $HZ; if (w > $WORST) w else $WORST" | bc -l)
+    last=$c
+    tick=$((tick + 1))
   done
   t1=$(now); c1=$(cpu_ticks $pid)
-  local peak=$(peak_kib $pid)
-  echo "$(echo "($c1 - $c0) / $HZ / ($t1 - $t0)" | bc -l) $(echo "$peak / 1024" | bc -l)"
+  CPU=$(echo "($c1 - $c0) / $HZ / ($t1 - $t0)" | bc -l)
+  MIB=$(echo "$(peak_kib $pid) / 1024" | bc -l)
 }
 nothing() { :; }
 
-# --- Korvinelda: a battle left alone on the player's turn, then autoplay playing both sides ---
-run_korvinelda() {  # $1: label, then the game's options
-  local label=$1; shift
+declare -A FIG
+ROWS=()
+row() {  # label mapped cpu worst mib shown
+  ROWS+=("$(printf '%-42s %8s %8.3f %8.3f %7.1f %8s' "$1" "$2" "$3" "$4" "$5" "$6")")
+  FIG[$1]=$3
+}
+
+# --- Korvinelda: the screen, then how the window is set up, then the game's options ---
+# How: 800 (as it opens), 1600 (a 1600 x 960 window), full (F11).
+korvinelda() {  # label how options...
+  local label=$1 how=$2; shift 2
   local start=$(now)
-  SDL_AUDIODRIVER=dummy "$GAME" --seed 1 --screen room_game "$@" >/dev/null 2>&1 &
+  SDL_AUDIODRIVER=dummy "$GAME" --seed 1 --stats "$@" >/dev/null 2>"$WORK/stats" &
   local pid=$!
   local map=$(mapped_after $start Korvinelda)
-  sleep 1
-  read cpu mib < <(measure $pid nothing)
+  local win=$(xdotool search --name '^Korvinelda$' | head -n 1)
+  case $how in
+    1600) xdotool windowsize "$win" 1600 960 ;;
+    full) xdotool mousemove 400 240; xdotool key --window "$win" F11 ;;
+  esac
+  sleep 2
+  local from=$(wc -l < "$WORK/stats")
+  measure $pid nothing
+  local to=$(wc -l < "$WORK/stats")
   kill $pid 2>/dev/null; wait $pid 2>/dev/null
-  ROWS+=("$(printf '%-30s %12.3f %16.3f %14.1f' "$label" "$map" "$cpu" "$mib")")
+  # Frames shown per second over the lines of the measured seconds, and the fewest in one.
+  local shown=$(sed -n "$((from + 1)),${to}p" "$WORK/stats" | awk '
+    /^stats:/ { s += $2; n += $6; f = $6 / $2; if (min == "" || f < min) min = f }
+    END { if (s > 0) printf "%.1f/%.0f", n / s, min; else print "-" }')
+  row "korvinelda, $label" "$(printf %.3f $map)" $CPU $WORST $MIB "$shown"
 }
-ROWS=()
-run_korvinelda "korvinelda, battle left alone"
-"$GAME" --help | grep -q -- "--autoplay" && run_korvinelda "korvinelda, autoplay battle" --autoplay --rounds 30
 
-# --- atanks: a person and a computer player over 30 rounds; the person leaves the battle
-# alone, then fires (space) every 2 s, which also passes the score board and the store
-# between rounds (so this counts the new landscape atanks paints for each round too) ---
-run_atanks() {  # $1: label, $2 $3: the players' rows to pick, $4: the keep-going hook
+# --- atanks: its main menu, then a person and a computer player over 30 rounds: the person
+# leaves the battle alone, or fires (space) every 2 s, which also passes the score board
+# and the store between rounds (so this counts the new landscape atanks paints for each
+# round too) ---
+atanks() {  # label menu|battle hook
   [ -x $ATANKS ] || return
   rm -rf "$WORK/atanks"; mkdir -p "$WORK/atanks"
   local start=$(now)
@@ -83,25 +111,85 @@ run_atanks() {  # $1: label, $2 $3: the players' rows to pick, $4: the keep-goin
   local map=$(mapped_after $start "Atomic Tanks V6.6")
   sleep 2
   click 520 480 2      # the first run's new-player dialog: Okay
-  click 400 83 1.5     # PLAY
-  for i in $(seq 25); do click 479 154 0.05; done  # 30 rounds
-  click 337 $2 0.5     # the two players
-  click 337 $3 0.5
-  click 500 484 3      # Okay
-  click 350 565 3      # a person's store comes first: Done, and the battle starts
-  read cpu mib < <(measure $pid $4)
+  if [ "$2" = battle ]; then
+    click 400 83 1.5     # PLAY
+    for i in $(seq 25); do click 479 154 0.05; done  # 30 rounds
+    click 337 231 0.5    # the two players
+    click 337 257 0.5
+    click 500 484 3      # Okay
+    click 350 565 3      # a person's store comes first: Done, and the battle starts
+  fi
+  measure $pid $3
   kill $pid 2>/dev/null; wait $pid 2>/dev/null
-  ROWS+=("$(printf '%-30s %12.3f %16.3f %14.1f' "$1" "$map" "$cpu" "$mib")")
+  row "atanks, $1" "$(printf %.3f $map)" $CPU $WORST $MIB "-"
 }
 # Space fires; a click on the store's Done button starts the next round when it is open.
-fire() {
-  xdotool key space
-  click 350 565 0
-  [ -n "${SHOTS:-}" ] && xwd -root -silent > "$SHOTS/atanks-$(date +%s).xwd"
-}
-run_atanks "atanks, battle left alone" 231 257 nothing
-run_atanks "atanks, person firing every 2 s" 231 257 fire
+atanks_fire() { xdotool key space; click 350 565 0; }
 
-printf '%-30s %12s %16s %14s\n' "" "mapped (s)" "CPU s / wall s" "peak (MiB)"
-for row in "${ROWS[@]}"; do echo "$row"; done
+# --- xscorch: its options menu, then its default match (ten people) where the one whose
+# turn it is leaves the field alone, or fires a baby missile every 2 s ---
+xscorch() {  # label menu|battle hook
+  [ -x $XSCORCH ] || return
+  rm -rf "$WORK/xscorch"; mkdir -p "$WORK/xscorch"
+  local start=$(now)
+  HOME="$WORK/xscorch" $XSCORCH --nosound >/dev/null 2>&1 &
+  local pid=$!
+  local map=$(mapped_after $start "XScorch")
+  sleep 2
+  if [ "$2" = battle ]; then
+    click 120 262 2                                 # Begin Game
+    for i in $(seq 10); do click 800 112 1; done   # each person's inventory: Continue
+    xdotool mousemove 400 300; sleep 0.5
+    xdotool key Tab                                # from no weapon to the baby missile
+  fi
+  measure $pid $3
+  kill $pid 2>/dev/null; wait $pid 2>/dev/null
+  row "xscorch, $1" "$(printf %.3f $map)" $CPU $WORST $MIB "-"
+}
+xscorch_fire() { xdotool mousemove 400 300 key space; }
+
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+korvinelda "main menu" 800 --screen menu
+atanks "main menu" menu nothing
+xscorch "main menu" menu nothing
+korvinelda "battle left alone" 800 --screen room_game
+atanks "battle left alone" battle nothing
+xscorch "battle left alone" battle nothing
+korvinelda "battle, both sides firing" 800 --screen room_game --autoplay --rounds 30
+atanks "battle, a person firing every 2 s" battle atanks_fire
+xscorch "battle, firing every 2 s" battle xscorch_fire
+korvinelda "title" 800 --screen title
+korvinelda "setup, keyboard open" 800 --screen room_keyboard
+korvinelda "settings" 800 --screen room_settings
+korvinelda "credits" 800 --screen credit
+korvinelda "results" 800 --screen scores
+korvinelda "store" 800 --screen store
+korvinelda "main menu, 1600 x 960" 1600 --screen menu
+korvinelda "battle left alone, 1600 x 960" 1600 --screen room_game
+korvinelda "battle, both firing, 1600 x 960" 1600 --screen room_game --autoplay --rounds 30
+korvinelda "main menu, full screen" full --screen menu
+korvinelda "battle left alone, full screen" full --screen room_game
+korvinelda "battle, both firing, full screen" full --screen room_game --autoplay --rounds 30
+load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+
+printf '%-42s %8s %8s %8s %7s %8s\n' "" "mapped" "CPU s/s" "worst s" "MiB" "shown/s"
+for r in "${ROWS[@]}"; do echo "$r"; done
+echo
+ratio() {  # label a b
+  local a=${FIG[$2]:-} b=${FIG[$3]:-}
+  [ -n "$a" ] && [ -n "$b" ] && (( $(echo "$b > 0" | bc -l) )) && printf '%-58s %6.2f\n' "$1" "$(echo "$a / $b" | bc -l)"
+}
+ratio "menu: korvinelda / atanks" "korvinelda, main menu" "atanks, main menu"
+ratio "menu: korvinelda / xscorch" "korvinelda, main menu" "xscorch, main menu"
+ratio "battle alone: korvinelda / atanks" "korvinelda, battle left alone" "atanks, battle left alone"
+ratio "battle alone: korvinelda / xscorch" "korvinelda, battle left alone" "xscorch, battle left alone"
+ratio "battle firing: korvinelda / atanks" "korvinelda, battle, both sides firing" "atanks, battle, a person firing every 2 s"
+ratio "battle firing: korvinelda / xscorch" "korvinelda, battle, both sides firing" "xscorch, battle, firing every 2 s"
+ratio "menu: 1600 x 960 / 800 x 480" "korvinelda, main menu, 1600 x 960" "korvinelda, main menu"
+ratio "battle alone: 1600 x 960 / 800 x 480" "korvinelda, battle left alone, 1600 x 960" "korvinelda, battle left alone"
+ratio "battle firing: 1600 x 960 / 800 x 480" "korvinelda, battle, both firing, 1600 x 960" "korvinelda, battle, both sides firing"
+ratio "menu: full screen / 800 x 480" "korvinelda, main menu, full screen" "korvinelda, main menu"
+ratio "battle alone: full screen / 800 x 480" "korvinelda, battle left alone, full screen" "korvinelda, battle left alone"
+ratio "battle firing: full screen / 800 x 480" "korvinelda, battle, both firing, full screen" "korvinelda, battle, both sides firing"
+echo "load average before: $load_before; after: $load_after; $(nproc) cores"
 exit 0
