@@ -56,6 +56,7 @@ std::unique_ptr<Window> Window::open(const std::string& title, std::string& erro
 SDL_Surface* Window::picture() {
 #ifdef __EMSCRIPTEN__
   // The page's canvas takes bytes R, G, B, A; SDL's own window surface is never made.
+  direct_ = false;
   if (!frame_) {
     frame_ = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, SDL_PIXELFORMAT_ABGR8888);
     if (frame_) SDL_SetSurfaceBlendMode(frame_, SDL_BLENDMODE_NONE);
