@@ -38,7 +38,7 @@ await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
 const base = `http://127.0.0.1:${server.address().port}`;
 
 const hz = Number(execFileSync('getconf', ['CLK_TCK']).toString());
-// CPU ticks of a process and all its descendants.
+// CPU ticks of all the descendants of a process (the browser's processes are this one's).
 function treeTicks(root) {
   const kids = new Map();
   for (const d of fs.readdirSync('/proc')) {
@@ -54,7 +54,7 @@ function treeTicks(root) {
   while (todo.length) {
     const p = todo.pop();
     const k = kids.get(p);
-    if (k) sum += k.ticks;
+    if (k && p !== root) sum += k.ticks;
     for (const [pid, v] of kids) if (v.ppid === p) todo.push(pid);
   }
   return sum;
@@ -67,7 +67,7 @@ const browser = await chromium.launch({
   executablePath: chromiumPath,
   args: ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required'],
 });
-const pid = browser.process().pid;
+const pid = process.pid;
 
 async function measure(label, url, dpr, framesOf) {
   const context = await browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: dpr, hasTouch: true, isMobile: true });
@@ -98,13 +98,15 @@ const gameFrames = (page, stats) => stats.reduce((n, l) => n + Number((l.match(/
 
 for (const dpr of [2, 3]) {
   await measure('reference page', `${base}/reference.html`, dpr, refFrames);
+  await measure('reference, picture put', `${base}/reference.html?put`, dpr, refFrames);
   await measure('game, main menu', `${base}/index.html?seed=1&stats&screen=menu`, dpr, gameFrames);
   await measure('game, battle left alone', `${base}/index.html?seed=1&stats&screen=room_game`, dpr, gameFrames);
 }
 
-// The phone profile: from the WebAssembly's arrival to the first frame put on the page.
-const startUps = [];
-for (let run = 0; run < 3; run++) {
+// The phone profile: from the WebAssembly's arrival to the first frame put on the page,
+// the processor as it is and slowed four times (as a phone's is against this machine's).
+const startUps = { 1: [], 4: [] };
+for (const rate of [1, 1, 1, 4, 4, 4]) {
   const context = await browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
   const page = await context.newPage();
   await page.addInitScript(() => {
@@ -115,14 +117,14 @@ for (let run = 0; run < 3; run++) {
     };
   });
   const cdp = await context.newCDPSession(page);
-  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate });
   await page.goto(`${base}/index.html?seed=1`);
   await page.waitForFunction(() => window.firstFrame !== undefined, null, { timeout: 60000 });
   const t = await page.evaluate(() => {
     const wasm = performance.getEntriesByType('resource').find((e) => e.name.endsWith('index.wasm'));
     return { arrived: wasm ? wasm.responseEnd : NaN, first: window.firstFrame };
   });
-  startUps.push(t.first - t.arrived);
+  startUps[rate].push(t.first - t.arrived);
   await context.close();
 }
 await browser.close();
@@ -133,7 +135,9 @@ console.log(`${'page'.padEnd(28)} ${'ratio'.padStart(5)} ${'CPU s/s'.padStart(8)
 for (const r of rows) console.log(`${r.label.padEnd(28)} ${String(r.dpr).padStart(5)} ${r.cpu.toFixed(3).padStart(8)} ${r.fps.toFixed(1).padStart(8)}  ${r.times}`);
 for (const dpr of [2, 3]) {
   const ref = rows.find((r) => r.dpr === dpr && r.label === 'reference page');
-  for (const r of rows.filter((x) => x.dpr === dpr && x !== ref))
-    console.log(`${r.label}, ratio ${dpr}: ${(r.cpu / ref.cpu).toFixed(2)} x the reference page`);
+  const put = rows.find((r) => r.dpr === dpr && r.label === 'reference, picture put');
+  for (const r of rows.filter((x) => x.dpr === dpr && x.label.startsWith('game')))
+    console.log(`${r.label}, ratio ${dpr}: ${(r.cpu / ref.cpu).toFixed(2)} x the reference page, ${(r.cpu / put.cpu).toFixed(2)} x with a picture put`);
 }
-console.log(`phone profile, WebAssembly arrived to first frame: ${startUps.map((s) => (s / 1000).toFixed(3)).join(', ')} s`);
+for (const rate of [1, 4])
+  console.log(`phone profile, processor ${rate}x slower: WebAssembly arrived to first frame in ${startUps[rate].map((s) => (s / 1000).toFixed(3)).join(', ')} s`);

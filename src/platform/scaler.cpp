@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace korv::platform {
 
 namespace {
@@ -30,6 +34,40 @@ inline void sample_at(int i, int n, int m, int& at, int& weight) {
     at = m - 1;
     weight = 0;
   }
+}
+
+// Rows p and q mixed into out, q weighing w of 256: the same sums as mix(), four pixels at
+// a time where the processor has the lanes for it.
+void mix_rows(const std::uint32_t* p, const std::uint32_t* q, std::uint32_t w, std::uint32_t* out, int n) {
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i wq = _mm_set1_epi16(static_cast<short>(w)), wp = _mm_set1_epi16(static_cast<short>(256 - w));
+  auto half = [&](__m128i a, __m128i b) {  // 16-bit lanes: (a (256 - w) + b w) >> 8
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, wp), _mm_mullo_epi16(b, wq)), 8);
+  };
+  for (; x + 4 <= n; x += 4) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + x));
+    const __m128i lo = half(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+    const __m128i hi = half(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; x < n; ++x) out[x] = mix(p[x], q[x], w);
+}
+
+// Each pixel of src twice, side by side.
+void double_row(const std::uint32_t* src, int n, std::uint32_t* out) {
+  int x = 0;
+#if defined(__SSE2__)
+  for (; x + 4 <= n; x += 4) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * x), _mm_unpacklo_epi32(a, a));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * x + 4), _mm_unpackhi_epi32(a, a));
+  }
+#endif
+  for (; x < n; ++x) out[2 * x] = out[2 * x + 1] = src[x];
 }
 
 }  // namespace
@@ -65,8 +103,12 @@ Box Scaler::scale(const Picture& from, const Target& to, const Box& into, const 
     for (int y = py0; y < py1; ++y) {
       const std::uint32_t* src = from.px + static_cast<long>(y) * from.pitch + px0;
       std::uint32_t* first = to.px + static_cast<long>(into.y + y * k) * to.pitch + into.x + px0 * k;
-      for (int x = 0; x < px1 - px0; ++x)
-        for (int r = 0; r < k; ++r) first[x * k + r] = src[x];
+      if (k == 2) {
+        double_row(src, px1 - px0, first);
+      } else {
+        for (int x = 0; x < px1 - px0; ++x)
+          for (int r = 0; r < k; ++r) first[x * k + r] = src[x];
+      }
       for (int r = 1; r < k; ++r) std::memcpy(first + static_cast<long>(r) * to.pitch, first, static_cast<std::size_t>(n) * 4);
     }
     return Box{into.x + px0 * k, into.y + py0 * k, n, (py1 - py0) * k};
@@ -116,8 +158,7 @@ Box Scaler::scale(const Picture& from, const Target& to, const Box& into, const 
       sample_row(from.px + static_cast<long>(r1) * from.pitch, x0, x1, below_.data());
       below_row = r1;
     }
-    for (int x = 0; x < n; ++x)
-      out[x] = mix(above_[static_cast<std::size_t>(x)], below_[static_cast<std::size_t>(x)], static_cast<std::uint32_t>(w));
+    mix_rows(above_.data(), below_.data(), static_cast<std::uint32_t>(w), out, n);
   }
   return Box{into.x + x0, into.y + y0, n, y1 - y0};
 }
