@@ -1,7 +1,7 @@
 // The frame cost of the busiest scenes: update plus a whole software-rendered frame, the
 // median and the worst frame of each. The scenes: a Color Bomb's two rings, a Fire Bomb II
-// burning, a Napalm Bomb's fronts (each from its blast until it dies down, or 15 s), the
-// title animation and the store page.
+// burning, a Napalm Bomb's fronts, a Mirv's smoke (each from its blast until it dies down,
+// or 15 s), the title animation and the store page.
 //   bench_scenes            prints one line per scene
 #include <algorithm>
 #include <chrono>
@@ -99,6 +99,7 @@ int main() {
   report(weapon("Color Bomb (two rings)", "color_bomb"));
   report(weapon("Fire Bomb II (burning)", "fire2_bomb"));
   report(weapon("Napalm Bomb (fronts)", "napalm_bomb"));
+  report(weapon("Mirv (its smoke)", "bomb_mirv"));
   report(screen("title animation", "title", 600));
   report(screen("store page", "store", 600));
   return 0;

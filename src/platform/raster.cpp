@@ -707,7 +707,32 @@ void Raster::triangle(const Vertex& a, const Vertex& b, const Vertex& c, const T
           step[k] = held(ch[k].dx * 65536.0, -512.0 * 65536.0, 512.0 * 65536.0);
         }
       double u = pu.at(xd, yd), v = pv.at(xd, yd);
-      for (int x = x0; x < x1; ++x) {
+      int x = x0;
+      if (flat && t) {
+        // A turned image of one tint (sprites, the particles of smoke and fire): its texels
+        // are found one by one as below, then blended four at a time with the same sums.
+        const std::uint32_t* px = t->px;
+        const int tw = t->w, tw1 = t->w - 1, th1 = t->h - 1;
+        auto next = [&] {
+          const int tx = held(u, 0, tw1), ty = held(v, 0, th1);
+          u += pu.dx;
+          v += pv.dx;
+          return px[static_cast<long>(ty) * tw + tx];
+        };
+        struct Four {
+          std::uint32_t p[4];
+          std::uint32_t at(int k) const { return p[k]; }
+#if defined(__SSE2__)
+          __m128i four(int) const { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+#endif
+        };
+        for (; x + 4 <= x1; x += 4) {
+          Four f;
+          for (std::uint32_t& q : f.p) q = next();
+          span_texels<bm(), swap(), mod()>(d + x, f, 4, flat_colour);
+        }
+      }
+      for (; x < x1; ++x) {
         std::uint32_t colour = flat_colour;
         if (!flat) {
           colour = 0;

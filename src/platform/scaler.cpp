@@ -82,7 +82,31 @@ void Scaler::columns(const Picture& from, const Box& into) {
 }
 
 void Scaler::sample_row(const std::uint32_t* row, int x0, int x1, std::uint32_t* out) const {
-  for (int x = x0; x < x1; ++x) {
+  int x = x0;
+#if defined(__SSE2__)
+  // Four columns at a time, each with its own weight: the same sums as mix().
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(256);
+  const int last = for_w_ - 1;
+  for (; x + 4 <= x1; x += 4) {
+    const int* c = &col_[static_cast<std::size_t>(x)];
+    const int* w = &weight_[static_cast<std::size_t>(x)];
+    const __m128i a = _mm_set_epi32(static_cast<int>(row[c[3]]), static_cast<int>(row[c[2]]),
+                                    static_cast<int>(row[c[1]]), static_cast<int>(row[c[0]]));
+    const __m128i b = _mm_set_epi32(static_cast<int>(row[std::min(c[3] + 1, last)]), static_cast<int>(row[std::min(c[2] + 1, last)]),
+                                    static_cast<int>(row[std::min(c[1] + 1, last)]), static_cast<int>(row[std::min(c[0] + 1, last)]));
+    auto lanes = [](int p, int q) {  // the weights of two pixels, one per channel
+      return _mm_set_epi16(static_cast<short>(q), static_cast<short>(q), static_cast<short>(q), static_cast<short>(q),
+                           static_cast<short>(p), static_cast<short>(p), static_cast<short>(p), static_cast<short>(p));
+    };
+    auto half = [&](__m128i pa, __m128i pb, __m128i wb) {
+      return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(pa, _mm_sub_epi16(full, wb)), _mm_mullo_epi16(pb, wb)), 8);
+    };
+    const __m128i lo = half(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), lanes(w[0], w[1]));
+    const __m128i hi = half(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), lanes(w[2], w[3]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (x - x0)), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; x < x1; ++x) {
     const int c = col_[static_cast<std::size_t>(x)];
     const int w = weight_[static_cast<std::size_t>(x)];
     out[x - x0] = w ? mix(row[c], row[c + 1], static_cast<std::uint32_t>(w)) : row[c];
