@@ -421,8 +421,9 @@ void SdlRenderBackend::replay() {
     from = underlay_.commands.size();
     underlay_.last_used = frame_;
   }
-  // A longer run of commands that stayed: kept instead, once drawn.
-  if (partial_ && prefix > from && prefix <= last_prefix_) save_at = prefix;
+  // A longer run of commands that stayed, and something after it that did not: kept
+  // instead, once drawn.
+  if (partial_ && prefix > from && prefix <= last_prefix_ && prefix < commands_.size()) save_at = prefix;
   last_prefix_ = prefix;
   if (!underlay_.px.empty() && frame_ - underlay_.last_used > kUnusedFrames) underlay_ = Underlay{};
   const std::size_t kept_from = from;
