@@ -306,10 +306,17 @@ void SdlRenderBackend::end_frame() {
   if (picture_) retarget(picture_());
   if ((present_ || partial_) && !stale_ && same_as_shown()) return;
   if (partial_ && !stale_ && changed_regions(dirty_)) {
+    std::size_t kept = 0;
     for (const SDL_Rect& r : dirty_) {
+      // A shape that moved by less than a pixel may come out as it was (a drifting cloud):
+      // a region drawn again with its pixels all the same is not sent to the window.
+      const bool compare = raster_ != nullptr;
+      if (compare) keep_pixels(r);
       start_region(&r);
       for (const Command& c : commands_) draw_in(c, r);
+      if (!compare || !same_pixels(r)) dirty_[kept++] = r;
     }
+    dirty_.resize(kept);
     if (raster_)
       raster_->unclip();
     else
@@ -393,6 +400,23 @@ void SdlRenderBackend::save_underlay(std::size_t n) {
   }
   u.px.resize(static_cast<std::size_t>(target_.w) * static_cast<std::size_t>(target_.h));
   u.last_used = frame_;
+}
+
+void SdlRenderBackend::keep_pixels(const SDL_Rect& r) {
+  before_.resize(static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h));
+  for (int y = 0; y < r.h; ++y)
+    std::memcpy(&before_[static_cast<std::size_t>(y) * r.w],
+                static_cast<const std::uint8_t*>(target_.pixels) + static_cast<long>(r.y + y) * target_.pitch + r.x * 4,
+                static_cast<std::size_t>(r.w) * 4);
+}
+
+bool SdlRenderBackend::same_pixels(const SDL_Rect& r) const {
+  for (int y = 0; y < r.h; ++y)
+    if (std::memcmp(&before_[static_cast<std::size_t>(y) * r.w],
+                    static_cast<const std::uint8_t*>(target_.pixels) + static_cast<long>(r.y + y) * target_.pitch + r.x * 4,
+                    static_cast<std::size_t>(r.w) * 4) != 0)
+      return false;
+  return true;
 }
 
 void SdlRenderBackend::copy_rows(int y0, int y1, bool to_underlay) {

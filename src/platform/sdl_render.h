@@ -49,7 +49,8 @@ class SdlRenderBackend final : public RenderBackend {
   // a picture other than the last one is drawn in full.
   void on_picture(std::function<SDL_Surface*()> fn) { picture_ = std::move(fn); }
   // Called after a frame was drawn, with the regions of the target that changed (the
-  // whole target when it was drawn in full). Not called for a frame equal to the last.
+  // whole target when it was drawn in full; none when every region drawn again came out
+  // with the pixels it had). Not called for a frame equal to the last.
   void on_drawn(std::function<void(const std::vector<SDL_Rect>&)> fn) { on_drawn_ = std::move(fn); }
 
   // False where the renderer cannot brighten; Add stands in then.
@@ -87,6 +88,9 @@ class SdlRenderBackend final : public RenderBackend {
   // time (copy_rows).
   void save_underlay(std::size_t commands);
   void copy_rows(int y0, int y1, bool to_underlay);
+  // The target's pixels of r before it is drawn again, and whether they came out the same.
+  void keep_pixels(const SDL_Rect& r);
+  bool same_pixels(const SDL_Rect& r) const;
   // Draws only inside r from now on (nullptr: anywhere), after painting r black.
   void start_region(const SDL_Rect* r);
   void draw(const Command& c);
@@ -128,6 +132,7 @@ class SdlRenderBackend final : public RenderBackend {
     long last_used = 0;
   } underlay_;
   std::size_t last_prefix_ = 0;
+  std::vector<std::uint32_t> before_;  // keep_pixels' copy
 };
 
 }  // namespace korv::platform

@@ -21,6 +21,7 @@ EM_JS(void, korv_put_picture, (const void* px, int w, int h, const int* rects, i
 namespace korv::platform {
 
 void put_on_page(const std::uint32_t* px, int w, int h, const PictureRect* rects, int count) {
+  if (count <= 0) return;  // nothing new: the page is not touched, so the browser redraws nothing
   korv_put_picture(px, w, h, reinterpret_cast<const int*>(rects), count);
 }
 

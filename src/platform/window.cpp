@@ -144,6 +144,7 @@ void Window::show(const std::vector<SDL_Rect>& changed) {
                 reinterpret_cast<const PictureRect*>(changed.data()), static_cast<int>(changed.size()));
   }
 #else
+  if (changed.empty() && !bars_) return;  // drawn again, and every pixel came out the same
   SDL_Surface* screen = SDL_GetWindowSurface(window_);
   if (!screen) return;
   if (direct_) {

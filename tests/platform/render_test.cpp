@@ -468,3 +468,32 @@ TEST(PartialDrawing, KeptPicturesAndLightGiveTheSamePixels) {
 
 }  // namespace
 }  // namespace korv::platform
+
+namespace korv::platform {
+namespace {
+
+// A sprite moved by a hair draws again where it was but changes no pixel: no region is
+// handed on to be shown. Moved by a pixel, its region is.
+TEST(PartialDrawing, RegionsThatCameOutTheSameAreNotShown) {
+  Sprite s = solid_sprite(20, 20, rgba(200, 30, 30));
+  SoftwareTarget t;
+  ASSERT_TRUE(t.ok());
+  t.sdl_backend().set_partial(true);
+  std::vector<std::vector<SDL_Rect>> shown;
+  t.sdl_backend().on_drawn([&](const std::vector<SDL_Rect>& r) { shown.push_back(r); });
+  Canvas c(t.backend());
+  for (double x : {100.0, 100.1, 100.2, 101.2}) {
+    c.begin_frame();
+    c.clear(c_black);
+    c.sprite(&s, 0, x, 50);
+    c.end_frame();
+  }
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_TRUE(shown[1].empty());
+  EXPECT_TRUE(shown[2].empty());
+  EXPECT_FALSE(shown[3].empty());
+  EXPECT_EQ(px_r(t.pixel(120, 60)), 200);  // the sprite's new last column
+}
+
+}  // namespace
+}  // namespace korv::platform
