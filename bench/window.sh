@@ -68,6 +68,7 @@ nothing() { :; }
 
 declare -A FIG
 ROWS=()
+secs() { [ "$1" = never ] && echo never || printf %.3f "$1"; }
 row() {  # label mapped cpu worst mib shown
   ROWS+=("$(printf '%-42s %8s %8.3f %8.3f %7.1f %8s' "$1" "$2" "$3" "$4" "$5" "$6")")
   FIG[$1]=$3
@@ -95,7 +96,7 @@ korvinelda() {  # label how options...
   local shown=$(sed -n "$((from + 1)),${to}p" "$WORK/stats" | awk '
     /^stats:/ { s += $2; n += $6; f = $6 / $2; if (min == "" || f < min) min = f }
     END { if (s > 0) printf "%.1f/%.0f", n / s, min; else print "-" }')
-  row "korvinelda, $label" "$(printf %.3f $map)" $CPU $WORST $MIB "$shown"
+  row "korvinelda, $label" "$(secs $map)" $CPU $WORST $MIB "$shown"
 }
 
 # --- atanks: its main menu, then a person and a computer player over 30 rounds: the person
@@ -121,7 +122,7 @@ atanks() {  # label menu|battle hook
   fi
   measure $pid $3
   kill $pid 2>/dev/null; wait $pid 2>/dev/null
-  row "atanks, $1" "$(printf %.3f $map)" $CPU $WORST $MIB "-"
+  row "atanks, $1" "$(secs $map)" $CPU $WORST $MIB "-"
 }
 # Space fires; a click on the store's Done button starts the next round when it is open.
 atanks_fire() { xdotool key space; click 350 565 0; }
@@ -144,7 +145,7 @@ xscorch() {  # label menu|battle hook
   fi
   measure $pid $3
   kill $pid 2>/dev/null; wait $pid 2>/dev/null
-  row "xscorch, $1" "$(printf %.3f $map)" $CPU $WORST $MIB "-"
+  row "xscorch, $1" "$(secs $map)" $CPU $WORST $MIB "-"
 }
 xscorch_fire() { xdotool mousemove 400 300 key space; }
 
