@@ -28,8 +28,8 @@ constexpr std::array<EnemySlot, kEnemySlots> kSlots{{
     {"ss", "single_shot", &enemy_per::ssa},
 }};
 
-Handle match_controller(Game& game) {
-  auto* c = game.first<cannoncontroller>();
+Handle controller_id(Game& game) {
+  auto* c = match_controller(game);
   return c ? c->id() : noone;
 }
 
@@ -42,11 +42,12 @@ const EnemySlot& enemy_slot(int s) {
 
 void enemy_per::on_create() {
   persistent = true;
-  match = match_controller(game());
+  match = controller_id(game());
 }
 
 void enemy_per::on_screen_start() {
-  if (game().screen() == "store") enemy_shop(*this);
+  // Only the computer shops: a second person buys in the store as the player does.
+  if (game().screen() == "store" && !person_opponent(game())) enemy_shop(*this);
 }
 
 int* enemy_per::stock(const std::string& id) {
@@ -56,7 +57,7 @@ int* enemy_per::stock(const std::string& id) {
 }
 
 enemy_per& enemy_record(Game& game) {
-  Handle m = match_controller(game);
+  Handle m = controller_id(game);
   enemy_per* keep = nullptr;
   for (enemy_per* r : game.all<enemy_per>()) {
     if (!keep && r->match == m) keep = r;

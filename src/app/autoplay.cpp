@@ -14,7 +14,7 @@
 #include "player/controls.h"
 #include "player/pause.h"
 #include "player/selector.h"
-#include "player/tank.h"
+#include "battle/tank_body.h"
 
 namespace korv::app {
 

@@ -7,11 +7,10 @@
 #include <limits>
 #include <vector>
 
-#include "ai/enemy.h"
 #include "app/autoplay.h"
 #include "arsenal/registry.h"
 #include "battle/globals.h"
-#include "player/tank.h"
+#include "battle/tank_body.h"
 #include "runtime/math.h"
 #include "terrain/ground.h"
 

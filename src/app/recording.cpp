@@ -195,6 +195,10 @@ bool load_recording(const std::string& path, Recording& out, std::string& error)
 }
 
 void TraceDigest::line(const std::string& l) {
+  // The line that opens a match says who plays it. A recording holds what decided that
+  // (its options and the setup's input, which the replay plays again), so the digests leave
+  // it out, and recordings of matches from before the line was written replay the same.
+  if (l.find("\"ev\":\"match_start\"") != std::string::npos) return;
   long f = frame_of(l);
   if (open_ && f != frame_) finish();
   if (!open_) {

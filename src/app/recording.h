@@ -51,7 +51,8 @@ struct Recording {
 bool load_recording(const std::string& path, Recording& out, std::string& error);
 
 // Per-frame digests of the match log, as a recording keeps them: the lines of one frame
-// make one digest, handed on once that frame's lines are over.
+// make one digest, handed on once that frame's lines are over. The "match_start" line is
+// not digested: what it says comes from the recording's options and input.
 class TraceDigest {
  public:
   using Done = std::function<void(long frame, std::uint64_t digest)>;

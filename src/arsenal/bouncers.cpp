@@ -1,10 +1,9 @@
 #include "arsenal/bouncers.h"
 
-#include "ai/enemy.h"
+#include "battle/tank_body.h"
 #include "arsenal/kinds.h"
 #include "arsenal/puffs.h"
 #include "battle/launch.h"
-#include "player/tank.h"
 #include "runtime/audio.h"
 #include "runtime/math.h"
 #include "runtime/random.h"
@@ -76,8 +75,13 @@ void crazy_bouncy::on_step() {
   if (!alive() || vspeed() <= 0 || control != 1) return;
   Game& g = game();
   const Instance* target = nullptr;
-  if (auto* t = g.first<tank>(); t && point_distance(x, y, t->x, t->y) < 180) target = t;
-  else if (auto* e = g.first<enemy>(); e && point_distance(x, y, e->x, e->y) < 180) target = e;
+  for (int side : {kLeft, kRight}) {
+    const tank_body* t = body_of(g, side);
+    if (t && point_distance(x, y, t->x, t->y) < 180) {
+      target = t;
+      break;
+    }
+  }
   if (!target) return;
   audio().play("snd_shot");
   control = 0;
@@ -109,7 +113,7 @@ void shooter::on_step() {
     audio().play("snd_expkisa");
     blast(g, "size10_explosion", x, y);
   }
-  if (enemy_met(*this) || tank_met(*this)) {
+  if (tank_met(*this, kRight) || tank_met(*this, kLeft)) {
     destroy();
     audio().play("boomshot");
     blast(g, "size10_explosion", x, y);

@@ -2,12 +2,11 @@
 
 #include <cmath>
 
-#include "ai/enemy.h"
 #include "arsenal/kinds.h"
 #include "battle/explosion.h"
 #include "battle/globals.h"
+#include "battle/tank_body.h"
 #include "fx/effects.h"
-#include "player/tank.h"
 #include "runtime/assets.h"
 #include "runtime/canvas.h"
 #include "runtime/game.h"

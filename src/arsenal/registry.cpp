@@ -2,7 +2,7 @@
 
 #include "battle/cannoncontroller.h"
 #include "battle/globals.h"
-#include "player/tank.h"
+#include "battle/tank_body.h"
 
 namespace korv {
 
@@ -117,14 +117,14 @@ void initammo(Game& game, AmmoMap& ammo) {
 }
 
 AmmoMap* tank_ammo(Game& game) {
-  tank* t = game.first<tank>();
+  tank_body* t = controlled_body(game);
   return t ? t->ammo() : nullptr;
 }
 
 AmmoMap* active_ammo(Game& game) {
   if (game.screen() == "store") {
     auto* c = game.find_as<cannoncontroller>(globals(game).buyer);
-    return c ? &c->ammo : nullptr;
+    return c ? c->ammo_of(globals(game).buyer_side) : nullptr;
   }
   return tank_ammo(game);
 }

@@ -2,13 +2,12 @@
 
 #include <cmath>
 
-#include "ai/enemy.h"
 #include "arsenal/kinds.h"
 #include "battle/explosion.h"
 #include "battle/globals.h"
 #include "battle/launch.h"
+#include "battle/tank_body.h"
 #include "player/control_touch.h"
-#include "player/tank.h"
 #include "runtime/canvas.h"
 #include "runtime/game.h"
 #include "runtime/math.h"

@@ -1,10 +1,9 @@
 #include "arsenal/rollers.h"
 
-#include "ai/enemy.h"
+#include "battle/tank_body.h"
 #include "arsenal/kinds.h"
 #include "battle/effects.h"
 #include "battle/launch.h"
-#include "player/tank.h"
 #include "runtime/audio.h"
 #include "runtime/game.h"
 #include "terrain/ground.h"
@@ -50,7 +49,7 @@ void roller_base::on_step() {
   }
   const bool turned = (kontrol && slope_y >= 0);
   const bool turned1 = (kontrol1 && slope_y <= 0);
-  const bool hit = enemy_met(*this) || tank_met(*this) || in_strip(g, x, y);
+  const bool hit = tank_met(*this, kRight) || tank_met(*this, kLeft) || in_strip(g, x, y);
   if (turned) explode();
   if (turned1) explode();
   if (hit) explode();

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
-#include "ai/enemy.h"
 #include "arsenal/kinds.h"
 #include "arsenal/puffs.h"
 #include "battle/explosion.h"
 #include "battle/launch.h"
+#include "battle/tank_body.h"
 #include "player/control_touch.h"
-#include "player/tank.h"
 #include "runtime/canvas.h"
 #include "runtime/game.h"
 #include "runtime/random.h"
@@ -48,8 +47,8 @@ void firework2_bomb::on_step() {
     g.create<emitter>(x, y);
   };
   if (y >= ground_y) erupt(ground_y + 1);
-  if (const tank* t = tank_met(*this)) erupt(t->y - 30);
-  if (const enemy* e = enemy_met(*this)) erupt(e->y - 30);
+  for (int side : {kLeft, kRight})
+    if (const tank_body* t = tank_met(*this, side)) erupt(t->y - 30);
   if (in_strip(g, x, y)) erupt(kStripTop);
   wind_drift(*this);
 }

@@ -1,7 +1,9 @@
 #include "arsenal/volleys.h"
 
 #include "arsenal/kinds.h"
+#include "battle/cannoncontroller.h"
 #include "battle/globals.h"
+#include "battle/tank_body.h"
 #include "battle/turn.h"
 #include "fx/effects.h"
 #include "runtime/audio.h"
@@ -69,15 +71,28 @@ void volley_launcher::fire(int shot) {
   static constexpr Offset kOffsets[] = {{0, 0}, {2, 0.15}, {-2, -0.15}, {3, 0.3}, {-1, -0.1}};
   Globals& g = globals(*this);
   const Offset o = kOffsets[shot];
-  const double dir = (computer_ ? g.dir : g.angle) + o.dir;
-  const double spd = computer_ ? g.pwr - o.speed : g.charge + o.speed;
+  // A person's volley follows the aim of the person who fired it, as it stands now: the
+  // player's, unless a second person plays the right tank and it is their shot.
+  const int side = person_opponent(game()) ? shooting_side(game()) : kLeft;
+  const PersonControls aim = person_controls(g, side);
+  const double dir = (computer_ ? g.dir : aim.angle) + o.dir;
+  const double spd = computer_ ? g.pwr - o.speed : aim.charge + o.speed;
   shoot(game(), fires_, xstart, ystart, dir, spd);
   // The fire control already made the first shot's sound and smoke.
   if (shot > 0 || sound_first_) audio().play("shooting");
   if (shot > 0 && smoke_ != Smoke::None) {
-    const bool at_gun = smoke_ == Smoke::AtGun;
-    fx::effect(game(), fx::Effect::Smoke, fx::Size::Small, at_gun ? g.gun_x : xstart, at_gun ? g.gun_y : ystart,
-               c_dkgray);
+    double sx = xstart, sy = ystart;
+    if (smoke_ == Smoke::AtGun) {
+      // The player's gun point as last drawn; the right-hand tank's while it stands.
+      sx = g.gun_x;
+      sy = g.gun_y;
+      if (side == kRight) {
+        const tank_body* t = body_of(game(), kRight);
+        sx = t ? t->gun_x : xstart;
+        sy = t ? t->gun_y : ystart;
+      }
+    }
+    fx::effect(game(), fx::Effect::Smoke, fx::Size::Small, sx, sy, c_dkgray);
   }
 }
 

@@ -39,19 +39,19 @@ class volley_launcher : public weapon_body {
  protected:
   enum class Smoke { None, AtGun, AtStart };
   const char* fires_ = "single_shot";
-  bool computer_ = false;       // aims with dir/pwr (speed offsets turned round), not angle/charge
+  bool computer_ = false;       // aims with dir/pwr (speed offsets turned round), not the shooter's angle/charge
   bool sound_first_ = false;    // plays `shooting` with shot 1 too
   Smoke smoke_ = Smoke::AtGun;  // muzzle smoke with shots 2 to 5
 
  private:
   void fire(int shot);  // 0..4
 };
-class machine_gunt : public volley_launcher {};  // player, single_shot
+class machine_gunt : public volley_launcher {};  // a person, single_shot
 class machine_gune : public volley_launcher {    // computer, single_shot
  public:
   machine_gune();
 };
-class bomb_mirv2 : public volley_launcher {  // player, Mirvs
+class bomb_mirv2 : public volley_launcher {  // a person, Mirvs
  public:
   bomb_mirv2();
 };

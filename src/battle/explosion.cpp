@@ -4,11 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "ai/enemy.h"
 #include "battle/cannoncontroller.h"
 #include "battle/effects.h"
 #include "battle/globals.h"
-#include "player/tank.h"
 #include "runtime/math.h"
 
 namespace korv {
@@ -53,25 +51,10 @@ void explosion_base::on_create() {
                   {{"kind", kind_}, {"x", x}, {"y", y}});
   // The shooter's opponent is hit first, so a shot that destroys both ends with the
   // opponent's damage credited before one's own.
-  auto hit_enemy = [&] {
-    if (auto* e = g.first<enemy>()) {
-      if (one_point_) calc_damagee_1p(*e, *this, pwr, damage_radius_);
-      else calc_damage(*e, *this, pwr, damage_radius_);
-    }
-  };
-  auto hit_tank = [&] {
-    if (auto* t = g.first<tank>()) {
-      if (one_point_) calc_damaget_1p(*t, *this, pwr, damage_radius_);
-      else calc_damage1(*t, *this, pwr, damage_radius_);
-    }
-  };
-  if (globals(g).turn == 0) {
-    hit_enemy();
-    hit_tank();
-  } else {
-    hit_tank();
-    hit_enemy();
-  }
+  each_tank_hit(g, [&](tank_body& t) {
+    if (one_point_) calc_damage_1p(t, *this, pwr, damage_radius_);
+    else calc_damage(t, *this, pwr, damage_radius_);
+  });
   set_sprite(sprite_name_);
   image_speed = 0.4;
   image_index = 0;
@@ -95,17 +78,14 @@ void size11_explosion::on_create() {
 }
 
 void size11_explosion::on_step() {
-  Game& g = game();
-  if (auto* e = g.first<enemy>(); e && touching(*e)) {
+  // The right-hand tank is tried first.
+  for (int side : {kRight, kLeft}) {
+    tank_body* t = body_of(game(), side);
+    if (!t || !touching(*t)) continue;
     ground_reset(*this, *this);
     destroy();
-    givedamage(*e, 3);
+    givedamage(*t, 3);
     return;
-  }
-  if (auto* t = g.first<tank>(); t && touching(*t)) {
-    ground_reset(*this, *this);
-    destroy();
-    givedamage1(*t, -3);
   }
 }
 
@@ -132,80 +112,48 @@ int blast_points(double tank_x, double tank_y, double tank_angle, double ex, dou
   return static_cast<int>(std::round(base * korv::atan(13.0 / std::max(d, 13.0))));
 }
 
-void calc_damage(enemy& self, const Instance& partner, double pwr, double radius) {
+void calc_damage(tank_body& self, const Instance& partner, double pwr, double radius) {
   int d = blast_points(self.x, self.y, self.tank_angle, partner.x, partner.y, pwr, radius);
   if (d > 3) givedamage(self, d);
 }
-void calc_damage1(tank& self, const Instance& partner, double pwr, double radius) {
-  int d = blast_points(self.x, self.y, self.tank_angle, partner.x, partner.y, pwr, radius);
-  if (d > 3) givedamage1(self, -d);
-}
-void calc_damagee_1p(enemy& self, const Instance& partner, double pwr, double radius) {
+void calc_damage_1p(tank_body& self, const Instance& partner, double pwr, double radius) {
   if (blast_points(self.x, self.y, self.tank_angle, partner.x, partner.y, pwr, radius) > 0) givedamage(self, 1);
-}
-void calc_damaget_1p(tank& self, const Instance& partner, double pwr, double radius) {
-  if (blast_points(self.x, self.y, self.tank_angle, partner.x, partner.y, pwr, radius) > 0) givedamage1(self, -1);
 }
 
 namespace {
 std::string whole(double v) { return std::to_string(static_cast<long long>(std::round(v))); }
 }  // namespace
 
-void givedamage(enemy& target, double amount) {
+void givedamage(tank_body& target, double points) {
   Game& g = target.game();
   Globals& gl = globals(g);
-  gl.ehealth -= amount;
-  const bool by_player = gl.turn == 0;
-  floattext(g, target.x, target.y - 10, by_player ? whole(amount) : "-" + whole(amount),
-            by_player ? c_white : c_red);
+  double& health = target.health();
+  health -= points;
+  const int shooter = shooting_side(g);
+  const bool by_opponent = shooter != target.side;
+  floattext(g, target.x, target.y - 10, by_opponent ? whole(points) : "-" + whole(points),
+            by_opponent ? c_white : c_red);
   g.trace().event(g.frame_count(), "damage",
-                  {{"target", "enemy"}, {"amount", amount}, {"turn", gl.turn}, {"health", gl.ehealth < 1 ? 0.0 : gl.ehealth}});
-  givepoints(g, by_player ? amount * 25 : 0, gl.creator);
-  if (gl.ehealth < 1) {
-    gl.ehealth = 0;
-    g.trace().event(g.frame_count(), "destroyed", {{"tank", "enemy"}});
+                  {{"target", target.log_name()}, {"amount", points}, {"turn", gl.turn}, {"health", health < 1 ? 0.0 : health}});
+  if (by_opponent) pay(g, shooter, points * 25, gl.creator);
+  if (health < 1) {
+    health = 0;
+    g.trace().event(g.frame_count(), "destroyed", {{"tank", target.log_name()}});
     target.destroy();
   }
 }
 
-void givedamage1(tank& target, double amount) {
-  Game& g = target.game();
-  Globals& gl = globals(g);
-  const double points = -amount;
-  gl.thealth += std::round(amount);
-  const bool by_computer = gl.turn == 1;
-  floattext(g, target.x, target.y - 10, by_computer ? whole(points) : "-" + whole(points),
-            by_computer ? c_white : c_red);
-  g.trace().event(g.frame_count(), "damage",
-                  {{"target", "tank"}, {"amount", points}, {"turn", gl.turn}, {"health", gl.thealth < 1 ? 0.0 : gl.thealth}});
-  givepoints1(g, by_computer ? points * 25 : 0, gl.creator);
-  if (gl.thealth < 1) {
-    gl.thealth = 0;
-    g.trace().event(g.frame_count(), "destroyed", {{"tank", "tank"}});
-    target.destroy();
-  }
-}
-
-namespace {
-void award(Game& game, double amount, Handle account, bool computer, const char* reason) {
+void pay(Game& game, int side, double amount, Handle account, const char* reason) {
   auto* c = game.find_as<cannoncontroller>(account);
   if (!c) return;
-  double& m = computer ? c->money2 : c->money;
+  double& m = c->money_of(side);
   m += amount;
   if (m < 0) m = 0;
   // A zero award (damage from one's own shot) changes nothing a player sees.
   if (amount != 0)
     game.trace().event(game.frame_count(), "money",
-                       {{"account", computer ? "money2" : "money"}, {"delta", amount}, {"total", m},
+                       {{"account", side == 1 ? "money2" : "money"}, {"delta", amount}, {"total", m},
                         {"reason", reason}});
-}
-}  // namespace
-
-void givepoints(Game& game, double amount, Handle account, const char* reason) {
-  award(game, amount, account, false, reason);
-}
-void givepoints1(Game& game, double amount, Handle account, const char* reason) {
-  award(game, amount, account, true, reason);
 }
 
 }  // namespace korv

@@ -1,6 +1,7 @@
 // Explosions, blast damage and points. At creation an explosion damages each tank in its
 // radius once (the shooter's opponent first), then posts its crater request; at the end of
-// its animation it releases the request and removes itself.
+// its animation it releases the request and removes itself. Damage and money know tanks by
+// their side only: who drives them makes no difference.
 //
 // Damage rules, run as the damaged tank with the explosion as partner: the hit point is
 // 9 px from the tank's origin along tank_angle + 90; d = distance to the explosion; nothing
@@ -10,13 +11,12 @@
 #pragma once
 #include <string>
 
+#include "battle/tank_body.h"
+#include "battle/turn.h"
 #include "runtime/instance.h"
 #include "terrain/display.h"
 
 namespace korv {
-
-class tank;
-class enemy;
 
 // --- the explosion kinds ---
 // Base of the size1/2/4/10 kinds: damage at creation, crater while animating.
@@ -68,24 +68,39 @@ class size11_explosion : public Instance, public CraterPoster {
 Instance* lookup_index(Game& game, const std::string& name, double x, double y);
 
 // --- damage (the explosion `partner` gives position and pwr) ---
-void calc_damage(enemy& self, const Instance& partner, double pwr, double radius);     // blast, computer
-void calc_damage1(tank& self, const Instance& partner, double pwr, double radius);     // blast, player
-void calc_damagee_1p(enemy& self, const Instance& partner, double pwr, double radius); // one point, computer
-void calc_damaget_1p(tank& self, const Instance& partner, double pwr, double radius);  // one point, player
+// Blast damage to a tank: applied when the rounded damage is above 3.
+void calc_damage(tank_body& self, const Instance& partner, double pwr, double radius);
+// One-point damage: exactly 1 point when the rounded damage is above 0.
+void calc_damage_1p(tank_body& self, const Instance& partner, double pwr, double radius);
 // The rounded blast damage to a tank whose origin and tilt are given; 0 beyond the radius.
 int blast_points(double tank_x, double tank_y, double tank_angle, double ex, double ey, double pwr,
                  double radius);
 
-// Applies `amount` > 0 points to the computer's tank: ehealth, floating text (white
-// number on the player's shot, red minus on its own), 25 a point to `money` on the
-// player's shot; destroyed below 1.
-void givedamage(enemy& target, double amount);
-// The same for the player's tank; `amount` is negative (minus the points). Pays `money2`
-// 25 a point on the computer's shot.
-void givedamage1(tank& target, double amount);
-// Adds to `money` / `money2` of the account, then raises it to 0 if below. `reason` goes to
-// the "money" trace event ("damage", "round_win", "battle_start", "buy").
-void givepoints(Game& game, double amount, Handle account, const char* reason = "damage");
-void givepoints1(Game& game, double amount, Handle account, const char* reason = "damage");
+// Calls fn(tank) for each tank there is, the shooter's opponent first: a shot that hits
+// both credits the opponent's damage before the shooter's own.
+template <class Fn>
+void each_tank_hit(Game& game, Fn&& fn);
+
+// Applies `points` > 0 to a tank: its side's health falls by them, a floating number rises
+// over it (white on a shot of the other side, a red minus on one's own) and the side that
+// fired earns 25 a point when it was the other side; below 1 the tank is destroyed.
+void givedamage(tank_body& target, double points);
+// Adds to a side's money (`money` for 0, `money2` for 1) of the account, then raises it to
+// 0 if below. `reason` goes to the "money" trace event ("damage", "round_win",
+// "battle_start", "buy").
+void pay(Game& game, int side, double amount, Handle account, const char* reason = "damage");
+inline void givepoints(Game& game, double amount, Handle account, const char* reason = "damage") {
+  pay(game, 0, amount, account, reason);
+}
+inline void givepoints1(Game& game, double amount, Handle account, const char* reason = "damage") {
+  pay(game, 1, amount, account, reason);
+}
+
+template <class Fn>
+void each_tank_hit(Game& game, Fn&& fn) {
+  const int shooter = shooting_side(game);
+  for (int side : {other_side(shooter), shooter})
+    if (tank_body* t = body_of(game, side)) fn(*t);
+}
 
 }  // namespace korv

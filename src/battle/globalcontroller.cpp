@@ -1,11 +1,11 @@
 #include "battle/globalcontroller.h"
 
-#include "ai/enemy.h"
 #include "arsenal/registry.h"
+#include "battle/cannoncontroller.h"
 #include "battle/globals.h"
 #include "battle/hud.h"
 #include "battle/turn.h"
-#include "player/tank.h"
+#include "battle/tank_body.h"
 #include "runtime/game.h"
 #include "runtime/random.h"
 
@@ -23,7 +23,7 @@ void globalcontroller::on_alarm(int) {
     gameover(g);
     // Once the round is decided no further check runs, even if no results screen exists
     // to go to (a battle opened on its own by a tool).
-    if (!g.exists<tank>() || !g.exists<enemy>()) return;
+    if (!body_of(g, kLeft) || !body_of(g, kRight)) return;
   }
   alarm[0] = 10;
 }
@@ -39,6 +39,8 @@ void tank_varible::on_create() {
   g.thealth = 100;
   g.ehealth = 100;
   g.angle = rng().irandom_range(40, 79);
+  // A second person's turret starts as the player's does, turned to face the other way.
+  if (person_opponent(game())) g.person2.angle = 180 - rng().irandom_range(40, 79);
   g.aturn = 1;
 }
 

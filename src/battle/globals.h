@@ -22,6 +22,12 @@ struct Globals {
   double charge = 3;    // player shot speed, px per frame (shown x 12 as percent)
   double gun_x = 0, gun_y = 0;  // player muzzle pivot, set when the tank draws
   double dir = 100, pwr = 5.2;  // the computer's aim
+  // A second person on the right tank has an aim and moves of their own, as `angle`,
+  // `charge`, `move`, `move1` and `move2` are the left person's.
+  struct Person2 {
+    double angle = 135, charge = 3;
+    double move = 3, move1 = 0, move2 = 0;
+  } person2;
   int windspeed = 0;    // -10..10; a shell drifts windspeed / 40 px per frame
   int wind = 0;         // wind switched on
   int dif = 1;          // computer difficulty: 0 Easy, 1 Mediu, 2 Hard
@@ -29,6 +35,7 @@ struct Globals {
   double worldGravity = 0.04;
   Handle creator = noone;  // the match controller
   Handle buyer = noone;    // the account buying in the store
+  int buyer_side = 0;      // whose money and stock of it: 0 the left person's, 1 the right's
   double move = 3, move1 = 0, move2 = 0;  // moves left, remaining left / right move
 
   // The weapon registry, rebuilt whole by initweapons.
@@ -48,6 +55,20 @@ struct Globals {
 };
 
 inline Globals& globals(Game& g) { return g.state<Globals>(); }
+
+// What a person sets at the control bar for their tank, for the side 0 (left) or 1 (right):
+// the left's under the game's own names, the right's in `person2`.
+struct PersonControls {
+  double& angle;   // turret angle, degrees
+  double& charge;  // shot speed, px per frame (shown x 12 as power)
+  double& move;    // moves left in this battle
+  double& move1;   // px still to travel to the left
+  double& move2;   // px still to travel to the right
+};
+inline PersonControls person_controls(Globals& g, int side) {
+  if (side == 1) return {g.person2.angle, g.person2.charge, g.person2.move, g.person2.move1, g.person2.move2};
+  return {g.angle, g.charge, g.move, g.move1, g.move2};
+}
 inline Globals& globals(const Instance& i) { return i.game().state<Globals>(); }
 
 }  // namespace korv

@@ -8,7 +8,7 @@
 #include "battle/cannoncontroller.h"
 #include "battle/globals.h"
 #include "battle/turn.h"
-#include "player/tank.h"
+#include "battle/tank_body.h"
 #include "runtime/assets.h"
 #include "runtime/canvas.h"
 #include "runtime/game.h"
@@ -101,13 +101,14 @@ void drawscores(Instance& self) {
   const Assets& a = self.assets();
   auto* ctl = g.find_as<cannoncontroller>(globals(g).creator);
   const std::string name = ctl ? ctl->name : "";
+  const std::string name2 = ctl ? ctl->right_name() : kComputerName;
   const double money = ctl ? ctl->money : 0, money2 = ctl ? ctl->money2 : 0;
   c.set_halign(HAlign::Left);
-  // A long name is fitted into the room left of the health bar.
+  // A long name is fitted into the room beside its health bar.
   draw_text_outlined(c, a, 10, 6, name, c_white, c_black, kNameRoom);
   draw_text_outlined(c, a, 10, 20, whole(money), c_white, c_black);
   c.set_halign(HAlign::Right);
-  draw_text_outlined(c, a, kScreenWidth - 10, 6, kComputerName, c_white, c_black);
+  draw_text_outlined(c, a, kScreenWidth - 10, 6, name2, c_white, c_black, kNameRoom);
   draw_text_outlined(c, a, kScreenWidth - 10, 20, whole(money2), c_white, c_black);
   c.set_halign(HAlign::Left);
   c.set_color(c_white);
@@ -115,7 +116,7 @@ void drawscores(Instance& self) {
 
 void draw_weapon_line(Instance& self) {
   Game& g = self.game();
-  const tank* t = g.first<tank>();
+  const tank_body* t = controlled_body(g);
   if (!t) return;
   Canvas& c = self.canvas();
   auto row = lookupweapon(g, t->weapon);
@@ -172,7 +173,7 @@ void thealt::on_draw() {
 
 void ehealth_bar::on_draw() {
   draw_progressbar(canvas(), assets(), kScreenWidth - 230, 4, kScreenWidth - 90, 24, globals(*this).ehealth,
-                   "Ai Health: ", "grass");
+                   person_opponent(game()) ? "Health: " : "Ai Health: ", "grass");
   canvas().set_halign(HAlign::Left);
 }
 

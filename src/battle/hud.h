@@ -26,10 +26,11 @@ void draw_text_outlined_big(Canvas& c, const Assets& a, double x, double y, cons
 void draw_progressbar(Canvas& c, const Assets& a, double left, double top, double right, double bottom,
                       double percent, const std::string& label, const std::string& style);
 // The money display: the player's name (fitted left of the health bar) and money at the
-// left, "Player Ai" and the computer's money at the right.
+// left, the right side's name ("Player Ai", or the second person's, fitted right of its
+// bar) and money at the right.
 void drawscores(Instance& self);
-// The weapon line while the player's tank exists: display name at (160, 460), stock
-// right-aligned at (280, 460).
+// The weapon line of the tank the control bar acts for, while it exists: display name at
+// (160, 460), stock right-aligned at (280, 460).
 void draw_weapon_line(Instance& self);
 
 // The round and wind panel at (300, 1); holds the wind latch `sabit`.
@@ -46,7 +47,7 @@ class thealt : public Instance {
 };
 class ehealth_bar : public Instance {
  public:
-  void on_draw() override;  // computer health bar (570, 4)-(710, 24)
+  void on_draw() override;  // right-hand health bar (570, 4)-(710, 24), "Ai Health: " for the computer
 };
 
 }  // namespace korv

@@ -4,9 +4,9 @@
 #include <iterator>
 #include <map>
 
-#include "ai/enemy.h"
+#include "battle/turn.h"
 #include "battle/globals.h"
-#include "player/tank.h"
+#include "battle/tank_body.h"
 #include "runtime/game.h"
 
 namespace korv {
@@ -44,26 +44,20 @@ Handle still_leaving(const Instance& body) {
   return it->second;
 }
 
-// `t` when the body's point is inside it, unless the body is still leaving it.
-template <class T>
-T* met(const Instance& body, T* t) {
+}  // namespace
+
+tank_body* shooter_tank(Game& game) { return body_of(game, shooting_side(game)); }
+
+tank_body* tank_met(const Instance& body, int side) {
+  tank_body* t = body_of(body.game(), side);
+  // `t` when the body's point is inside it, unless the body is still leaving it.
   const Handle out_of = still_leaving(body);
   return t && t->point_in(body.x, body.y) && t->id() != out_of ? t : nullptr;
 }
 
-}  // namespace
-
-Instance* shooter_tank(Game& game) {
-  if (globals(game).turn == 0) return game.first<tank>();
-  return game.first<enemy>();
-}
-
-tank* tank_met(const Instance& body) { return met(body, body.game().first<tank>()); }
-enemy* enemy_met(const Instance& body) { return met(body, body.game().first<enemy>()); }
-
-Instance* a_tank_met(const Instance& body) {
-  if (tank* t = tank_met(body)) return t;
-  return enemy_met(body);
+tank_body* a_tank_met(const Instance& body) {
+  if (tank_body* t = tank_met(body, kLeft)) return t;
+  return tank_met(body, kRight);
 }
 
 }  // namespace korv

@@ -12,18 +12,16 @@
 
 namespace korv {
 
-class tank;
-class enemy;
+class tank_body;
 
 // The tank of the side whose shot is resolving: the player's while `turn` is 0, the
-// computer's while it is 1. Null when that tank is gone.
-Instance* shooter_tank(Game& game);
+// right-hand one's while it is 1. Null when that tank is gone.
+tank_body* shooter_tank(Game& game);
 
-// The player's tank / the computer's tank when (body.x, body.y) lies inside its shape and
-// `body` meets it there (not on its way out of it); otherwise null.
-tank* tank_met(const Instance& body);
-enemy* enemy_met(const Instance& body);
+// The tank of `side` when (body.x, body.y) lies inside its shape and `body` meets it there
+// (not on its way out of it); otherwise null.
+tank_body* tank_met(const Instance& body, int side);
 // Either tank met by `body`, the player's first.
-Instance* a_tank_met(const Instance& body);
+tank_body* a_tank_met(const Instance& body);
 
 }  // namespace korv

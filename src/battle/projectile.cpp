@@ -2,12 +2,11 @@
 
 #include <string>
 
-#include "ai/enemy.h"
 #include "battle/effects.h"
 #include "battle/explosion.h"
 #include "battle/globals.h"
 #include "battle/launch.h"
-#include "player/tank.h"
+#include "battle/tank_body.h"
 #include "runtime/assets.h"
 #include "runtime/canvas.h"
 #include "runtime/game.h"
@@ -30,7 +29,7 @@ bool ground_strip_contact(const Instance& self, double ground_y) {
 
 bool full_contact(const Instance& self, double ground_y) {
   const Game& g = self.game();
-  return ground_contact(self, ground_y) || enemy_met(self) || tank_met(self) ||
+  return ground_contact(self, ground_y) || tank_met(self, kRight) || tank_met(self, kLeft) ||
          in_strip(g, self.x, self.y);
 }
 

@@ -31,7 +31,7 @@ bool in_strip(const Game& game, double px, double py);
 bool ground_contact(const Instance& self, double ground_y);
 // Ground-and-strip contact: ground contact or inside the base strip.
 bool ground_strip_contact(const Instance& self, double ground_y);
-// Full contact: ground, the computer's tank, the player's tank or the base strip.
+// Full contact: ground, the right-hand tank, the player's tank or the base strip.
 bool full_contact(const Instance& self, double ground_y);
 // Wind drift: x += windspeed / 40, a displacement that leaves speed and direction alone.
 void wind_drift(Instance& self);

@@ -1,14 +1,13 @@
 #include "battle/room_game.h"
 
-#include "ai/enemy.h"
 #include "ai/enemy_per.h"
 #include "battle/backdrop.h"
 #include "battle/cannoncontroller.h"
 #include "battle/globalcontroller.h"
 #include "battle/hud.h"
+#include "battle/tank_body.h"
 #include "player/controls.h"
 #include "player/pause.h"
-#include "player/tank.h"
 #include "runtime/canvas.h"
 #include "terrain/ground.h"
 
@@ -18,9 +17,10 @@ void build_room_game(Game& game) {
   // A match normally begins at the setup screen, which creates the match controller.
   // Opening the battle directly (`--screen room_game`, tools, tests) plays a fresh match
   // with the controller's defaults instead.
-  if (!game.exists<cannoncontroller>()) game.create<cannoncontroller>(0, 0);
+  if (!game.exists<cannoncontroller>()) open_match_here(game, 0, 0);
+  match_controller(game)->announce();
   // The computer's stock lives with the match: made for its first battle, kept after.
-  enemy_record(game);
+  if (!person_opponent(game)) enemy_record(game);
 
   game.canvas().set_view(0, 0, 0);
   game.create<battle_sky>(0, 0);
@@ -39,7 +39,7 @@ void build_room_game(Game& game) {
   game.create<ehealth_bar>(570, 4);
   create_control_bar(game);
   game.create<pause_button>(656, 416);
-  // The computer's tank drops from above onto its hill; the player's tank is made by the
+  // The right-hand tank drops from above onto its hill; the player's tank is made by the
   // match controller at this marker once the screen's objects exist.
   game.create<enemy>(700, 60);
   game.create<spawnpoint>(130, 60);

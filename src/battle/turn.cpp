@@ -1,13 +1,12 @@
 #include "battle/turn.h"
 
-#include "ai/enemy.h"
 #include "arsenal/kinds.h"
 #include "arsenal/single_shot.h"
 #include "battle/cannoncontroller.h"
 #include "battle/explosion.h"
 #include "battle/globals.h"
 #include "battle/projectile.h"
-#include "player/tank.h"
+#include "battle/tank_body.h"
 
 namespace korv {
 
@@ -20,8 +19,8 @@ bool ready(Game& game) {
 void gameover(Game& game) {
   Globals& g = globals(game);
   g.win = 0;
-  const bool player = game.exists<tank>();
-  const bool computer = game.exists<enemy>();
+  const bool player = body_of(game, kLeft) != nullptr;
+  const bool computer = body_of(game, kRight) != nullptr;
   if (player && computer) return;
   auto* c = game.find_as<cannoncontroller>(g.creator);
   if (c) ++c->turn_round;
@@ -36,6 +35,17 @@ void gameover(Game& game) {
   }
   game.trace().event(game.frame_count(), "round_end", {{"win", g.win}, {"turn_round", c ? c->turn_round : 0}});
   game.goto_screen("scores");
+}
+
+int shooting_side(Game& game) { return globals(game).turn == 0 ? kLeft : kRight; }
+
+int input_owner(Game& game) {
+  if (!person_opponent(game)) return kLeft;
+  const std::string& screen = game.screen();
+  if (screen == "store") return globals(game).buyer_side == kRight ? kRight : kLeft;
+  if (screen != "room_game") return kLeft;
+  const int shooter = shooting_side(game);
+  return ready(game) ? other_side(shooter) : shooter;
 }
 
 Instance* shoot(Game& game, const std::string& kind, double x, double y, double dir, double speed) {

@@ -33,7 +33,7 @@ int autoplay_buy(Game& game, BuyRule rule) {
     auto row = lookupweapon(game, id);
     if (!row || row->price <= 0) return false;  // the single shot is free and unlimited
     price = row->price;
-    return account->money >= price;
+    return account->money_of(globals(game).buyer_side) >= price;
   };
   int bought = 0;
   if (rule == BuyRule::spread) {

@@ -10,14 +10,16 @@ namespace korv {
 bool buy(Game& game, const std::string& id, int quantity, double cost) {
   auto* account = game.find_as<cannoncontroller>(globals(game).buyer);
   if (!account) return false;
-  if (!(account->money >= cost)) {
+  const int side = globals(game).buyer_side;
+  double& money = account->money_of(side);
+  if (!(money >= cost)) {
     game.audio().play("noammo");
     return false;
   }
-  givepoints(game, -cost, account->id(), "buy");
+  pay(game, side, -cost, account->id(), "buy");
   modammo(game, id, quantity);
   game.audio().play("ui_beep");
-  trace_buy(game, "money", id, cost, account->money);
+  trace_buy(game, side == 1 ? "money2" : "money", id, cost, money);
   return true;
 }
 

@@ -7,8 +7,9 @@
 
 namespace korv {
 
-// The buyer (`buyer`, the match controller) pays `cost` and gets `quantity` rounds of `id`
-// when its money is at least the cost: ui_beep. Otherwise noammo and nothing changes.
+// The buyer (`buyer`, the match controller, and `buyer_side`: the player's account or the
+// second person's) pays `cost` and gets `quantity` rounds of `id` when its money is at
+// least the cost: ui_beep. Otherwise noammo and nothing changes.
 // True when it bought. Without a buyer nothing happens.
 bool buy(Game& game, const std::string& id, int quantity, double cost);
 

@@ -33,6 +33,12 @@ inline constexpr double kStoreMoneyX = 644, kStoreMoneyY = 100;   // spr_store_b
 inline constexpr int kStorePanelW = 146, kStorePanelH = 42;
 inline constexpr double kBattleX = 644, kBattleY = 392;  // spr_store_battle
 inline constexpr int kBattleW = 146, kBattleH = 56;
+// The hand-over between two people's shopping: a panel in the middle of the screen with its
+// start key near its foot (relative to the panel's top-left).
+inline constexpr double kHandoverX = 200, kHandoverY = 110;
+inline constexpr int kHandoverW = 400, kHandoverH = 260;
+inline constexpr double kHandoverKeyX = 110, kHandoverKeyY = 186;
+inline constexpr int kHandoverKeyW = 180, kHandoverKeyH = 54;
 // The store-page panel, anchored at the screen centre.
 inline constexpr double kFullbuyX = 400, kFullbuyY = 240;
 inline constexpr double kFullbuyArtX = 410, kFullbuyArtY = 250;  // top-left of spr_fullbuy

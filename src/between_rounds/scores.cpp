@@ -79,7 +79,7 @@ std::string match_outcome(Game& game) {
   const std::string score = std::to_string(std::max(a, b)) + " to " + std::to_string(std::min(a, b));
   if (a == b) return "The match ends even, " + score;
   const int by = std::abs(a - b);
-  return (a > b ? cc->name : std::string(kComputerName)) + " wins the match by " + std::to_string(by) +
+  return (a > b ? cc->name : cc->right_name()) + " wins the match by " + std::to_string(by) +
          (by == 1 ? " round, " : " rounds, ") + score;
 }
 
@@ -101,7 +101,7 @@ void build_scores(Game& game) {
   // Opened on its own (the command line's --screen), the screen shows a match as it
   // stands after a first round won by the player.
   if (!game.exists<cannoncontroller>()) {
-    auto* cc = game.create<cannoncontroller>(11, 11);
+    auto* cc = open_match_here(game, 11, 11);
     cc->turn_maxround = 3;
     cc->turn_round = 2;
     cc->money = 1200 + 600 + 25 * 40;
@@ -109,7 +109,9 @@ void build_scores(Game& game) {
     cc->rounds_won = 1;
     globals(game).win = 1;
   }
-  enemy_record(game);  // the match's stock goes on into the store, or ends here
+  match_controller(game)->announce();
+  // The computer's stock goes on into the store, or ends here.
+  if (!person_opponent(game)) enemy_record(game);
   game.create<score_heading>(layout::kScorePanelX, layout::kScorePanelY);
   game.create<score_tank>(208, 0);
   game.create<score_enemy>(208, -50);
@@ -162,7 +164,7 @@ void score_tank::on_draw() {
 void score_enemy::on_create() {
   set_sprite("spr_score_tank");
   image_speed = 0;
-  // The colour the computer's tank wore in the round.
+  // The colour the right-hand tank wore in the round.
   if (auto* cc = game().first<cannoncontroller>()) image_blend = cc->enemy_color;
 }
 
@@ -190,7 +192,7 @@ void score_enemy::on_step() {
 void score_enemy::on_draw() {
   draw_self();
   if (drawe)
-    if (auto* cc = game().first<cannoncontroller>()) draw_score_line(*this, 250, kComputerName, cc->money2);
+    if (auto* cc = game().first<cannoncontroller>()) draw_score_line(*this, 250, cc->right_name(), cc->money2);
   if (!readye) return;
   int win = globals(*this).win;
   if (win != 1 && win != 2) return;

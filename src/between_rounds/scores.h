@@ -27,8 +27,8 @@ class score_tank : public Instance {
   void on_draw() override;
 };
 
-// The computer's tank picture: falls from (208, -50) and lands at y 264, then shows
-// `money2`; it also carries the winner's badge, which shrinks in from scale 3 once landed.
+// The right-hand tank's picture: falls from (208, -50) and lands at y 264, then shows its
+// side's name (the second person's, or "Player Ai") and `money2`; it also carries the winner's badge, which shrinks in from scale 3 once landed.
 class score_enemy : public Instance {
  public:
   int drawe = 0;
@@ -60,7 +60,8 @@ class score_shop : public Instance {
 // "Round   " then the round just played, " / " and the rounds of the match: "Round   2 / 10".
 std::string round_line(Game& game);
 // Who won the match and by how many rounds, as the last round's screen says it:
-// "<name> wins the match by 2 rounds, 3 to 1", or "The match ends even, 1 to 1".
+// "<name> wins the match by 2 rounds, 3 to 1", or "The match ends even, 1 to 1"; the
+// right side's name is the second person's, or "Player Ai".
 std::string match_outcome(Game& game);
 // Rounds remain while turn_maxround >= turn_round (the round counter has already moved on).
 bool rounds_remain(Game& game);

@@ -7,6 +7,7 @@
 #include "battle/cannoncontroller.h"
 #include "battle/globals.h"
 #include "between_rounds/buy.h"
+#include "between_rounds/front_text.h"
 #include "between_rounds/layout.h"
 #include "frontend/config.h"
 #include "runtime/assets.h"
@@ -51,9 +52,12 @@ std::string price_text(double p) {
 bool press_reaches(const Instance& self) {
   const InputState& in = self.input();
   if (!in.pressed || !self.point_in(in.x, in.y)) return false;
+  if (self.game().exists<store_handover>()) return false;
   auto* panel = self.game().first<fullbuy>();
   return !(panel && panel->covers(in.x, in.y));
 }
+
+int buyer_side(const Instance& self) { return globals(self).buyer_side; }
 
 }  // namespace
 
@@ -61,12 +65,14 @@ void build_store(Game& game) {
   // Opened on its own (the command line's --screen), the store starts a match to serve.
   // Both sides have a battle's starting money to spend.
   if (!game.exists<cannoncontroller>()) {
-    auto* cc = game.create<cannoncontroller>(11, 11);
+    auto* cc = open_match_here(game, 11, 11);
     cc->money = cc->money2 = 1200;
   }
+  match_controller(game)->announce();
+  globals(game).buyer_side = 0;  // the player shops first
   // The computer's stock must be there to hear the screen start and go shopping, also
   // when it has not fired a shot yet this match.
-  enemy_record(game);
+  if (!person_opponent(game)) enemy_record(game);
   game.create<store_control>(0, 0);
   game.create<store_player>(layout::kStorePlayerX, layout::kStorePlayerY);
   game.create<battle>(layout::kBattleX, layout::kBattleY);
@@ -92,19 +98,23 @@ int store_control::shown_page() const {
 
 void store_control::on_step() {
   const InputState& in = input();
-  if (!in.pressed || !(in.x < layout::kStoreTabRight)) return;
+  if (!in.pressed || !(in.x < layout::kStoreTabRight) || game().exists<store_handover>()) return;
   for (int n = 1; n <= 4; ++n) {
     const layout::TabSpan& t = layout::kStoreTabs[n - 1];
     if (!(t.top < in.y && in.y < t.bottom)) continue;
     if (!audio().is_playing("ui_beep")) audio().play("ui_beep");
     if (n == shown_page()) return;
-    game().destroy_all<store_controller>();
-    game().destroy_all<store_pricelabel>();
-    game().destroy_all<store_button>();
-    game().destroy_all<store_ammolabel>();
-    build_store_page(game(), n, x, y);
+    show_page(n);
     return;
   }
+}
+
+void store_control::show_page(int n) {
+  game().destroy_all<store_controller>();
+  game().destroy_all<store_pricelabel>();
+  game().destroy_all<store_button>();
+  game().destroy_all<store_ammolabel>();
+  build_store_page(game(), n, x, y);
 }
 
 void build_store_page(Game& game, int n, double x, double y) {
@@ -172,7 +182,7 @@ void store_button::on_step() {
 const char* store_button::face() const {
   auto* account = buyer_of(*this);
   if (!price || !account) return nullptr;
-  return *price > account->money ? "button_notok" : "button_buy";
+  return *price > account->money_of(buyer_side(*this)) ? "button_notok" : "button_buy";
 }
 
 void store_button::on_draw() {
@@ -192,8 +202,8 @@ void store_player::on_draw() {
   canvas().sprite(assets().sprite("spr_store_button2"), 0, layout::kStoreMoneyX, layout::kStoreMoneyY);
   if (auto* account = buyer_of(*this)) {
     // A long name fits between the panel's left edge and the helmet at its right end.
-    store_text(*this, 654, 58, account->name, kStoreNameRoom);
-    store_text(*this, 654, 108, price_text(account->money));
+    store_text(*this, 654, 58, account->name_of(buyer_side(*this)), kStoreNameRoom);
+    store_text(*this, 654, 108, price_text(account->money_of(buyer_side(*this))));
   }
 }
 
@@ -204,8 +214,55 @@ void battle::on_create() {
 
 void battle::on_step() {
   if (!press_reaches(*this)) return;
+  if (serving_first_of_two(game())) {
+    audio().play("ui_beep");
+    globals(*this).buyer_side = 1;
+    if (auto* control = game().first<store_control>()) control->show_page(1);
+    game().create<store_handover>(layout::kHandoverX, layout::kHandoverY);
+    return;
+  }
   game().goto_screen("room_game");
   audio().play("ui_beep");
+}
+
+void battle::on_draw() { canvas().sprite(sprite, serving_first_of_two(game()) ? 1 : 0, x, y); }
+
+bool serving_first_of_two(Game& game) { return person_opponent(game) && globals(game).buyer_side == 0; }
+
+// --- the hand-over ---
+
+void store_handover::on_create() {
+  set_sprite("spr_store_handover");
+  depth = -200;  // over the page, its rows and the side panels
+}
+
+void store_handover::on_step() {
+  const InputState& in = input();
+  const double kx = x + layout::kHandoverKeyX, ky = y + layout::kHandoverKeyY;
+  if (in.pressed && in.x >= kx && in.x < kx + layout::kHandoverKeyW && in.y >= ky && in.y < ky + layout::kHandoverKeyH) {
+    audio().play("ui_beep");
+    destroy();
+  }
+}
+
+void store_handover::on_draw() {
+  Canvas& c = canvas();
+  // The store dims behind the panel: it waits for the next person.
+  c.set_color(c_black);
+  c.set_alpha(0.55);
+  c.rect(0, 0, kScreenWidth, kScreenHeight);
+  c.set_alpha(1);
+  c.set_color(c_white);
+  draw_self();
+  auto* account = game().find_as<cannoncontroller>(globals(*this).buyer);
+  if (!account) return;
+  const int side = buyer_side(*this);
+  const double mid = x + layout::kHandoverW / 2.0;
+  c.set_halign(HAlign::Center);
+  front_text(*this, mid, y + 34, account->name_of(side), layout::kHandoverW - 60);
+  front_label(*this, mid, y + 84, "your turn to shop");
+  front_label(*this, mid, y + 120, "Money  " + price_text(account->money_of(side)));
+  c.set_halign(HAlign::Left);
 }
 
 void fullbuy::on_create() { depth = -100; }

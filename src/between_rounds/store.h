@@ -1,6 +1,9 @@
 // The store `store`: the 32 weapons on four pages of eight, a buy button per row, the
-// player's name and money, and the battle button. The computer shops as the store opens
-// (enemy_per reacts to the screen start).
+// buyer's name and money, and the battle button. The computer shops as the store opens
+// (enemy_per reacts to the screen start). When a second person plays the right tank, the
+// store serves the two people in turn, the player first: the battle button then reads
+// "Next" and hands the store over (store_handover), and the second person's goes on to
+// the battle.
 #pragma once
 #include <optional>
 #include <string>
@@ -21,6 +24,8 @@ class store_control : public Instance {
   void on_step() override;
   void on_draw() override {}
   int shown_page() const;
+  // Shows page n (1..4) afresh, with its origin at the controller's position.
+  void show_page(int n);
 };
 
 // A page controller: at creation it builds the page's 24 row objects relative to its
@@ -86,12 +91,26 @@ class store_player : public Instance {
   void on_draw() override;
 };
 
-// On to the next battle.
+// On to the next battle; while the player shops before a second person, on to them.
 class battle : public Instance {
  public:
   void on_create() override;
   void on_step() override;
+  void on_draw() override;  // frame 0 "Battle", frame 1 "Next"
 };
+
+// The hand-over to the second person's shopping: their name and money, and a key to start.
+// The store already serves them (`buyer_side` 1); while the panel is up, presses reach
+// nothing beneath it.
+class store_handover : public Instance {
+ public:
+  void on_create() override;
+  void on_step() override;
+  void on_draw() override;
+};
+
+// The store serves the player now and a second person after them.
+bool serving_first_of_two(Game& game);
 
 // The store-page panel, anchored at the screen centre: a press on its link opens the
 // game's page in the platform's application store, a release on "close" closes it. It

@@ -1,7 +1,9 @@
 // The control bar along the bottom of the battle: the move keys with their budget, the
 // angle and power read-outs with their step keys, the pop-up power gauge, the "Weapons"
-// button and the fire button with the whole firing sequence of the player. Every control
-// reacts to the first touch (or the left mouse button) over its own sprite.
+// button and the fire button with the whole firing sequence. Every control reacts to the
+// first touch (or the left mouse button) over its own sprite, and acts for the tank of the
+// side whose input the frame is (controlled_body): the player's, or in a match of two
+// people the one on turn. Its settings and stock are that person's own.
 #pragma once
 #include "runtime/instance.h"
 
@@ -13,8 +15,9 @@ class Game;
 // since it opens the player's turn).
 void create_control_bar(Game& game);
 
-// Moves the player's tank 60 px to the left over 120 frames, three times per battle.
-// Also draws the "Move" label and the budget indicator.
+// Moves the tank 60 px to the left over 120 frames, three times per battle and person.
+// Also draws the "Move" label and the budget indicator. A move under way goes on to its
+// end whoever the bar serves meanwhile.
 class left : public Instance {
  public:
   void on_create() override;
@@ -100,12 +103,16 @@ class select : public Instance {
   bool pushed_ = false;  // the label sits one step down-right in the frame of a release
 };
 
-// The fire button: the player's whole firing sequence, and the screen kick after it.
+// The fire button: the whole firing sequence of the person on turn, and the screen kick
+// after it (timer 0). After the right-hand person's shot, timer 1 lets the wind change.
 class buttom_fire : public Instance {
  public:
   void on_create() override;
   void on_step() override;
   void on_alarm(int index) override;
+
+ private:
+  int side_ = 0;  // the side the bar served last frame
 };
 
 // "No ammunition": solid for about half a second, then fading out.

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "battle/cannoncontroller.h"
 #include "battle/globals.h"
+#include "battle/tank_body.h"
 #include "battle/hud.h"
 #include "runtime/canvas.h"
 #include "player/control_touch.h"
@@ -20,6 +22,9 @@ constexpr double kGaugeY = 380;
 constexpr double kFillLeft = 408;
 
 int power_points(double charge) { return static_cast<int>(std::lround(charge * 12)); }
+
+// The aim of the person the bar serves.
+PersonControls aim(const Instance& i) { return person_controls(globals(i), controls_side(i.game())); }
 
 void draw_readout(Instance& i, const char* label, double label_dx, double value_dx, int value) {
   i.draw_self();
@@ -40,9 +45,9 @@ void up_angle::on_create() {
 void up_angle::on_step() {
   if (!pressed_over(*this)) return;
   audio().play("ui_beep");
-  Globals& g = globals(*this);
-  g.angle += 1;
-  if (g.angle > 359) g.angle -= 360;
+  double& angle = aim(*this).angle;
+  angle += 1;
+  if (angle > 359) angle -= 360;
 }
 
 void down_angle::on_create() {
@@ -52,9 +57,9 @@ void down_angle::on_create() {
 void down_angle::on_step() {
   if (!pressed_over(*this)) return;
   audio().play("ui_beep");
-  Globals& g = globals(*this);
-  g.angle -= 1;
-  if (g.angle < 0) g.angle += 360;
+  double& angle = aim(*this).angle;
+  angle -= 1;
+  if (angle < 0) angle += 360;
 }
 
 void angletxt::on_create() {
@@ -62,7 +67,7 @@ void angletxt::on_create() {
   depth = kControlDepth;
 }
 void angletxt::on_draw() {
-  draw_readout(*this, "Angle", 12, 22, static_cast<int>(std::lround(globals(*this).angle)));
+  draw_readout(*this, "Angle", 12, 22, static_cast<int>(std::lround(aim(*this).angle)));
 }
 
 void speed_left::on_create() {
@@ -77,12 +82,14 @@ void speed_right::on_create() {
 void sliderspeed::on_create() {
   set_sprite("spr_sliderspeed");
   depth = kControlDepth;
-  // 12 to 72 in steps of 12; round() makes the two ends half as likely.
+  // 12 to 72 in steps of 12; round() makes the two ends half as likely. A second person's
+  // power starts the same way.
   globals(*this).charge = 1 + std::round(rng().u(5));
+  if (person_opponent(game())) globals(*this).person2.charge = 1 + std::round(rng().u(5));
 }
 
 void sliderspeed::on_step() {
-  Globals& g = globals(*this);
+  double& charge = aim(*this).charge;
   if (pressed_over(*this)) {
     if (power* gauge = game().first<power>()) gauge->destroy();
     else game().create<power>(380, kGaugeY);
@@ -91,26 +98,26 @@ void sliderspeed::on_step() {
   const InputState& in = input();
   if (in.pressed) {
     // Step in whole points: the gauge and the read-out never show a fraction.
-    int pts = power_points(g.charge);
+    int pts = power_points(charge);
     if (auto* l = game().at_point<speed_left>(in.x, in.y); l && pressed_over(*l)) {
-      if (pts > 0) g.charge = (pts - 1) / 12.0;
+      if (pts > 0) charge = (pts - 1) / 12.0;
       audio().play("ui_beep");
     }
     if (auto* r = game().at_point<speed_right>(in.x, in.y); r && pressed_over(*r)) {
-      if (pts < 100) g.charge = (pts + 1) / 12.0;
+      if (pts < 100) charge = (pts + 1) / 12.0;
       audio().play("ui_beep");
     }
   }
 }
 
-void sliderspeed::on_draw() { draw_readout(*this, "Power", 10, 20, power_points(globals(*this).charge)); }
+void sliderspeed::on_draw() { draw_readout(*this, "Power", 10, 20, power_points(aim(*this).charge)); }
 
 void power::on_create() {
   set_sprite("spr_power");
   depth = kGaugeDepth;
   touch_target = true;  // the whole gauge: its track, handle and close key
   game().create<power_arka>(kTrackLeft, kGaugeY);
-  double hx = kTrackLeft + std::round(power_points(globals(*this).charge) * 2.4);
+  double hx = kTrackLeft + std::round(power_points(aim(*this).charge) * 2.4);
   game().create<power_hand>(hx, kGaugeY);
   game().create<power_scale>(kFillLeft, kGaugeY);
 }
@@ -160,7 +167,7 @@ void power_hand::on_draw() {
     draw_text_outlined_big(canvas(), assets(), x - 38, y - 92, std::to_string(static_cast<int>(value)),
                            Color{80, 72, 62}, c_white);
   }
-  globals(*this).charge = value / 12;
+  aim(*this).charge = value / 12;
 }
 
 void power_scale::on_create() {

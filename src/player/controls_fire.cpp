@@ -5,13 +5,14 @@
 
 #include "arsenal/registry.h"
 #include "battle/globals.h"
+#include "battle/tank_body.h"
 #include "battle/hud.h"
 #include "battle/turn.h"
 #include "fx/effects.h"
 #include "player/control_touch.h"
 #include "player/controls.h"
 #include "player/selector.h"
-#include "player/tank.h"
+#include "player/person_driver.h"
 #include "runtime/assets.h"
 #include "runtime/math.h"
 
@@ -67,34 +68,52 @@ void buttom_fire::on_create() {
 
 void buttom_fire::on_step() {
   image_index = 0;
+  Game& game = this->game();
+  // The bar serves one person at a time: what the last one left open goes with them.
+  if (controls_side(game) != side_) {
+    side_ = controls_side(game);
+    game.destroy_all<power>();
+    game.destroy_all<weapon_selector>();
+  }
   Globals& g = globals(*this);
-  tank* t = game().first<tank>();
-  if (!pressed_over(*this) || g.turn != 1 || !t || !ready(game())) return;
+  tank_body* t = controlled_body(game);
+  if (!pressed_over(*this) || !t || !turn_of(game, t->side) || !ready(game)) return;
 
-  game().destroy_all<power>();  // the gauge closes, also when the shot is refused
+  game.destroy_all<power>();  // the gauge closes, also when the shot is refused
   const std::string id = t->weapon;
-  if (!hasammo(game(), id, 1)) {
+  if (!hasammo(game, id, 1)) {
     audio().play("noammo");
-    if (!game().exists<noammo_notice>()) game().create<noammo_notice>(400, 370);
+    if (!game.exists<noammo_notice>()) game.create<noammo_notice>(400, 370);
     return;
   }
-  modammo(game(), id, -1);
-  std::optional<WeaponRow> row = lookupweapon(game(), id);
+  modammo(game, id, -1);
+  std::optional<WeaponRow> row = lookupweapon(game, id);
   if (!row) return;
-  const double sx = g.gun_x + lengthdir_x(16, g.angle), sy = g.gun_y + lengthdir_y(16, g.angle);
-  fire_shot(game(), "tank", id, row->weapon_kind, sx, sy, g.angle, g.charge);
-  fx::effect(game(), fx::Effect::Smoke, fx::Size::Small, g.gun_x, g.gun_y, Color{64, 64, 64});
+  const PersonControls aim = person_controls(g, t->side);
+  const double sx = t->gun_x + lengthdir_x(16, aim.angle), sy = t->gun_y + lengthdir_y(16, aim.angle);
+  fire_shot(game, t->log_name(), id, row->weapon_kind, sx, sy, aim.angle, aim.charge);
+  fx::effect(game, fx::Effect::Smoke, fx::Size::Small, t->gun_x, t->gun_y, Color{64, 64, 64});
   audio().play("shooting");
-  // The screen kick: the camera rolls a degree and levels 10 frames later.
-  canvas().set_view(canvas().view_x(), canvas().view_y(), 1);
+  // The screen kick: the camera rolls a degree, away from the side that fired, and levels
+  // 10 frames later.
+  canvas().set_view(canvas().view_x(), canvas().view_y(), t->side == kLeft ? 1 : 359);
   alarm[0] = 10;
-  g.turn = 0;
+  if (t->side == kLeft) {
+    g.turn = 0;
+  } else {
+    // As after the computer's shot: the arrow will show over the player's tank, and the
+    // wind may change again 120 frames on.
+    g.turn = 1;
+    g.aturn = 1;
+    alarm[1] = 120;
+  }
   g.shootround += 1;
   if (t->delay == t->maxdelay) t->delay = 0;
 }
 
 void buttom_fire::on_alarm(int index) {
   if (index == 0) canvas().set_view(canvas().view_x(), canvas().view_y(), 0);
+  if (index == 1) game().each<round>([](round& r) { r.sabit = 0; });
 }
 
 void noammo_notice::on_create() {

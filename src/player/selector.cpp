@@ -7,7 +7,7 @@
 #include "battle/cannoncontroller.h"
 #include "battle/globals.h"
 #include "player/control_touch.h"
-#include "player/tank.h"
+#include "battle/tank_body.h"
 #include "runtime/assets.h"
 
 namespace korv {
@@ -23,10 +23,11 @@ int weapon_icon(const std::string& id) {
 }
 
 namespace {
-// The player's stock: the tank's map, or the match's while no tank stands.
+// The stock of the person at the controls: their tank's map, or the match's while no tank
+// stands.
 const AmmoMap* player_ammo(Game& game) {
-  if (tank* t = game.first<tank>()) return t->ammo();
-  if (auto* c = game.find_as<cannoncontroller>(globals(game).creator)) return &c->ammo;
+  if (tank_body* t = controlled_body(game)) return t->ammo();
+  if (auto* c = game.find_as<cannoncontroller>(globals(game).creator)) return c->ammo_of(controls_side(game));
   return nullptr;
 }
 }  // namespace
@@ -66,7 +67,7 @@ void weapon_selector::on_step() {
   const bool mine = game().touch_owner() == id();
   if (mine && mx > x && mx < x + kListWidth && my > y && my < y + kRowHeight * rows()) {
     int i = static_cast<int>(std::floor((my - y) / kRowHeight));
-    if (tank* t = game().first<tank>()) t->weapon = available[static_cast<std::size_t>(scroll + i)];
+    if (tank_body* t = controlled_body(game())) t->weapon = available[static_cast<std::size_t>(scroll + i)];
     play_once(*this, "ui_beep");
     destroy();
     return;
@@ -115,7 +116,7 @@ void up_weapon::on_create() {
 void up_weapon::on_step() {
   if (!pressed_over(*this)) return;
   audio().play("ui_beep");
-  if (tank* t = game().first<tank>()) t->weapon = prevweapon(game(), t->weapon);
+  if (tank_body* t = controlled_body(game())) t->weapon = prevweapon(game(), t->weapon);
 }
 
 void down_weapon::on_create() {
@@ -125,7 +126,7 @@ void down_weapon::on_create() {
 void down_weapon::on_step() {
   if (!pressed_over(*this)) return;
   audio().play("ui_beep");
-  if (tank* t = game().first<tank>()) t->weapon = nextweapon(game(), t->weapon);
+  if (tank_body* t = controlled_body(game())) t->weapon = nextweapon(game(), t->weapon);
 }
 
 }  // namespace korv

@@ -1,13 +1,13 @@
-// The weapon selector: a pop-up list of the weapons the player owns rounds of, six rows at
-// a time with icon, name and stock, scrolled by the zones of its right-hand column or the
-// up and down arrow keys. A pick or a touch outside closes it; while it is open touches do
-// not aim the tank. Beside the "Weapons" button, two step keys offer the same choice
-// without the list.
+// The weapon selector: a pop-up list of the weapons the person at the controls owns rounds
+// of (their own stock), six rows at a time with icon, name and stock, scrolled by the zones
+// of its right-hand column or the up and down arrow keys. A pick or a touch outside closes
+// it; while it is open touches do not aim the tank. Beside the "Weapons" button, two step
+// keys offer the same choice without the list.
 #pragma once
 #include <string>
 #include <vector>
 
-#include "player/tank.h"
+#include "player/person_driver.h"
 #include "runtime/instance.h"
 
 namespace korv {

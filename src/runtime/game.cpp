@@ -92,6 +92,14 @@ Instance* Game::touch_target_at(double px, double py) const {
 }
 
 void Game::frame() {
+  if (input_side_rule_) {
+    const int side = input_side_rule_(*this);
+    if (side != input_side_) {
+      input_side_ = side;
+      touch_latched_ = raw_.held;
+      touch_owner_ = noone;
+    }
+  }
   take_input();
   if (!input_.typed.empty()) keyboard_string += input_.typed;
   for (int i = 0; i < input_.backspaces; ++i) pop_utf8(keyboard_string);

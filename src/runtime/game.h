@@ -3,9 +3,10 @@
 // of its backends. Nothing is global: a process may run many Games at once.
 //
 // The frame, in order (frame()):
-//   1. input is polled; typed text and backspaces update keyboard_string; the touch is
-//      given to the touch target it went down on (touch_owner), and a touch still held
-//      from the screen before is hidden until it is released
+//   1. the input side rule names whose input this frame is (input_side); input is polled;
+//      typed text and backspaces update keyboard_string; the touch is given to the touch
+//      target it went down on (touch_owner), and a touch still held from the screen before,
+//      or from the side before, is hidden until it is released
 //   2. timers, 3. on_step, 4. motion, 5. animation     (every active instance, each phase in turn)
 //   6. dead instances are freed; a pending screen change is applied
 //   7. draw(): visible active instances by depth, highest first
@@ -71,6 +72,15 @@ class Game {
   Handle touch_owner() const { return touch_owner_; }
   Trace& trace() { return trace_; }
   std::string keyboard_string;  // the typed-text buffer, shared by hardware and on-screen keys
+
+  // --- whose input: a game that several people play in turns ---
+  // The rule names the side (0, 1, ...) whose person the input of the coming frame belongs
+  // to. It is asked at the start of every frame, before the input is polled, on the state
+  // the last frame left, so the answer holds for the whole frame: input_side(). Without a
+  // rule it is 0. When the answer changes, a touch still held is not heard until it has been
+  // let go, as across a screen change: the hand that holds it is the last side's.
+  void set_input_side_rule(std::function<int(Game&)> rule) { input_side_rule_ = std::move(rule); }
+  int input_side() const { return input_side_; }
 
   // Shared game state by type, made on first use and owned by the game (the match Globals).
   template <class T>
@@ -232,6 +242,8 @@ class Game {
   InputState input_;   // as the game sees it
   Handle touch_owner_ = noone;
   bool touch_latched_ = false;  // a touch held across a screen change, hidden until released
+  std::function<int(Game&)> input_side_rule_;
+  int input_side_ = 0;
   long frame_ = 0;
   bool finished_ = false;
   Handle next_id_ = 1;

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "ai/enemy.h"
+#include "ai/computer_driver.h"
 #include "battle/globals.h"
 #include "battle/hud.h"
 #include "battle/projectile.h"
 #include "battle/room_game.h"
+#include "battle/tank_body.h"
 #include "battle/turn.h"
 #include "fx/effects.h"
-#include "player/tank.h"
 #include "support/test_game.h"
 #include "terrain/ground.h"
 
@@ -37,6 +37,7 @@ struct ComputerTurn {
   }
   Globals& g() { return globals(*t); }
   enemy& foe() { return *t->first<enemy>(); }
+  computer_driver& ai() { return *computer_of(foe()); }
   // Hands the computer its quiet turn.
   void give_turn() {
     g().turn = 0;
@@ -58,8 +59,8 @@ TEST(ComputerTurn, SweepFindsThePlayerOnFlatGroundAndFires) {
   EXPECT_LT(frames, 360);  // found within the first sweep
   EXPECT_EQ(c.g().aturn, 1);
   EXPECT_EQ(c.g().shootround, 6);
-  EXPECT_EQ(c.foe().time, 360);
-  EXPECT_EQ(c.foe().time2, 0);
+  EXPECT_EQ(c.ai().time, 360);
+  EXPECT_EQ(c.ai().time2, 0);
   ASSERT_EQ(c.shots.size(), 1u);
   EXPECT_NE(c.shots[0].find("\"side\":\"enemy\""), std::string::npos);
   EXPECT_EQ(c.t->canvas().view_roll(), 359);  // the kick, the other way round
@@ -81,7 +82,7 @@ TEST(ComputerTurn, TwoEmptySweepsThenTheLob) {
   c.g().dif = 2;
   c.give_turn();
   c.t.step(360);
-  EXPECT_EQ(c.foe().time2, 1);  // the stronger second sweep, question mark shown
+  EXPECT_EQ(c.ai().time2, 1);  // the stronger second sweep, question mark shown
   EXPECT_EQ(c.g().pwr, 5.8);
   EXPECT_EQ(c.g().turn, 0);
   c.t.step(359);
@@ -89,7 +90,7 @@ TEST(ComputerTurn, TwoEmptySweepsThenTheLob) {
   c.t.step(1);
   EXPECT_EQ(c.g().turn, 1) << "the lob after 720 quiet frames";
   ASSERT_EQ(c.shots.size(), 1u);
-  EXPECT_EQ(c.foe().time2, 0);
+  EXPECT_EQ(c.ai().time2, 0);
   EXPECT_FALSE(c.t->exists<fx::EffectSystem>());  // the lob leaves without smoke
   // The barrel points where the lob went, with a positive power for later sub-shots.
   EXPECT_GT(c.g().pwr, 0.4);
@@ -100,16 +101,16 @@ TEST(ComputerTurn, ClockStandsStillWhileTheFieldIsBusy) {
   ComputerTurn c;
   c.give_turn();
   c.t.step(10);
-  const int time = c.foe().time;
+  const int time = c.ai().time;
   const double dir = c.g().dir;
   Instance* busy = c.t->create<other_projectile>(400, -100);
   c.t.step(200);
-  EXPECT_EQ(c.foe().time, time);
+  EXPECT_EQ(c.ai().time, time);
   EXPECT_EQ(c.g().dir, dir);
   EXPECT_EQ(c.g().turn, 0);
   busy->destroy();
   c.t.step(1);
-  EXPECT_LT(c.foe().time, time);
+  EXPECT_LT(c.ai().time, time);
 }
 
 }  // namespace

@@ -6,12 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "ai/enemy.h"
+#include "battle/tank_body.h"
 #include "battle/cannoncontroller.h"
 #include "battle/globals.h"
 #include "battle/room_game.h"
 #include "battle/turn.h"
-#include "player/tank.h"
 #include "runtime/math.h"
 #include "support/test_game.h"
 

@@ -6,12 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "ai/enemy.h"
+#include "battle/tank_body.h"
 #include "battle/explosion.h"
 #include "battle/globals.h"
 #include "battle/room_game.h"
 #include "battle/turn.h"
-#include "player/tank.h"
 #include "support/test_game.h"
 #include "terrain/ground.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ai/enemy.h"
+#include "battle/tank_body.h"
 #include "battle/cannoncontroller.h"
 #include "battle/explosion.h"
 #include "battle/globals.h"

@@ -2,6 +2,7 @@
 // fired, and meets that hull again only once it has been outside it.
 #include <gtest/gtest.h>
 
+#include "ai/computer_driver.h"
 #include "ai/enemy_per.h"
 #include "arsenal/clusters.h"
 #include "battle/explosion.h"
@@ -90,7 +91,7 @@ TEST(Launch, TheComputerOnASteepSlopeNoLongerShootsItself) {
   }
   b.t.step(60);
   ASSERT_GT(e->tank_angle, 40);
-  ASSERT_TRUE(e->point_in(e->gun_ex + lengthdir_x(e->offset, b.g().dir), e->gun_ey + lengthdir_y(e->offset, b.g().dir)));
+  ASSERT_TRUE(e->point_in(e->gun_x + lengthdir_x(computer_of(*e)->offset, b.g().dir), e->gun_y + lengthdir_y(computer_of(*e)->offset, b.g().dir)));
   // With nothing else in stock it fires the single shell.
   enemy_per& stock = enemy_record(b.game());
   for (int s = 0; s < kEnemySlots; ++s)

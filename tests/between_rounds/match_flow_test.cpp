@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ai/enemy.h"
+#include "battle/tank_body.h"
 #include "ai/enemy_per.h"
 #include "arsenal/registry.h"
 #include "battle/cannoncontroller.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "ai/enemy.h"
+#include "battle/tank_body.h"
 #include "ai/enemy_per.h"
 #include "between_rounds/autoplay.h"
 #include "between_rounds/message_exit.h"

@@ -4,7 +4,7 @@
 
 #include "battle/globals.h"
 #include "battle/room_game.h"
-#include "player/tank.h"
+#include "battle/tank_body.h"
 #include "support/test_game.h"
 
 namespace korv::testing {
