@@ -7,10 +7,12 @@
 #include "battle/globals.h"
 #include "battle/turn.h"
 #include "between_rounds/autoplay.h"
+#include "between_rounds/layout.h"
 #include "between_rounds/store.h"
 #include "frontend/menu.h"
 #include "frontend/settings.h"
 #include "frontend/setup.h"
+#include "frontend/setup_opponent.h"
 #include "player/controls.h"
 #include "player/pause.h"
 #include "player/selector.h"
@@ -29,6 +31,11 @@ constexpr double kSetupLevelX[3] = {389, 473, 557};
 
 AutoplayInput::AutoplayInput(InputSource& inner, std::uint64_t seed, AutoplayMatch match)
     : inner_(inner), rng_(seed ^ 0x5eedu), match_(match) {}
+
+void AutoplayInput::attach(Game& game) {
+  game_ = &game;
+  if (match_.person_opponent) opponent_preset(game).opponent = Opponent::person;
+}
 
 template <class K>
 AutoplayInput::Touch AutoplayInput::tap_on() const {
@@ -99,8 +106,15 @@ void AutoplayInput::start_match() {
 AutoplayInput::Touch AutoplayInput::battle_step() {
   Game& game = *game_;
   Globals& g = globals(game);
-  tank* me = game.first<tank>();
-  const bool my_turn = me && g.turn == 1 && ready(game);
+  // The person at the controls now: the player, or either person in a match of two.
+  tank_body* me = controlled_body(game);
+  if (controls_side(game) != side_) {
+    side_ = controls_side(game);
+    phase_ = Phase::Wait;
+    wait_ = kThinkFrames;
+  }
+  const PersonControls aim = person_controls(g, side_);
+  const bool my_turn = me && turn_of(game, me->side) && ready(game);
   switch (phase_) {
     case Phase::Wait:
     case Phase::Fired:
@@ -150,7 +164,7 @@ AutoplayInput::Touch AutoplayInput::battle_step() {
       return {Touch::Kind::Tap, sel->x + 160, row_y};
     }
     case Phase::Power: {
-      if (std::lround(g.charge * 12) == plan_.power) {
+      if (std::lround(aim.charge * 12) == plan_.power) {
         phase_ = Phase::Angle;
         return {};
       }
@@ -162,7 +176,7 @@ AutoplayInput::Touch AutoplayInput::battle_step() {
       phase_ = Phase::Power;
       return {Touch::Kind::Release, 400 + plan_.power * 2.4, 380};
     case Phase::Angle: {
-      int now = static_cast<int>(std::lround(g.angle)) % 360;
+      int now = static_cast<int>(std::lround(aim.angle)) % 360;
       if (now == plan_.angle) {
         phase_ = Phase::Fire;
         return {};
@@ -211,12 +225,21 @@ AutoplayInput::Touch AutoplayInput::between_step() {
 AutoplayInput::Touch AutoplayInput::setup_step() {
   Game& game = *game_;
   Globals& g = globals(game);
-  // One choice a step, each a press on its tile, until the page shows autoplay's match.
+  // One choice a step, each a press on its tile, until the page shows autoplay's match. The
+  // second player's card, once opened, is left as it comes.
+  if (game.exists<player2_card>())
+    return {Touch::Kind::Tap, player2_layout::kOkX + player2_layout::kOkW / 2, player2_layout::kOkY + player2_layout::kOkH / 2};
+  const Opponent want = match_.person_opponent ? Opponent::person : Opponent::computer;
+  if (opponent_select* o = game.first<opponent_select>(); o && o->opponent != want) {
+    const OpponentTile& t = kOpponentTiles[want == Opponent::person ? 1 : 0];
+    return {Touch::Kind::Tap, (t.left + t.right) / 2, (kOpponentTop + kOpponentBottom) / 2};
+  }
   if (round_select* r = game.first<round_select>()) {
     for (const RoundChoice& c : kRoundChoices)
       if (c.rounds == match_.rounds && r->gameround != c.rounds) return {Touch::Kind::Tap, (c.left + c.right) / 2, 208};
   }
-  if (g.dif != match_.difficulty) return {Touch::Kind::Tap, kSetupLevelX[std::clamp(match_.difficulty, 0, 2)], 327};
+  if (computer_chosen(game) && g.dif != match_.difficulty)
+    return {Touch::Kind::Tap, kSetupLevelX[std::clamp(match_.difficulty, 0, 2)], 327};
   if (g.wind != match_.wind) return tap_on<gamewind>();
   if (newgame_accept* a = game.first<newgame_accept>()) return {Touch::Kind::Tap, a->x + 87, a->y + 25};
   return {};
@@ -226,8 +249,15 @@ AutoplayInput::Touch AutoplayInput::store_step() {
   Game& game = *game_;
   // The store-page panel of the first visit: its close key, never its link.
   if (fullbuy* panel = game.first<fullbuy>()) return {Touch::Kind::Tap, panel->x + 94, panel->y + 103};
-  if (!bought_) {
+  // The hand-over to the second person: their start key.
+  if (store_handover* h = game.first<store_handover>())
+    return {Touch::Kind::Tap, h->x + layout::kHandoverKeyX + layout::kHandoverKeyW / 2.0,
+            h->y + layout::kHandoverKeyY + layout::kHandoverKeyH / 2.0};
+  // Each person shops once: the player, then a second person after the hand-over.
+  const int buyer = globals(game).buyer_side;
+  if (!bought_ || bought_for_ != buyer) {
     bought_ = true;
+    bought_for_ = buyer;
     autoplay_buy(game, match_.buy_spread ? BuyRule::spread : BuyRule::varied);
     return {};
   }

@@ -2,8 +2,10 @@
 // touches. It is an input source: each frame it looks at the game and answers with one
 // touch (a tap, a held touch or nothing) on the "Weapons" button and the selector's rows,
 // the power gauge, the angle keys and the fire button; between battles it presses the
-// buttons of the results screen, the store and the menus. A battle or a whole match thus
-// runs unattended, in the window or headless, and the same seed plays the same match.
+// buttons of the results screen, the store and the menus. Against a second person it plays
+// both people, each in their turn, as the side whose input the frame is (Game::input_side).
+// A battle or a whole match thus runs unattended, in the window or headless, and the same
+// seed plays the same match.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -20,16 +22,18 @@ struct AutoplayMatch {
   int difficulty = 1;
   int wind = 0;
   bool buy_spread = false;  // one round of each weapon it owns none of, in registry order
+  bool person_opponent = false;  // a second person plays the right tank: autoplay plays them too
 };
 
-// The player's next shot: a weapon id, a whole angle and a whole power (0..100).
+// The next shot of the person at the controls: a weapon id, a whole angle and a whole power
+// (0..100).
 struct ShotPlan {
   std::string weapon = "ss";
   int angle = 45;
   int power = 50;
 };
-// Aims at the computer's tank by flying trial shells over the terrain with the wind, as
-// a careful player would; `rng` adds a small human error.
+// Aims at the other tank by flying trial shells over the terrain with the wind, as a
+// careful player would; `rng` adds a small human error.
 ShotPlan plan_shot(Game& game, Random& rng);
 
 class AutoplayInput final : public InputSource {
@@ -37,8 +41,9 @@ class AutoplayInput final : public InputSource {
   // `inner` still delivers the window's events (closing, full screen); its touches are
   // replaced by autoplay's own.
   AutoplayInput(InputSource& inner, std::uint64_t seed, AutoplayMatch match);
-  // The game to watch; made after its input source, so it is attached afterwards.
-  void attach(Game& game) { game_ = &game; }
+  // The game to watch; made after its input source, so it is attached afterwards. A match
+  // against a second person is preset there, so that a battle opened straight away is one.
+  void attach(Game& game);
 
   void poll(InputState& state, long frame) override;
   bool quit_requested() const override { return inner_.quit_requested(); }
@@ -71,7 +76,9 @@ class AutoplayInput final : public InputSource {
   std::string screen_;
   int screen_frames_ = 0;
   bool match_started_ = false;  // a battle of autoplay's match has opened
-  bool bought_ = false;         // shopped on this store visit
+  bool bought_ = false;         // shopped on this store visit for `bought_for_`
+  int bought_for_ = 0;
+  int side_ = 0;                // the side it played last frame
 };
 
 }  // namespace korv::app

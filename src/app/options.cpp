@@ -83,6 +83,12 @@ const std::vector<OptionSpec>& option_table() {
        [](Options& o, const std::string& v) { return one_of(v, {"0", "1", "2"}, o.difficulty); }},
       {"--wind", "0|1", "wind off or on in that match (default 0); presets the setup too",
        [](Options& o, const std::string& v) { return one_of(v, {"0", "1"}, o.wind); }},
+      {"--opponent", "WHO", "who plays the right tank: computer (default) or person, a second player on this device",
+       [](Options& o, const std::string& v) {
+         if (v != "computer" && v != "person") return "needs computer or person, not '" + v + "'";
+         o.opponent = v;
+         return std::string();
+       }},
       {"--autoplay-buy", "RULE", "autoplay's store rule: varied (default) or spread",
        [](Options& o, const std::string& v) {
          if (v != "varied" && v != "spread") return "needs varied or spread, not '" + v + "'";

@@ -24,6 +24,7 @@ struct Options {
   int rounds = 3;         // the match autoplay sets up
   int difficulty = 1;
   int wind = 0;
+  std::string opponent = "computer";  // who plays the right tank: "computer" or "person"
   std::string autoplay_buy = "varied";  // autoplay's store rule
   bool stats = false;  // the window's frames, a line a second
   bool help = false;

@@ -12,6 +12,7 @@
 #include "app/replay.h"
 #include "app/simulate.h"
 #include "app/stop_signals.h"
+#include "battle/cannoncontroller.h"
 #include "frontend/screens.h"
 #include "frontend/setup.h"
 #include "platform/download.h"
@@ -91,7 +92,7 @@ int play(const Options& o, const Backends& b, ReplaySession& session, const Loop
   std::unique_ptr<AutoplayInput> autoplay;
   if (o.autoplay) {
     autoplay = std::make_unique<AutoplayInput>(
-        *b.input, seed, AutoplayMatch{o.rounds, o.difficulty, o.wind, o.autoplay_buy == "spread"});
+        *b.input, seed, AutoplayMatch{o.rounds, o.difficulty, o.wind, o.autoplay_buy == "spread", o.opponent == "person"});
     used.input = autoplay.get();
   }
   Game game(used, seed);
@@ -204,7 +205,9 @@ int run_windowed(const Options& o, ReplaySession& session) {
 }  // namespace
 
 void preset_setup(const Options& o, Game& game) {
-  // Autoplay sets up its own match.
+  // The opponent also for autoplay: a battle opened straight away plays against it.
+  opponent_preset(game).opponent = o.opponent == "person" ? Opponent::person : Opponent::computer;
+  // Autoplay sets up the rest of its own match.
   if (o.autoplay) return;
   SetupPresets& presets = setup_presets(game);
   if (given(o, "--rounds")) presets.rounds = o.rounds;

@@ -49,12 +49,14 @@ MatchResult simulate_match(const Options& o, std::uint64_t seed, int difficulty,
   MatchResult r;
   r.seed = seed;
   r.difficulty = difficulty;
+  r.person_opponent = o.opponent == "person";
   const Assets& assets = platform::shared_assets();
   NullBackend null;
   Canvas canvas(null);
   RecordingAudio audio(&assets);
   NoInput device;
-  AutoplayInput autoplay(device, seed, AutoplayMatch{o.rounds, difficulty, o.wind, o.autoplay_buy == "spread"});
+  AutoplayInput autoplay(device, seed,
+                         AutoplayMatch{o.rounds, difficulty, o.wind, o.autoplay_buy == "spread", o.opponent == "person"});
   Game game(Backends{&assets, &canvas, &audio, &autoplay}, seed);
   autoplay.attach(game);
   install_screens(game);
@@ -106,7 +108,8 @@ void Totals::add(const MatchResult& m) {
   frames += m.frames;
   rounds += m.rounds;
   if (!m.ended) stuck.emplace_back(m.seed, m.frames);
-  Level& l = levels[std::clamp(m.difficulty, 0, 2)];
+  Level& l = m.person_opponent ? people : levels[std::clamp(m.difficulty, 0, 2)];
+  person_opponent = person_opponent || m.person_opponent;
   ++l.matches;
   for (int i = 0; i < 3; ++i) l.rounds[i] += m.rounds_won[i];
   // The match goes to whoever won more of its rounds.
@@ -133,21 +136,26 @@ std::string summary(const std::vector<MatchResult>& results, double seconds, int
 }
 
 std::string summary(const Totals& t, double seconds, int jobs) {
-  const auto& [matches, frames, rounds, levels, sides, stuck] = t;
+  const auto& [matches, frames, rounds, levels, people, person_opponent, sides, stuck] = t;
   std::string s;
   char buf[256];
   std::snprintf(buf, sizeof buf, "matches %ld, rounds %ld%s\n", matches, rounds,
                 stuck.empty() ? "" : (", " + std::to_string(stuck.size()) + " did not end").c_str());
   s += buf;
-  s += "\nlevel    matches  player won  computer won  even   rounds won by player / computer / neither\n";
-  for (int i = 0; i < 3; ++i) {
-    const Totals::Level& l = levels[i];
-    if (!l.matches) continue;
-    std::snprintf(buf, sizeof buf, "%-8s %7d  %10d  %12d  %4d   %d / %d / %d\n", kLevels[i], l.matches, l.player,
+  // Against a second person the right side is "player 2", and the level plays no part.
+  const char* right = person_opponent ? "player 2" : "computer";
+  std::snprintf(buf, sizeof buf, "\nlevel    matches  player won  %12s  even   rounds won by player / %s / neither\n",
+                (std::string(right) + " won").c_str(), right);
+  s += buf;
+  auto row = [&](const char* name, const Totals::Level& l) {
+    if (!l.matches) return;
+    std::snprintf(buf, sizeof buf, "%-8s %7d  %10d  %12d  %4d   %d / %d / %d\n", name, l.matches, l.player,
                   l.computer, l.drawn, l.rounds[1], l.rounds[2], l.rounds[0]);
     s += buf;
-  }
-  const char* kSides[2] = {"player", "computer"};
+  };
+  for (int i = 0; i < 3; ++i) row(kLevels[i], levels[i]);
+  row("people", people);
+  const char* kSides[2] = {"player", right};
   s += "\nside        shots     damage  self-damage  launch self-hits\n";
   for (int side = 0; side < 2; ++side) {
     MatchResult::Weapon all;

@@ -2,9 +2,9 @@
 // seeds --seed, --seed + 1, ...; --jobs K plays them on K threads, each match its own Game
 // (the art is shared, read-only). Each match is added to the totals as it ends, so a run
 // of any length holds only the matches in play. Prints what happened: matches, rounds, who
-// won per difficulty, each side's shots and damage per weapon (to the opponent and to
-// itself), the shots that hurt their own tank as they left the gun, frames and frames per
-// second.
+// won per difficulty (or, with --opponent person, between the two people autoplay plays),
+// each side's shots and damage per weapon (to the opponent and to itself), the shots that
+// hurt their own tank as they left the gun, frames and frames per second.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -19,6 +19,7 @@ namespace korv::app {
 struct MatchResult {
   std::uint64_t seed = 0;
   int difficulty = 0;
+  bool person_opponent = false;  // a second person played the right tank
   bool ended = false;  // the match reached its end
   long frames = 0;
   int rounds = 0;
@@ -29,7 +30,7 @@ struct MatchResult {
     double damage = 0;       // to the opponent's tank
     double self_damage = 0;  // to the shooter's own tank
   };
-  // One side's shots: sides[0] the player's, sides[1] the computer's.
+  // One side's shots: sides[0] the player's, sides[1] the right side's.
   struct Side {
     std::map<std::string, Weapon> weapons;
     long launch_self_hits = 0;  // shots that hurt their own tank in their first frame of flight
@@ -54,6 +55,8 @@ struct Totals {
   long long frames = 0;
   long rounds = 0;
   Level levels[3];
+  Level people;  // the matches against a second person, whatever the level
+  bool person_opponent = false;  // the right side is a second person (the run's --opponent)
   MatchResult::Side sides[2];
   std::vector<std::pair<std::uint64_t, long>> stuck;  // the seed and frames of each match that did not end
 

@@ -211,6 +211,17 @@ void paint_explosions(Assets& a) {
 }
 
 void paint_hud(Assets& a) {
+  // The plate that names the person on turn in a match of two, under the round panel; origin
+  // at its top centre. The same dark glass as the panels, with a gold rim.
+  make_sprite(a, "spr_turn_banner", 250, 54, 1, 125, 0, [](Painter& p, int) {
+    p.push_layer();
+    p.round_rect(2, 2, 246, 48, 12, Fill::vertical(2, 50, ink(64, 84, 112, 235), ink(24, 34, 52, 235)));
+    p.set_mode(Mode::Atop);
+    p.rect(0, 2, 250, 3, Fill(ink(255, 255, 255, 70)));
+    p.set_mode(Mode::Over);
+    p.round_rect_outline(4, 4, 242, 44, 10, 1.5, Fill(ink(246, 190, 56, 200)));
+    p.pop_layer(Fx{}.outlined(kInkOutline, 1.4).shadowed(0, 2, 2, ink(0, 0, 0, 90)));
+  });
   // The round panel: a dark glassy tab hanging from the top edge; origin at its top centre.
   make_sprite(a, "spr_turn", 128, 20, 1, 64, 0, [](Painter& p, int) {
     p.push_layer();

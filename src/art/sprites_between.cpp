@@ -349,18 +349,47 @@ void paint_store_side(Assets& a) {
         .add_to(a);
   }
   const Font* f = font_or_null(a, "fntSmall");
-  Sprite& b = SpriteBuilder("spr_store_battle", L::kBattleW, L::kBattleH)
+  // Frame 0 on to the battle, red with a shell; frame 1, while the player shops before a
+  // second person, on to them: blue with an arrow.
+  Sprite& b = SpriteBuilder("spr_store_battle", L::kBattleW, L::kBattleH, 2)
                   .bbox_full()
-                  .paint([](Painter& p, int) {
-                    button_face(p, 3, 3, L::kBattleW - 6, L::kBattleH - 8, kRed);
-                    // A shell flying to the right.
+                  .paint([](Painter& p, int frame) {
+                    button_face(p, 3, 3, L::kBattleW - 6, L::kBattleH - 8, frame == 0 ? kRed : kBlue);
                     p.push_layer();
-                    p.round_rect(14, 20, 20, 12, 6, kInkWhite);
-                    p.polygon({{32, 20}, {40, 26}, {32, 32}}, kInkWhite);
+                    if (frame == 0) {
+                      // A shell flying to the right.
+                      p.round_rect(14, 20, 20, 12, 6, kInkWhite);
+                      p.polygon({{32, 20}, {40, 26}, {32, 32}}, kInkWhite);
+                    } else {
+                      p.rect(13, 23, 16, 6, kInkWhite);
+                      p.polygon({{27, 16}, {40, 26}, {27, 36}}, kInkWhite);
+                    }
                     p.pop_layer(Fx{}.outlined(with_alpha(kInkOutline, 0.7), 1.5));
                   })
                   .add_to(a);
   paint_text(b, 0, f, 88, 26 - (f ? f->line_height / 2.0 : 0), "Battle", kInkWhite, true, kInkOutline);
+  paint_text(b, 1, f, 88, 26 - (f ? f->line_height / 2.0 : 0), "Next", kInkWhite, true, kInkOutline);
+}
+
+// The hand-over between two people's shopping: a parchment card with its start key; the
+// store writes the next person's name and money on it.
+void paint_handover(Assets& a) {
+  const Font* f = font_or_null(a, "fntSmall");
+  Sprite& s = SpriteBuilder("spr_store_handover", L::kHandoverW, L::kHandoverH)
+                  .bbox_full()
+                  .paint([](Painter& p, int) {
+                    parchment(p, 2, 2, L::kHandoverW - 4, L::kHandoverH - 10, 14, 17);
+                    // A coin beside the money line.
+                    p.push_layer();
+                    p.circle(170, 131, 11, Fill::radial(167, 128, 14, lighten(kBrass, 0.4), kBrassDark));
+                    p.circle_outline(170, 131, 7, 1.5, with_alpha(kBrassDark, 0.8));
+                    p.pop_layer(Fx{}.outlined(kInkOutline, 1.5));
+                    button_face(p, L::kHandoverKeyX, L::kHandoverKeyY, L::kHandoverKeyW, L::kHandoverKeyH, kGreen);
+                  })
+                  .add_to(a);
+  paint_text(s, 0, f, L::kHandoverKeyX + L::kHandoverKeyW / 2.0,
+             L::kHandoverKeyY + L::kHandoverKeyH / 2.0 - 2 - (f ? f->line_height / 2.0 : 0), "Shop", kInkWhite, true,
+             kInkOutline);
 }
 
 void paint_fullbuy(Assets& a) {
@@ -408,9 +437,10 @@ std::vector<ArtGroup> between_groups() {
          paint_buy_buttons(a);
          paint_store_side(a);
          paint_fullbuy(a);
+         paint_handover(a);
        },
        {"button_buy", "button_notok", "spr_fullbuy", "spr_store1", "spr_store2", "spr_store3", "spr_store4",
-        "spr_store_battle", "spr_store_board", "spr_store_button2", "spr_store_player"},
+        "spr_store_battle", "spr_store_board", "spr_store_button2", "spr_store_handover", "spr_store_player"},
        {}},
   };
 }

@@ -11,6 +11,7 @@
 
 #include "art/art.h"
 #include "art/painter.h"
+#include "frontend/player2_layout.h"
 
 namespace korv::art {
 namespace {
@@ -241,14 +242,60 @@ void panel(Assets& a, const char* name, Fn slots) {
 void paint_setup(Assets& a) {
   panel(a, "spr_options_arka", [](Painter& p) {
     const double ox = 108, oy = 40;
+    for (double left : {309.0, 455.0}) slot(p, left - ox, 76 - oy, 136, 42, 8);  // the opponents
     slot(p, 314 - ox, 128 - oy, 266, 46, 8);  // name field
     for (double left : {309.0, 367.0, 425.0, 486.0, 544.0}) slot(p, left - ox, 185 - oy, 48, 48, 7);
     for (double left : {309.0, 367.0, 425.0, 483.0, 541.0}) slot(p, left - ox, 246 - oy, 51, 48, 7);
-    slot(p, 347 - ox, 304 - oy, 253, 48, 8);  // difficulty strip
-    for (double edge : {431.0, 515.0}) p.line(edge - ox, 310 - oy, edge - ox, 346 - oy, 1.2, Fill(ink(150, 132, 100)));
     // Dotted guides from the captions to their controls.
-    for (double y : {151.0, 209.0, 270.0, 328.0})
+    for (double y : {97.0, 151.0, 209.0, 270.0, 328.0})
       for (double x = 246; x < 296; x += 8) p.circle(x - ox, y - oy, 1.3, Fill(ink(176, 158, 122)));
+  });
+
+  // The computer's level strip, shown only while the computer is the opponent.
+  SpriteBuilder("spr_dif_strip", 253, 48).bbox_full().paint([](Painter& p, int) {
+    slot(p, 0, 0, 253, 48, 8);
+    for (double edge : {431.0 - 347, 515.0 - 347}) p.line(edge, 6, edge, 42, 1.2, Fill(ink(150, 132, 100)));
+  }).add_to(a);
+
+  // The chosen opponent's tile: a gold frame like the level's.
+  SpriteBuilder("spr_opponent_select", 137, 42).bbox(0, 0, 135, 41).paint([](Painter& p, int) {
+    p.push_layer();
+    p.round_rect_outline(1.5, 1.5, 133, 39, 8, 3, Fill(kGold));
+    p.round_rect(3, 3, 130, 36, 7, Fill(ink(255, 220, 110, 70)));
+    p.pop_layer(Fx{}.outlined(ink(120, 76, 10), 1).glowing(ink(255, 210, 90, 150), 2));
+  }).add_to(a);
+
+  // The computer's face on its tile: a little screen on a stand, its eyes lit.
+  make_sprite(a, "spr_computer_icon", 34, 30, 1, 17, 15, [](Painter& p, int) {
+    p.push_layer();
+    p.round_rect(3, 2, 28, 20, 4, Fill::vertical(2, 22, ink(112, 128, 150), ink(58, 68, 86)));
+    p.rect(13, 22, 8, 3, Fill(ink(70, 78, 94)));
+    p.round_rect(8, 25, 18, 3, 1.5, Fill(ink(86, 96, 114)));
+    p.pop_layer(Fx{}.outlined(kInkOutline, 1.3));
+    p.round_rect(6, 5, 22, 14, 2, Fill::vertical(5, 19, ink(40, 70, 60), ink(20, 40, 34)));
+    for (double ex : {12.0, 22.0}) p.circle(ex, 11, 2, Fill(ink(120, 255, 170)));
+    p.line(13, 15.5, 21, 15.5, 1.3, Fill(ink(120, 255, 170)));
+  });
+
+  // The second player's card: their name field and five colour tiles, laid out as the
+  // setup's own rows (frontend/setup_opponent.h places them).
+  namespace P = player2_layout;
+  SpriteBuilder("spr_player2_card", static_cast<int>(P::kW), static_cast<int>(P::kH)).bbox_full().paint([](Painter& p, int) {
+    card(p, 2, 2, P::kW - 4, P::kH - 6, 14);
+    p.round_rect_outline(10, 10, P::kW - 20, P::kH - 22, 9, 1.2, Fill(ink(176, 158, 122, 150)));
+    slot(p, P::kFieldLeft - P::kX, P::kFieldTop - P::kY, P::kFieldW, P::kFieldH, 8);
+    for (int i = 0; i < 5; ++i)
+      slot(p, P::kTileLeft + P::kTileStep * i - P::kX, P::kTileTop - P::kY, P::kTileW, P::kTileH, 7);
+    for (double y : {P::kFieldTop + P::kFieldH / 2, P::kTileTop + P::kTileH / 2})
+      for (double x = P::kGuideLeft; x < P::kGuideRight; x += 8) p.circle(x - P::kX, y - P::kY, 1.3, Fill(ink(176, 158, 122)));
+  }).add_to(a);
+
+  // Over a colour tile the other player has taken: a dark ring crossed through.
+  make_sprite(a, "spr_taken_mark", 26, 26, 1, 13, 13, [](Painter& p, int) {
+    p.push_layer();
+    p.circle_outline(13, 13, 9, 3, Fill(ink(150, 44, 30)));
+    p.line(7, 19, 19, 7, 3, Fill(ink(150, 44, 30)));
+    p.pop_layer(Fx{}.outlined(ink(250, 240, 220), 1.2));
   });
 
   // The highlight of the chosen tile: frame 0 for a 48 px round tile, 1 for a 51 px colour tile.
@@ -471,7 +518,8 @@ std::vector<ArtGroup> frontend_groups() {
       {"header", paint_header, {"spr_header"}, {}},
       {"setup",
        paint_setup,
-       {"spr_dif_select", "spr_gamewind", "spr_gun", "spr_newgame_acept", "spr_options_arka", "spr_setup_select"},
+       {"spr_computer_icon", "spr_dif_select", "spr_dif_strip", "spr_gamewind", "spr_gun", "spr_newgame_acept",
+        "spr_opponent_select", "spr_options_arka", "spr_player2_card", "spr_setup_select", "spr_taken_mark"},
        {}},
       {"settings",
        paint_settings,

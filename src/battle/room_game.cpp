@@ -6,6 +6,7 @@
 #include "battle/globalcontroller.h"
 #include "battle/hud.h"
 #include "battle/tank_body.h"
+#include "battle/turn_banner.h"
 #include "player/controls.h"
 #include "player/pause.h"
 #include "runtime/canvas.h"
@@ -39,6 +40,8 @@ void build_room_game(Game& game) {
   game.create<ehealth_bar>(570, 4);
   create_control_bar(game);
   game.create<pause_button>(656, 416);
+  // Two people share the device: the plate names whose turn it is as it passes.
+  if (person_opponent(game)) game.create<turn_banner>(0, 0);
   // The right-hand tank drops from above onto its hill; the player's tank is made by the
   // match controller at this marker once the screen's objects exist.
   game.create<enemy>(700, 60);

@@ -259,10 +259,18 @@ void store_handover::on_draw() {
   const int side = buyer_side(*this);
   const double mid = x + layout::kHandoverW / 2.0;
   c.set_halign(HAlign::Center);
-  front_text(*this, mid, y + 34, account->name_of(side), layout::kHandoverW - 60);
-  front_label(*this, mid, y + 84, "your turn to shop");
-  front_label(*this, mid, y + 120, "Money  " + price_text(account->money_of(side)));
+  // The next person's name, large: the device goes over to them.
+  c.set_font(assets().font("fntSmall"));
+  const double kNameScale = 1.35;
+  const Canvas::Fit f = c.fit(account->name_of(side), (layout::kHandoverW - 60) / kNameScale);
+  for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {0, 0}}) {
+    c.set_color(dx == 0 && dy == 0 ? Color{80, 72, 62} : c_black);
+    c.text_transformed(mid + dx, y + 22 + dy, f.text, f.xscale * kNameScale, kNameScale, 0);
+  }
+  c.set_color(c_white);
+  front_text(*this, mid, y + 74, "your turn to shop");
   c.set_halign(HAlign::Left);
+  front_text(*this, x + 190, y + 120, price_text(account->money_of(side)));
 }
 
 void fullbuy::on_create() { depth = -100; }

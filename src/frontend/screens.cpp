@@ -9,6 +9,7 @@
 #include "frontend/menu.h"
 #include "frontend/settings.h"
 #include "frontend/setup.h"
+#include "frontend/setup_opponent.h"
 #include "frontend/sound.h"
 #include "frontend/startup.h"
 #include "frontend/title.h"
@@ -49,7 +50,7 @@ void install_screens(Game& game) {
   add(game, "scores", build_scores);
   add(game, "store", build_store);
   // Outside the game's flow, for looking at a widget on its own: the drop-down (shut and open), the pause
-  // menu over a battle, the on-screen keyboard over the setup.
+  // menu over a battle, the on-screen keyboard over the setup, the second player's card.
   add(game, "room_dropdown", build_dropdown_screen);
   add(game, "room_dropdown_open", build_dropdown_open_screen);
   add(game, "room_paused", [](Game& g) {
@@ -59,6 +60,14 @@ void install_screens(Game& game) {
   add(game, "room_keyboard", [](Game& g) {
     build_setup(g);
     g.create<keyboard>(0, kScreenHeight);
+  });
+  add(game, "room_player2", [](Game& g) {
+    build_setup(g);
+    if (auto* against = g.first<opponent_select>()) {
+      against->opponent = Opponent::person;
+      against->x = kOpponentTiles[1].left;
+    }
+    g.create<player2_card>(0, 0);
   });
 }
 

@@ -9,6 +9,7 @@
 #include "frontend/backdrop.h"
 #include "frontend/front_text.h"
 #include "frontend/keyboard.h"
+#include "frontend/setup_opponent.h"
 #include "runtime/assets.h"
 #include "runtime/audio.h"
 #include "runtime/canvas.h"
@@ -21,8 +22,6 @@ namespace {
 
 constexpr std::size_t kNameLength = 11;
 
-// The screen's controls ignore the pointer while the on-screen keyboard is up.
-bool keyboard_open(const Instance& self) { return self.game().exists<keyboard>(); }
 
 bool within(double v, double lo, double hi) { return v >= lo && v <= hi; }
 
@@ -47,12 +46,19 @@ std::string cut_name(const std::string& typed) {
   return typed.substr(0, i);
 }
 
-std::string match_name(const std::string& typed) {
+std::string match_name(const std::string& typed, const std::string& empty) {
   std::string s = cut_name(typed);
-  if (s.empty()) return "Player";
+  if (s.empty()) return empty;
   for (char& ch : s)
     if (ch == ' ') ch = '_';
   return s;
+}
+
+bool setup_busy(const Instance& self) { return self.game().exists<keyboard>() || self.game().exists<player2_card>(); }
+
+bool computer_chosen(const Game& game) {
+  const auto* sel = game.first<opponent_select>();
+  return !sel || sel->opponent == Opponent::computer;
 }
 
 // --- panel ---
@@ -71,7 +77,8 @@ void options_arka::on_draw() {
   draw_front_text(*this, 140, 138, "Name");
   draw_front_text(*this, 140, 196, "Rounds");
   draw_front_text(*this, 140, 258, "Tank");
-  draw_front_text(*this, 140, 316, "Wind / Level");
+  draw_front_text(*this, 140, 316, computer_chosen(game()) ? "Wind / Level" : "Wind");
+  draw_front_text(*this, 140, 86, "Against");
 }
 
 // --- name field ---
@@ -83,18 +90,20 @@ void player_name::on_create() {
 }
 
 void player_name::refresh() {
+  if (game().exists<player2_card>()) return;  // the buffer is the second player's now
   std::string& buffer = game().keyboard_string;
   buffer = cut_name(buffer);  // whatever was typed beyond the limit is lost
   names = match_name(buffer);
+  typed = buffer;
   const long half_seconds = std::lround(game().current_time() / 500.0);
   cursor = half_seconds % 2 == 1 || input().any_key ? "|" : "";
 }
 
 void player_name::on_step() {
   const InputState& in = input();
-  if (in.pressed && 314 < in.x && in.x < 580 && 128 < in.y && in.y < 174) {
+  if (in.pressed && 314 < in.x && in.x < 580 && 128 < in.y && in.y < 174 && !game().exists<player2_card>()) {
     audio().play("ui_beep");
-    if (!keyboard_open(*this)) game().create<keyboard>(0, kScreenHeight);
+    if (!game().exists<keyboard>()) game().create<keyboard>(0, kScreenHeight);
   }
   refresh();
 }
@@ -102,7 +111,7 @@ void player_name::on_step() {
 void player_name::on_draw() {
   // Again here: keys made after this field type into the buffer later in the frame.
   refresh();
-  draw_front_text(*this, 320, 138, game().keyboard_string + cursor);
+  draw_front_text(*this, 320, 138, game().exists<player2_card>() ? typed : game().keyboard_string + cursor);
   draw_front_text(*this, 326, 192, "3");
   draw_front_text(*this, 380, 192, "5");
   draw_front_text(*this, 432, 192, "10");
@@ -130,7 +139,7 @@ void round_select::on_create() {
 
 void round_select::on_step() {
   const InputState& in = input();
-  if (!in.pressed || keyboard_open(*this) || !within(in.y, 185, 232)) return;
+  if (!in.pressed || setup_busy(*this) || !within(in.y, 185, 232)) return;
   for (const RoundChoice& r : kRoundChoices) {
     if (within(in.x, r.left, r.right)) {
       audio().play("ui_beep");
@@ -155,7 +164,7 @@ void color_select::on_create() {
 
 void color_select::on_step() {
   const InputState& in = input();
-  if (!in.pressed || keyboard_open(*this) || !within(in.y, 246, 293)) return;
+  if (!in.pressed || setup_busy(*this) || !within(in.y, 246, 293)) return;
   for (const TankColorChoice& t : kTankColors) {
     if (within(in.x, t.left, t.right)) {
       audio().play("ui_beep");
@@ -163,6 +172,8 @@ void color_select::on_step() {
       x = t.left;
     }
   }
+  // The second player never wears the first one's colour.
+  if (auto* sel = game().first<opponent_select>()) sel->keep_colours_apart(tankcolor);
 }
 
 void color_select::on_draw() {
@@ -191,7 +202,7 @@ void dif_select::on_create() {
 
 void dif_select::on_step() {
   const InputState& in = input();
-  if (!in.pressed || keyboard_open(*this) || !within(in.y, 304, 351)) return;
+  if (!in.pressed || setup_busy(*this) || !computer_chosen(game()) || !within(in.y, 304, 351)) return;
   // Tested left to right; a press on a shared edge goes to the later area.
   for (const DifficultyChoice& d : kDifficulties) {
     if (within(in.x, d.left, d.right)) {
@@ -203,6 +214,8 @@ void dif_select::on_step() {
 }
 
 void dif_select::on_draw() {
+  if (!computer_chosen(game())) return;
+  canvas().sprite(assets().sprite("spr_dif_strip"), 0, kDifficulties[0].left, 304);
   draw_self();
   // The labels go over the highlight so the chosen one reads as clearly as the others,
   // each in the middle of its box.
@@ -229,7 +242,7 @@ void gamewind::on_create() {
 
 void gamewind::on_step() {
   const InputState& in = input();
-  if (!in.pressed || keyboard_open(*this) || !point_in(in.x, in.y)) return;
+  if (!in.pressed || setup_busy(*this) || !point_in(in.x, in.y)) return;
   audio().play("ui_beep");
   image_index = image_index == 0 ? 1 : 0;
   globals(*this).wind = image_index == 0 ? 0 : 1;
@@ -239,7 +252,7 @@ void gamewind::on_step() {
 
 void newgame_button::on_step() {
   const InputState& in = input();
-  if (keyboard_open(*this)) return;
+  if (setup_busy(*this)) return;
   const bool inside = within(in.x, x, x + 174) && within(in.y, y, y + 50);
   if (in.pressed && inside) {
     pressed = 1;
@@ -280,6 +293,11 @@ void newgame_accept::on_press() {
   if (auto* field = g.first<player_name>()) cc->name = field->names;
   if (auto* rounds = g.first<round_select>()) cc->turn_maxround = rounds->gameround;
   if (auto* colour = g.first<color_select>()) cc->tank_color = colour->tankcolor;
+  if (auto* against = g.first<opponent_select>()) {
+    cc->opponent = against->opponent;
+    cc->name2 = against->names2;
+    cc->tank_color2 = against->tankcolor2;
+  }
 }
 
 void newgame_accept::on_release() {
@@ -289,6 +307,7 @@ void newgame_accept::on_release() {
 void build_setup(Game& game) {
   game.create<background>(0, 0);
   game.create<options_arka>(108, 40);
+  game.create<opponent_select>(kOpponentTiles[0].left, kOpponentTop);
   game.create<player_name>(320, 138);
   game.create<round_select>(425, 185);
   game.create<color_select>(309, 246);

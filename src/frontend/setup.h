@@ -1,7 +1,8 @@
-// The new game setup `room_setup`: the player's name (typed on the on-screen or a hardware
-// keyboard), the number of rounds, the tank colour, the difficulty and the wind, then back
-// to the menu or on to the first battle. Every choice starts afresh at every visit, from
-// the defaults or from what the command line preset.
+// The new game setup `room_setup`: the opponent (the computer, or a second player with their
+// own name and colour: frontend/setup_opponent.h), the player's name (typed on the on-screen
+// or a hardware keyboard), the number of rounds, the tank colour, the computer's difficulty
+// and the wind, then back to the menu or on to the first battle. Every choice starts afresh
+// at every visit, from the defaults or from what the command line preset.
 #pragma once
 #include <optional>
 #include <string>
@@ -20,10 +21,12 @@ class options_arka : public Instance {
 };
 
 // The name field: shows the typed-text buffer with a blinking cursor and opens the
-// on-screen keyboard when touched.
+// on-screen keyboard when touched. While the second player's card has the buffer it shows
+// the name as it was.
 class player_name : public Instance {
  public:
   std::string names = "Player";  // the name the match gets
+  std::string typed = "Player";  // the name as typed
   std::string cursor;
   void on_create() override;
   void on_step() override;
@@ -48,11 +51,12 @@ class color_select : public Instance {
   void on_draw() override;  // the highlight, then a tank of each colour
 };
 
+// The computer's level: shown, and heard, only while the computer is the opponent.
 class dif_select : public Instance {
  public:
   void on_create() override;
   void on_step() override;
-  void on_draw() override;  // the highlight, then the three labels
+  void on_draw() override;  // the strip, the highlight, then the three labels
 };
 
 class gamewind : public Instance {
@@ -86,8 +90,8 @@ class newgame_accept : public newgame_button {
 };
 
 // The name the match gets from the typed text: the first 11 characters, spaces as "_",
-// "Player" when nothing is left.
-std::string match_name(const std::string& typed);
+// `empty` ("Player", or "Player 2" for the second player) when nothing is left.
+std::string match_name(const std::string& typed, const std::string& empty = "Player");
 // The typed text cut to its first 11 characters.
 std::string cut_name(const std::string& typed);
 
@@ -113,6 +117,12 @@ struct SetupPresets {
   std::optional<int> rounds, difficulty, wind;
 };
 inline SetupPresets& setup_presets(Game& game) { return game.state<SetupPresets>(); }
+
+// The setup's controls ignore the pointer while the on-screen keyboard or the second
+// player's card is up.
+bool setup_busy(const Instance& self);
+// The setup offers the computer's level: the computer is the opponent chosen.
+bool computer_chosen(const Game& game);
 
 void build_setup(Game& game);
 
