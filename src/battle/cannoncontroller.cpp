@@ -73,6 +73,7 @@ void cannoncontroller::announce() {
 cannoncontroller* open_match_here(Game& game, double x, double y) {
   auto* c = game.create<cannoncontroller>(x, y);
   c->opponent = opponent_preset(game).opponent;
+  if (c->opponent == Opponent::person) c->enemy_color = c->tank_color2;
   return c;
 }
 

@@ -126,7 +126,9 @@ void enemy::on_create() {
   auto* match = game().find_as<cannoncontroller>(globals(*this).creator);
   if (match && match->opponent == Opponent::person) {
     name = match->name2;
-    tint = match->tank_color2;
+    // The setup keeps the two colours apart; a match made otherwise still tells them apart.
+    tint = match->tank_color2 == match->tank_color ? (match->tank_color == c_navy ? c_red : c_navy)
+                                                    : match->tank_color2;
   } else {
     // Of its six colours, never the one the player chose: the two tanks always tell apart.
     name = kComputerName;

@@ -8,6 +8,7 @@
 #include "app/run.h"
 #include "battle/globals.h"
 #include "frontend/setup.h"
+#include "frontend/setup_opponent.h"
 #include "support/test_game.h"
 
 namespace korv::app {
@@ -27,11 +28,15 @@ TEST(AutoplayOptions, SetTheMatchAndRefuseWhatIsNoChoice) {
   EXPECT_EQ(d.difficulty, 1);
   EXPECT_EQ(d.wind, 0);
   EXPECT_EQ(d.autoplay_buy, "varied");
+  EXPECT_EQ(d.opponent, "computer");
 
   Options o;
   ASSERT_TRUE(
-      parse({"--autoplay", "--rounds", "5", "--difficulty=2", "--wind", "1", "--autoplay-buy", "spread"}, o, error))
+      parse({"--autoplay", "--rounds", "5", "--difficulty=2", "--wind", "1", "--autoplay-buy", "spread", "--opponent",
+             "person"},
+            o, error))
       << error;
+  EXPECT_EQ(o.opponent, "person");
   EXPECT_TRUE(o.autoplay);
   EXPECT_EQ(o.rounds, 5);
   EXPECT_EQ(o.difficulty, 2);
@@ -53,12 +58,14 @@ TEST(AutoplayOptions, WithoutAutoplayTheyPresetThePersonsSetup) {
     std::vector<const char*> args;
     int rounds, dif, wind;
     bool tile_lit;
+    Opponent against = Opponent::computer;
   } cases[] = {
       {{}, 10, 1, 0, true},  // the setup's own defaults
       {{"--rounds", "5", "--difficulty", "2", "--wind", "1"}, 5, 2, 1, true},
       {{"--difficulty=0"}, 10, 0, 0, true},
       {{"--rounds", "7"}, 7, 1, 0, false},  // no tile offers 7: kept, none lit
       {{"--autoplay", "--rounds", "5", "--wind", "1"}, 10, 1, 0, true},  // autoplay's own match
+      {{"--opponent", "person"}, 10, 1, 0, true, Opponent::person},
   };
   for (const Case& c : cases) {
     Options o;
@@ -76,6 +83,7 @@ TEST(AutoplayOptions, WithoutAutoplayTheyPresetThePersonsSetup) {
       EXPECT_EQ(globals(*g).dif, c.dif);
       EXPECT_EQ(globals(*g).wind, c.wind);
       EXPECT_EQ(g->first<gamewind>()->image_index, c.wind);
+      EXPECT_EQ(g->first<opponent_select>()->opponent, c.against);
       g->goto_screen("menu");
       g.step();
     }

@@ -154,6 +154,52 @@ TEST(Autoplay, ItsAimAllowsForWindAndLandsByTheComputersTank) {
   }
 }
 
+TEST(Autoplay, PlaysBothPeopleOfAMatchOfTwoEachThroughTheControls) {
+  AutoGame a(7, AutoplayMatch{3, 1, 1, false, true}, "");
+  std::vector<std::string> screens;
+  bool right_changed_weapon = false;
+  ASSERT_TRUE(a.run(600000, [&](Game& g) {
+    if (screens.empty() || screens.back() != g.screen()) screens.push_back(g.screen());
+    if (enemy* e = g.first<enemy>()) right_changed_weapon = right_changed_weapon || e->weapon != "ss";
+  }));
+  const std::vector<std::string> want = {"title",     "menu",   "room_setup", "room_game", "scores", "store",
+                                         "room_game", "scores", "store",      "room_game", "scores", "menu"};
+  EXPECT_EQ(screens, want);
+  ASSERT_EQ(a.events("match_start").size(), 1u);
+  EXPECT_TRUE(has(a.events("match_start")[0], "\"driver2\":\"person\",\"name2\":\"Player 2\""));
+  expect_alternating_shots(a.trace);
+  EXPECT_TRUE(right_changed_weapon);
+  // At each store visit both people shop, the player first.
+  int visit = -1;
+  std::vector<std::string> buyers[2];
+  for (const std::string& l : a.trace) {
+    if (has(l, "\"ev\":\"screen\"") && has(l, "\"store\"")) ++visit;
+    if (has(l, "\"ev\":\"buy\"") && visit >= 0 && visit < 2)
+      buyers[visit].push_back(has(l, "\"account\":\"money2\"") ? "money2" : "money");
+  }
+  for (const auto& b : buyers) {
+    ASSERT_FALSE(b.empty());
+    EXPECT_EQ(b.front(), "money");
+    EXPECT_EQ(b.back(), "money2");
+  }
+}
+
+TEST(Autoplay, ItAimsTheRightHandPersonsShotAtThePlayer) {
+  Duel d(3, Opponent::person);
+  d.g().turn = 0;  // the right-hand person's turn
+  d.t.step();
+  Random rng(1);
+  app::ShotPlan plan = app::plan_shot(*d.t, rng);
+  EXPECT_GT(plan.angle, 90) << "it shoots to the left";
+  d.g().person2.angle = plan.angle;
+  d.g().person2.charge = plan.power / 12.0;
+  const double px = d.me().x, py = d.me().y;
+  d.tap(kFire);
+  ASSERT_TRUE(d.t.step_until([&] { return d.t->exists<explosion_base>(); }, 1200));
+  const explosion_base* boom = d.t->first<explosion_base>();
+  EXPECT_LT(std::hypot(boom->x - px, boom->y - py), 40) << "at " << boom->x;
+}
+
 TEST(Autoplay, HandsThePausedBattleToThePerson) {
   AutoGame a(5, AutoplayMatch{}, "room_game");
   a.run(100);

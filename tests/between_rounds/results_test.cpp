@@ -111,6 +111,12 @@ TEST(Results, TheLastRoundSaysWhoWonTheMatchAndByHowMuch) {
     m.cc->rounds_won2 = c.won2;
     EXPECT_EQ(match_outcome(*m.t), c.says);
   }
+  // Against a second person, their name stands for the right side.
+  MatchFixture m;
+  m.cc->opponent = Opponent::person;
+  m.cc->name2 = "Bea";
+  m.cc->rounds_won2 = 2;
+  EXPECT_EQ(match_outcome(*m.t), "Bea wins the match by 2 rounds, 2 to 0");
 }
 
 // Keeps where each glyph of a font was drawn in one frame.
@@ -142,16 +148,24 @@ TEST(Results, ALongNameFitsEveryPanelThatShowsIt) {
     const char* font;
     float from, to, top, bottom;  // the room next to the name where no letter may go
     const char* beside;
+    bool second = false;  // the long name is a second person's, on the right
   } cases[] = {
       {"room_game", "create", 88, 112, 7, 18, "the health bar"},
       {"store", "fnt_store", 752, 800, 60, 74, "the helmet of the name panel"},
       {"scores", "create", 511, 600, 174, 185, "the winner's badge"},
+      {"room_game", "create", 688, 712, 7, 18, "the right-hand health bar", true},
+      {"scores", "create", 511, 600, 238, 249, "the winner's badge, on the second row", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.beside);
     testing::TestGame g(1, true);
     auto* cc = g->create<cannoncontroller>(11, 11);
     cc->name = "WWWWWWWWWWW";
+    if (c.second) {
+      cc->name = "Ada";
+      cc->opponent = Opponent::person;
+      cc->name2 = "WWWWWWWWWWW";
+    }
     g->start(c.screen);
     g.step(90);  // the results' pictures have landed and show their rows
     Glyphs glyphs;

@@ -1,8 +1,11 @@
-// The store: buying, page switching, the computer's shopping as it opens, autoplay's rule.
+// The store: buying, page switching, the computer's shopping as it opens, autoplay's rule,
+// and the two people it serves in turn when a second person plays the right tank.
 #include <gtest/gtest.h>
 
 #include "ai/enemy_per.h"
 #include "arsenal/registry.h"
+#include "battle/turn.h"
+#include "between_rounds/layout.h"
 #include "between_rounds/autoplay.h"
 #include "frontend/config.h"
 #include "runtime/services.h"
@@ -157,6 +160,41 @@ TEST(Store, WithoutAStorePageThereIsNoPanelToRateTheGame) {
   m.cc->money = 5000;
   press_button(m, "ru");  // the row the panel would cover answers at once
   EXPECT_DOUBLE_EQ(m.cc->money, 5000 - globals(*m.t).weapon_price.at("ru"));
+}
+
+TEST(Store, TwoPeopleShopInTurnEachWithTheirOwnMoneyAndStock) {
+  MatchFixture m;
+  m.cc->opponent = Opponent::person;
+  m.cc->name2 = "Bea";
+  m.cc->money = 1000;
+  m.cc->money2 = 700;
+  m.open("store");
+  EXPECT_EQ(m.count_events("\"account\":\"money2\""), 0) << "no computer shops";
+  EXPECT_EQ(input_owner(*m.t), 0);
+  press_button(m, "ts");
+  EXPECT_DOUBLE_EQ(m.cc->money, 850);
+  EXPECT_EQ(m.cc->ammo.at("ts"), Ammo::of(6));
+
+  // "Next" hands the store over: it serves the second person, and its panel waits for them.
+  const PressPoint next = store_battle_point();
+  m.press(next.x, next.y);
+  EXPECT_EQ(m.t->screen(), "store");
+  ASSERT_TRUE(m.t->exists<store_handover>());
+  EXPECT_EQ(globals(*m.t).buyer_side, 1);
+  EXPECT_EQ(input_owner(*m.t), 1);
+  press_button(m, "ts");  // under the panel: nothing is bought
+  EXPECT_DOUBLE_EQ(m.cc->money2, 700);
+  m.press(layout::kHandoverX + layout::kHandoverKeyX + 20, layout::kHandoverY + layout::kHandoverKeyY + 20);
+  EXPECT_FALSE(m.t->exists<store_handover>());
+
+  press_button(m, "ts");
+  EXPECT_DOUBLE_EQ(m.cc->money2, 550);
+  EXPECT_DOUBLE_EQ(m.cc->money, 850);
+  EXPECT_EQ(m.cc->ammo2.at("ts"), Ammo::of(6));
+  EXPECT_EQ(m.cc->ammo.at("ts"), Ammo::of(6));
+  EXPECT_EQ(m.count_events("\"ev\":\"buy\",\"account\":\"money2\""), 1);
+  m.press(next.x, next.y);
+  EXPECT_EQ(m.t->screen(), "room_game");
 }
 
 }  // namespace

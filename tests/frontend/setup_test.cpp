@@ -1,11 +1,14 @@
 // The new game setup: its choices start afresh at every visit, the name rules, the match
-// controller made by accept, and the keyboard shutting out the other controls.
+// controller made by accept, the keyboard shutting out the other controls, and the second
+// player with their own name and colour.
 #include <gtest/gtest.h>
 
 #include "battle/cannoncontroller.h"
 #include "battle/globals.h"
+#include "battle/tank_body.h"
 #include "frontend/keyboard.h"
 #include "frontend/setup.h"
+#include "frontend/setup_opponent.h"
 #include "front_fixture.h"
 
 namespace korv::testing {
@@ -149,6 +152,77 @@ TEST(Setup, WhileTheKeyboardIsOpenOnlyTheNameFieldAnswers) {
   f.tap(400, 150);  // the field beeps and opens no second keyboard
   EXPECT_EQ(f->count<keyboard>(), 1);
   EXPECT_EQ(f.audio.count("play", "ui_beep"), beeps + 1 + 1);  // the key under wind, the field
+}
+
+TEST(Setup, ASecondPlayerHasTheirOwnNameAndNeverTheFirstPlayersColour) {
+  namespace P = player2_layout;
+  Front f("room_setup");
+  f.step();
+  auto tile_middle = [](int i) { return P::kTileLeft + P::kTileStep * i + P::kTileW / 2; };
+  const double tiles_y = P::kTileTop + P::kTileH / 2;
+  f.tap(523, 97);  // "Player 2"
+  ASSERT_TRUE(f->exists<player2_card>());
+  opponent_select& against = *f->first<opponent_select>();
+  EXPECT_EQ(against.opponent, Opponent::person);
+  EXPECT_EQ(f->keyboard_string, "Player 2") << "the card has the typed text";
+
+  // Typed through the same keyboard and rules; the first player's name is left alone.
+  f.tap(P::kFieldLeft + 20, P::kFieldTop + 20);
+  ASSERT_TRUE(f->exists<keyboard>());
+  f->keyboard_string.clear();
+  f.input.type(f.now(), "Bea  Two and more");
+  f.step();
+  EXPECT_EQ(against.names2, "Bea__Two_an");
+  EXPECT_EQ(f->first<player_name>()->names, "Player");
+  f->first<keyboard>()->close();
+  f.step();
+
+  const int refusals = f.audio.count("play", "noammo");
+  f.tap(tile_middle(0), tiles_y);  // navy, the first player's
+  EXPECT_EQ(against.tankcolor2, c_red);
+  EXPECT_EQ(f.audio.count("play", "noammo"), refusals + 1);
+  f.tap(tile_middle(1), tiles_y);  // yellow
+  EXPECT_EQ(against.tankcolor2, c_yellow);
+  f.hold(P::kOkX + 80, P::kOkY + 20, 2);
+  ASSERT_FALSE(f->exists<player2_card>());
+  EXPECT_EQ(f->keyboard_string, "Player") << "the first player's name has the buffer again";
+
+  // The first player takes yellow: the second moves on to the next colour free.
+  f.tap(389, 270);
+  EXPECT_EQ(f->first<color_select>()->tankcolor, c_yellow);
+  EXPECT_EQ(against.tankcolor2, c_red);
+  // The computer's level is not offered.
+  f.tap(360, 320);
+  EXPECT_EQ(globals(*f).dif, 1);
+
+  // Emptied, the name is "Player 2".
+  f.tap(523, 97);
+  f->keyboard_string.clear();
+  f.step();
+  f.hold(P::kOkX + 80, P::kOkY + 20, 2);
+  EXPECT_EQ(against.names2, "Player 2");
+
+  f.tap(kAcceptX, kButtonsY);
+  ASSERT_EQ(f.screen(), "room_game");
+  auto* cc = f->first<cannoncontroller>();
+  EXPECT_EQ(cc->opponent, Opponent::person);
+  EXPECT_EQ(cc->name, "Player");
+  EXPECT_EQ(cc->name2, "Player 2");
+  EXPECT_EQ(cc->tank_color2, c_red);
+  EXPECT_EQ(f->first<enemy>()->tint, c_red);
+}
+
+TEST(Setup, BackToTheComputerTheLevelAnswersAgain) {
+  Front f("room_setup");
+  f.step();
+  f.tap(523, 97);
+  f.hold(player2_layout::kOkX + 80, player2_layout::kOkY + 20, 2);
+  f.tap(377, 97);  // "Computer"
+  EXPECT_FALSE(f->exists<player2_card>());
+  f.tap(360, 320);  // easy
+  EXPECT_EQ(globals(*f).dif, 0);
+  f.tap(kAcceptX, kButtonsY);
+  EXPECT_EQ(f->first<cannoncontroller>()->opponent, Opponent::computer);
 }
 
 }  // namespace

@@ -75,6 +75,7 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
       {{"--simulate", "2", "--screen", "menu"}, "leave out --screen"},
       {{"--simulate", "2", "--record", "r.krec"}, "leave out --record"},
       {{"--jobs", "2"}, "--jobs goes with --simulate"},
+      {{"--opponent", "robot"}, "needs computer or person, not 'robot'"},
   };
   for (const Case& c : cases) {
     Options o;

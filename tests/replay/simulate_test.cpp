@@ -47,6 +47,23 @@ TEST(Simulate, AMatchPlaysToItsEndAndIsSummedUp) {
   EXPECT_NE(summary({m}, 1.0, 1).find("1 did not end"), std::string::npos);
 }
 
+TEST(Simulate, MatchesOfTwoPeopleAreSummedAsTheirsWhateverTheLevel) {
+  MatchResult m;
+  m.person_opponent = true;
+  m.difficulty = 2;
+  m.ended = true;
+  m.rounds = 3;
+  m.rounds_won[1] = 1;
+  m.rounds_won[2] = 2;
+  m.sides[1].weapons["ts"].shots = 4;
+  const std::string s = summary({m}, 1.0, 1);
+  for (const char* part : {"player 2 won", "people         1           0             1", "player 2's weapons\n",
+                           "player 2        4"})
+    EXPECT_NE(s.find(part), std::string::npos) << part << " in\n" << s;
+  EXPECT_EQ(s.find("hard"), std::string::npos);
+  EXPECT_EQ(s.find("computer"), std::string::npos);
+}
+
 TEST(Simulate, MatchesOnThreadsPlayAsTheyDoAlone) {
   // Games share nothing but the read-only art: side by side they must play exactly as
   // one after the other.

@@ -1,7 +1,8 @@
 // Whole autoplay matches over many seeds, every level and both wind settings, each from
-// start-up through the menus, the battles, the results and the store back to the menu.
-// Every battle must end, no turn may stick, the live objects stay bounded, and the match
-// log must account for every coin and every point of health.
+// start-up through the menus, the battles, the results and the store back to the menu, and
+// matches of two people (autoplay plays both). Every battle must end, no turn may stick,
+// the live objects stay bounded, the match log must account for every coin and every point
+// of health, and in a match of two the store serves both people at every visit.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -42,7 +43,7 @@ class MatchWatch {
     return state(g);
   }
 
-  int battles = 0, shots = 0, damages = 0, buys = 0, rounds = 0;
+  int battles = 0, shots = 0, damages = 0, buys = 0, rounds = 0, store_visits = 0;
   long frames_in_battle_max = 0, shot_gap_max = 0;
   std::set<std::string> weapons, stand_ins;  // weapons fired; those still without their own body
 
@@ -75,9 +76,23 @@ class MatchWatch {
     }
     if (is_event(l, "buy")) {
       ++buys;
+      ++visit_buys_[field(l, "account") == "money2" ? 1 : 0];
       if (!(before && is_event(*before, "money") && field(*before, "reason") == "buy" &&
             field(*before, "account") == field(l, "account")))
         return "a purchase took no money";
+      return "";
+    }
+    if (is_event(l, "match_start")) {
+      right_person_ = field(l, "driver2") == "person";
+      return "";
+    }
+    if (is_event(l, "screen")) {
+      // Leaving the store: a second person has shopped after the player.
+      if (in_store_ && right_person_ && (visit_buys_[0] == 0 || visit_buys_[1] == 0))
+        return "a store visit of two people where one did not shop";
+      in_store_ = field(l, "name") == "store";
+      if (in_store_) ++store_visits;
+      visit_buys_[0] = visit_buys_[1] = 0;
       return "";
     }
     if (is_event(l, "match_end")) {
@@ -115,8 +130,8 @@ class MatchWatch {
         return "money taken without a purchase";
       const double price = number(*after, "price");
       if (!near(-delta, price)) return "a purchase took other than its price";
-      // The store sells at a price the player can pay; the computer buys only with more.
-      if (computer ? !(tracked > price) : !(tracked >= price)) return "a purchase beyond the money";
+      // The store sells at a price a person can pay; the computer buys only with more.
+      if (computer && !right_person_ ? !(tracked > price) : !(tracked >= price)) return "a purchase beyond the money";
     } else if (reason == "battle_start") {
       if (delta != 1200) return "a battle's stake is not 1200";
       if (started_[computer ? 1 : 0]++) return "a side was paid its stake twice in one battle";
@@ -186,6 +201,8 @@ class MatchWatch {
   Handle account_ = noone, battle_ = noone;
   double money_ = 0, money2_ = 0, thealth_ = 100, ehealth_ = 100;
   bool in_battle_ = false, began_ = false;
+  bool right_person_ = false, in_store_ = false;
+  int visit_buys_[2] = {0, 0};
   long battle_frames_ = 0, since_shot_ = 0;
   int started_[2] = {0, 0};
   int first_live_ = -1;
@@ -226,6 +243,8 @@ MatchRun play_match(std::uint64_t seed, app::AutoplayMatch match, double health 
   }
   if (run.fault.empty() && run.watch.rounds != match.rounds)
     run.fault = std::to_string(run.watch.rounds) + " rounds played of " + std::to_string(match.rounds);
+  if (run.fault.empty() && screen.empty() && run.watch.store_visits != match.rounds - 1)
+    run.fault = std::to_string(run.watch.store_visits) + " store visits in " + std::to_string(match.rounds) + " rounds";
   return run;
 }
 
@@ -273,6 +292,11 @@ TEST(MatchSoak, EveryMatchEndsAndItsLogAccountsForMoneyAndHealth) {
       for (int s = 0; s < seeds; ++s)
         jobs.push_back({level, 1000 + static_cast<std::uint64_t>(100 * level + 10 * wind + s),
                         {3, level, wind, s % 2 == 0}, 12, "", s % 2 == 0 ? "buying one of each" : "", {}});
+    // Two people: a lone battle at full health, and a whole match of short battles.
+    jobs.push_back({level, 700 + static_cast<std::uint64_t>(level), {1, level, level % 2, true, true}, 100,
+                    "room_game", "two people, a lone battle at full health", {}});
+    jobs.push_back({level, 1500 + static_cast<std::uint64_t>(level), {3, level, 1 - level % 2, level == 1, true}, 12,
+                    "", "two people", {}});
   }
   run_jobs(static_cast<int>(jobs.size()), [&](int i) {
     Job& j = jobs[static_cast<std::size_t>(i)];
