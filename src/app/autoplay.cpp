@@ -5,6 +5,7 @@
 
 #include "battle/cannoncontroller.h"
 #include "battle/globals.h"
+#include "battle/tank_body.h"
 #include "battle/turn.h"
 #include "between_rounds/autoplay.h"
 #include "between_rounds/layout.h"
@@ -16,7 +17,6 @@
 #include "player/controls.h"
 #include "player/pause.h"
 #include "player/selector.h"
-#include "battle/tank_body.h"
 
 namespace korv::app {
 

@@ -1,9 +1,9 @@
 #include "arsenal/bouncers.h"
 
-#include "battle/tank_body.h"
 #include "arsenal/kinds.h"
 #include "arsenal/puffs.h"
 #include "battle/launch.h"
+#include "battle/tank_body.h"
 #include "runtime/audio.h"
 #include "runtime/math.h"
 #include "runtime/random.h"

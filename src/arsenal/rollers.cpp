@@ -1,9 +1,9 @@
 #include "arsenal/rollers.h"
 
-#include "battle/tank_body.h"
 #include "arsenal/kinds.h"
 #include "battle/effects.h"
 #include "battle/launch.h"
+#include "battle/tank_body.h"
 #include "runtime/audio.h"
 #include "runtime/game.h"
 #include "terrain/ground.h"

@@ -4,8 +4,8 @@
 #include "battle/cannoncontroller.h"
 #include "battle/globals.h"
 #include "battle/hud.h"
-#include "battle/turn.h"
 #include "battle/tank_body.h"
+#include "battle/turn.h"
 #include "runtime/game.h"
 #include "runtime/random.h"
 

@@ -4,9 +4,9 @@
 #include <iterator>
 #include <map>
 
-#include "battle/turn.h"
 #include "battle/globals.h"
 #include "battle/tank_body.h"
+#include "battle/turn.h"
 #include "runtime/game.h"
 
 namespace korv {

@@ -6,12 +6,12 @@
 
 #include "battle/cannoncontroller.h"
 #include "battle/globals.h"
-#include "battle/tank_body.h"
 #include "battle/hud.h"
-#include "runtime/canvas.h"
+#include "battle/tank_body.h"
 #include "player/control_touch.h"
 #include "player/controls.h"
 #include "runtime/assets.h"
+#include "runtime/canvas.h"
 #include "runtime/math.h"
 
 namespace korv {

@@ -5,14 +5,13 @@
 
 #include "arsenal/registry.h"
 #include "battle/globals.h"
-#include "battle/tank_body.h"
 #include "battle/hud.h"
+#include "battle/tank_body.h"
 #include "battle/turn.h"
 #include "fx/effects.h"
 #include "player/control_touch.h"
 #include "player/controls.h"
 #include "player/selector.h"
-#include "player/person_driver.h"
 #include "runtime/assets.h"
 #include "runtime/math.h"
 

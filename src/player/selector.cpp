@@ -6,8 +6,8 @@
 #include "arsenal/registry.h"
 #include "battle/cannoncontroller.h"
 #include "battle/globals.h"
-#include "player/control_touch.h"
 #include "battle/tank_body.h"
+#include "player/control_touch.h"
 #include "runtime/assets.h"
 
 namespace korv {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "battle/tank_body.h"
 #include "battle/cannoncontroller.h"
 #include "battle/globals.h"
 #include "battle/room_game.h"
+#include "battle/tank_body.h"
 #include "battle/turn.h"
 #include "runtime/math.h"
 #include "support/test_game.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "battle/tank_body.h"
 #include "battle/explosion.h"
 #include "battle/globals.h"
 #include "battle/room_game.h"
+#include "battle/tank_body.h"
 #include "battle/turn.h"
 #include "support/test_game.h"
 #include "terrain/ground.h"

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "battle/tank_body.h"
 #include "battle/cannoncontroller.h"
 #include "battle/explosion.h"
 #include "battle/globals.h"
 #include "battle/hud.h"
+#include "battle/tank_body.h"
 #include "frontend/screens.h"
 #include "platform/shared_assets.h"
 #include "player/duel_fixture.h"

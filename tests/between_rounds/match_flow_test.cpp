@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "battle/tank_body.h"
 #include "ai/enemy_per.h"
 #include "arsenal/registry.h"
 #include "battle/cannoncontroller.h"
 #include "battle/globals.h"
+#include "battle/tank_body.h"
 #include "between_rounds/autoplay.h"
 #include "between_rounds/scores.h"
 #include "between_rounds/store.h"

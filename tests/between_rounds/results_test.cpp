@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "battle/tank_body.h"
 #include "ai/enemy_per.h"
+#include "battle/tank_body.h"
 #include "between_rounds/autoplay.h"
 #include "between_rounds/message_exit.h"
 #include "match_fixture.h"

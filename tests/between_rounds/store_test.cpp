@@ -5,11 +5,11 @@
 #include "ai/enemy_per.h"
 #include "arsenal/registry.h"
 #include "battle/turn.h"
-#include "between_rounds/layout.h"
 #include "between_rounds/autoplay.h"
+#include "between_rounds/layout.h"
 #include "frontend/config.h"
-#include "runtime/services.h"
 #include "match_fixture.h"
+#include "runtime/services.h"
 
 namespace korv {
 namespace {

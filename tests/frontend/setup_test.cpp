@@ -6,10 +6,10 @@
 #include "battle/cannoncontroller.h"
 #include "battle/globals.h"
 #include "battle/tank_body.h"
+#include "front_fixture.h"
 #include "frontend/keyboard.h"
 #include "frontend/setup.h"
 #include "frontend/setup_opponent.h"
-#include "front_fixture.h"
 
 namespace korv::testing {
 namespace {
