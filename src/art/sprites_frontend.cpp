@@ -239,6 +239,16 @@ void panel(Assets& a, const char* name, Fn slots) {
   }).add_to(a);
 }
 
+// The highlight of a chosen strip or tile, w x h: a glowing gold frame over a faint wash.
+void gold_frame(Assets& a, const char* name, int w, int h) {
+  SpriteBuilder(name, w, h).bbox(0, 0, w - 2, h - 1).paint([w, h](Painter& p, int) {
+    p.push_layer();
+    p.round_rect_outline(1.5, 1.5, w - 3, h - 3, 8, 3, Fill(kGold));
+    p.round_rect(3, 3, w - 6, h - 6, 7, Fill(ink(255, 220, 110, 70)));
+    p.pop_layer(Fx{}.outlined(ink(120, 76, 10), 1).glowing(ink(255, 210, 90, 150), 2));
+  }).add_to(a);
+}
+
 void paint_setup(Assets& a) {
   panel(a, "spr_options_arka", [](Painter& p) {
     const double ox = 108, oy = 40;
@@ -258,12 +268,7 @@ void paint_setup(Assets& a) {
   }).add_to(a);
 
   // The chosen opponent's tile: a gold frame like the level's.
-  SpriteBuilder("spr_opponent_select", 137, 42).bbox(0, 0, 135, 41).paint([](Painter& p, int) {
-    p.push_layer();
-    p.round_rect_outline(1.5, 1.5, 133, 39, 8, 3, Fill(kGold));
-    p.round_rect(3, 3, 130, 36, 7, Fill(ink(255, 220, 110, 70)));
-    p.pop_layer(Fx{}.outlined(ink(120, 76, 10), 1).glowing(ink(255, 210, 90, 150), 2));
-  }).add_to(a);
+  gold_frame(a, "spr_opponent_select", 137, 42);
 
   // The computer's face on its tile: a little screen on a stand, its eyes lit.
   make_sprite(a, "spr_computer_icon", 34, 30, 1, 17, 15, [](Painter& p, int) {
@@ -317,12 +322,7 @@ void paint_setup(Assets& a) {
     p.pop_layer(Fx{}.outlined(kInkOutline, 1.1));
   });
 
-  SpriteBuilder("spr_dif_select", 86, 48).bbox(0, 0, 84, 47).paint([](Painter& p, int) {
-    p.push_layer();
-    p.round_rect_outline(1.5, 1.5, 83, 45, 8, 3, Fill(kGold));
-    p.round_rect(3, 3, 80, 42, 7, Fill(ink(255, 220, 110, 70)));
-    p.pop_layer(Fx{}.outlined(ink(120, 76, 10), 1).glowing(ink(255, 210, 90, 150), 2));
-  }).add_to(a);
+  gold_frame(a, "spr_dif_select", 86, 48);
 
   // The wind toggle: a grey key when off, a green one with the wind blowing when on.
   SpriteBuilder("spr_gamewind", 36, 36, 2).bbox_full().paint([](Painter& p, int frame) {
