@@ -1,6 +1,6 @@
 // One game on every platform: the desktop build and the browser's build (run by Node) play
 // the same whole autoplay matches, every level with wind on and off and both store rules,
-// and must write the same match log, byte for byte, and the same recording. A recording
+// and two matches of two people, and must write the same match log, byte for byte, and the same recording. A recording
 // made by either then replays on the other, and so does the match kept with the tests.
 //
 //   node node_parity.mjs DESKTOP_BINARY NODE_BUILD_JS OUT_DIR [KEPT_RECORDING]
@@ -63,6 +63,10 @@ for (const difficulty of [0, 1, 2])
       for (let again = 0; again < 2; ++again)
         matches.push({ name: `seed${seed}-d${difficulty}-w${wind}-${buy}`, args: ['--headless', '--autoplay', '--rounds', '3',
           '--seed', String(seed++), '--difficulty', String(difficulty), '--wind', String(wind), '--autoplay-buy', buy] });
+// Two people on one device, autoplay playing both, with wind off and on.
+for (const wind of [0, 1])
+  matches.push({ name: `seed${seed}-people-w${wind}`, args: ['--headless', '--autoplay', '--rounds', '3', '--opponent', 'person',
+    '--seed', String(seed++), '--wind', String(wind)] });
 
 const failures = [];
 const read = (f) => (fs.existsSync(path.join(out, f)) ? fs.readFileSync(path.join(out, f)) : null);
