@@ -75,7 +75,9 @@ void volley_launcher::fire(int shot) {
   // player's, unless a second person plays the right tank and it is their shot.
   const int side = person_opponent(game()) ? shooting_side(game()) : kLeft;
   const PersonControls aim = person_controls(g, side);
-  const double dir = (computer_ ? g.dir : aim.angle) + o.dir;
+  // The right-hand person's volley spreads as the player's does, turned to face left.
+  const double facing = side == kRight ? -1 : 1;
+  const double dir = computer_ ? g.dir + o.dir : aim.angle + facing * o.dir;
   const double spd = computer_ ? g.pwr - o.speed : aim.charge + o.speed;
   shoot(game(), fires_, xstart, ystart, dir, spd);
   // The fire control already made the first shot's sound and smoke.

@@ -27,7 +27,9 @@ class five_shot : public tree_shot {
 
 // A volley launcher: five shots from its creation point, at its updates 1, 20, 40, 60 and
 // 80, each aimed with the aim of that moment plus the offsets of its number; removed one
-// frame after its 100th update. It has no flight and is not drawn.
+// frame after its 100th update. It has no flight and is not drawn. A person's volley
+// follows the aim of the person who fired it; the right-hand person's direction offsets
+// are turned round, so that it spreads as the player's does, facing left.
 class volley_launcher : public weapon_body {
  public:
   int updates = 0;  // the volley clock `gun` is updates * 0.05

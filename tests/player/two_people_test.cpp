@@ -204,7 +204,8 @@ TEST(TwoPeople, ARightPersonsVolleyFollowsTheirAim) {
   p.t.step();
   p.tap(kFire);
   ASSERT_NE(p.t->first<machine_gunt>(), nullptr);
-  // The second round of the five leaves 20 updates on, at their angle + 2.
+  // The second round of the five leaves 20 updates on, at their angle turned 2 degrees
+  // up, as the player's turns up: 138.
   std::vector<Handle> seen;
   bool found = false;
   for (int f = 0; f < 40 && !found; ++f) {
@@ -213,7 +214,7 @@ TEST(TwoPeople, ARightPersonsVolleyFollowsTheirAim) {
       if (s->speed() > 0 && std::find(seen.begin(), seen.end(), s->id()) == seen.end()) {
         seen.push_back(s->id());
         if (seen.size() == 2) {
-          EXPECT_NEAR(s->direction(), 142, 1.0);
+          EXPECT_NEAR(s->direction(), 138, 1.0);
           found = true;
         }
       }
