@@ -22,7 +22,6 @@ namespace {
 
 constexpr std::size_t kNameLength = 11;
 
-
 bool within(double v, double lo, double hi) { return v >= lo && v <= hi; }
 
 struct DifficultyChoice {
@@ -52,6 +51,11 @@ std::string match_name(const std::string& typed, const std::string& empty) {
   for (char& ch : s)
     if (ch == ' ') ch = '_';
   return s;
+}
+
+std::string typing_cursor(const Instance& self) {
+  const long half_seconds = std::lround(self.game().current_time() / 500.0);
+  return half_seconds % 2 == 1 || self.input().any_key ? "|" : "";
 }
 
 bool setup_busy(const Instance& self) { return self.game().exists<keyboard>() || self.game().exists<player2_card>(); }
@@ -95,8 +99,7 @@ void player_name::refresh() {
   buffer = cut_name(buffer);  // whatever was typed beyond the limit is lost
   names = match_name(buffer);
   typed = buffer;
-  const long half_seconds = std::lround(game().current_time() / 500.0);
-  cursor = half_seconds % 2 == 1 || input().any_key ? "|" : "";
+  cursor = typing_cursor(*this);
 }
 
 void player_name::on_step() {

@@ -94,6 +94,9 @@ class newgame_accept : public newgame_button {
 std::string match_name(const std::string& typed, const std::string& empty = "Player");
 // The typed text cut to its first 11 characters.
 std::string cut_name(const std::string& typed);
+// A name field's cursor: "|" for half a second, nothing for the next half, and "|" while a
+// key of a hardware keyboard is held.
+std::string typing_cursor(const Instance& self);
 
 struct TankColorChoice {
   Color color;

@@ -32,11 +32,6 @@ void draw_preview(Instance& self, double x, double y, double scale, Color c, dou
   canvas.sprite(self.assets().sprite("spr_tank"), 0, x, y, scale, scale, 0, c, alpha);
 }
 
-std::string cursor_of(const Instance& self) {
-  const long half_seconds = std::lround(self.game().current_time() / 500.0);
-  return half_seconds % 2 == 1 || self.input().any_key ? "|" : "";
-}
-
 }  // namespace
 
 int tank_colour_index(Color c) {
@@ -118,12 +113,8 @@ void player2_card::on_create() {
 }
 
 void player2_card::on_destroy() {
-  std::string& buffer = game().keyboard_string;
-  if (auto* sel = game().first<opponent_select>()) {
-    sel->typed2 = cut_name(buffer);
-    sel->names2 = match_name(buffer, "Player 2");
-  }
-  buffer = first_typed_;
+  take_typed();
+  game().keyboard_string = first_typed_;
   game().destroy_all<keyboard>();
 }
 
@@ -169,10 +160,16 @@ void player2_card::on_step() {
       }
     }
   }
-  std::string& buffer = g.keyboard_string;
-  buffer = cut_name(buffer);
-  sel->typed2 = buffer;
-  sel->names2 = match_name(buffer, "Player 2");
+  take_typed();
+}
+
+void player2_card::take_typed() {
+  std::string& buffer = game().keyboard_string;
+  buffer = cut_name(buffer);  // whatever was typed beyond the limit is lost
+  if (auto* sel = game().first<opponent_select>()) {
+    sel->typed2 = buffer;
+    sel->names2 = match_name(buffer, "Player 2");
+  }
 }
 
 void player2_card::on_draw() {
@@ -194,13 +191,8 @@ void player2_card::on_draw() {
   draw_front_text(*this, kX + 24, kFieldTop + 10, "Name");
   draw_front_text(*this, kX + 24, kTileTop + 12, "Tank");
   // Again here: keys made after the card type into the buffer later in the frame.
-  std::string& buffer = g.keyboard_string;
-  buffer = cut_name(buffer);
-  if (sel) {
-    sel->typed2 = buffer;
-    sel->names2 = match_name(buffer, "Player 2");
-  }
-  draw_front_text(*this, kFieldLeft + 6, kFieldTop + 10, buffer + cursor_of(*this));
+  take_typed();
+  draw_front_text(*this, kFieldLeft + 6, kFieldTop + 10, g.keyboard_string + typing_cursor(*this));
 
   const auto* colour = g.first<color_select>();
   const Color first = colour ? colour->tankcolor : kTankColors[0].color;

@@ -50,6 +50,7 @@ class player2_card : public Instance {
   void on_destroy() override;  // gives the buffer back
 
  private:
+  void take_typed();  // the second player's name from the buffer, cut to its length
   std::string first_typed_;  // the first player's name, kept while the card has the buffer
   int ok_pressed_ = 0;
 };
