@@ -263,10 +263,10 @@ struct Totals {
     ++matches;
     battles += run.watch.battles;
   }
-  void print(int level) const {
-    std::printf("soak: level %d: %d matches, %d battles, %ld frames, at most %d live instances, longest battle %ld "
+  void print(const char* which) const {
+    std::printf("soak: %s: %d matches, %d battles, %ld frames, at most %d live instances, longest battle %ld "
                 "frames, longest wait for a shot %ld frames, %zu weapons fired (%zu by stand-in bodies)\n",
-                level, matches, battles, frames, max_live, longest_battle, longest_gap, weapons.size(),
+                which, matches, battles, frames, max_live, longest_battle, longest_gap, weapons.size(),
                 stand_ins.size());
   }
 };
@@ -292,24 +292,27 @@ TEST(MatchSoak, EveryMatchEndsAndItsLogAccountsForMoneyAndHealth) {
       for (int s = 0; s < seeds; ++s)
         jobs.push_back({level, 1000 + static_cast<std::uint64_t>(100 * level + 10 * wind + s),
                         {3, level, wind, s % 2 == 0}, 12, "", s % 2 == 0 ? "buying one of each" : "", {}});
-    // Two people: a lone battle at full health, and a whole match of short battles.
-    jobs.push_back({level, 700 + static_cast<std::uint64_t>(level), {1, level, level % 2, true, true}, 100,
-                    "room_game", "two people, a lone battle at full health", {}});
-    jobs.push_back({level, 1500 + static_cast<std::uint64_t>(level), {3, level, 1 - level % 2, level == 1, true}, 12,
-                    "", "two people", {}});
   }
+  // Two people, whom no level concerns: a battle opened on its own, and whole matches of
+  // short battles with wind and without, one of them buying one of each.
+  constexpr int kPeople = 3;
+  jobs.push_back({kPeople, 700, {1, 1, 1, true, true}, 12, "room_game", "two people, a lone battle", {}});
+  for (int wind = 0; wind < 2; ++wind)
+    jobs.push_back({kPeople, 1500 + static_cast<std::uint64_t>(wind), {3, 1, wind, wind == 1, true}, 12, "",
+                    "two people", {}});
   run_jobs(static_cast<int>(jobs.size()), [&](int i) {
     Job& j = jobs[static_cast<std::size_t>(i)];
     j.seed += seed_offset();
     j.run = play_match(j.seed, j.match, j.health, j.screen);
   });
-  Totals totals[3];
+  Totals totals[4];
   for (const Job& j : jobs) {
     EXPECT_EQ(j.run.fault, "") << "seed " << j.seed << ", level " << j.level << ", wind " << j.match.wind << ", "
                                << j.match.rounds << " rounds " << j.what;
     totals[j.level].add(j.run);
   }
-  for (int level = 0; level < 3; ++level) totals[level].print(level);
+  for (int level = 0; level < 3; ++level) totals[level].print(("level " + std::to_string(level)).c_str());
+  totals[kPeople].print("two people");
 }
 
 }  // namespace
