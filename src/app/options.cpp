@@ -89,6 +89,8 @@ const std::vector<OptionSpec>& option_table() {
          o.autoplay_buy = v;
          return std::string();
        }},
+      {"--no-save", nullptr, "the window neither reads nor writes the remembered settings and match",
+       [](Options& o, const std::string&) { o.no_save = true; return std::string(); }, false},
       {"--help", nullptr, "show this help", [](Options& o, const std::string&) { o.help = true; return std::string(); },
        false},
       {"--version", nullptr, "show the version",

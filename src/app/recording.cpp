@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "frontend/remembered.h"
 #include "runtime/rules_version.h"
 
 namespace korv::app {
@@ -13,7 +14,8 @@ namespace korv::app {
 namespace {
 
 constexpr std::string_view kKind = "korvinelda-recording ";
-constexpr int kFormat = 2;
+constexpr int kFormat = 3;  // 3 adds the settings to the head and the pad to the input
+constexpr int kOldestFormat = 2;
 constexpr long kMarkEvery = 180;  // 3 s at 60 frames a second
 // A sync waits for the disk, which a frame cannot always afford: a power cut may cost the
 // last seconds of a recording, never its consistency.
@@ -97,7 +99,8 @@ bool load_recording(const std::string& path, Recording& out, std::string& error)
     return false;
   }
   int format = 0;
-  if (number(std::string_view(line).substr(kKind.size()), format) != std::errc() || format != kFormat) {
+  if (number(std::string_view(line).substr(kKind.size()), format) != std::errc() || format < kOldestFormat ||
+      format > kFormat) {
     error = "'" + path + "' is a kind of recording this build does not read (" + line + "; it reads format " +
             std::to_string(kFormat) + ")";
     return false;
@@ -134,6 +137,13 @@ bool load_recording(const std::string& path, Recording& out, std::string& error)
       return bad("'arg' or 'online' was expected here");
     }
   }
+  // The settings, each of the game's own and with a value the game allows, then the frames.
+  static const SettingsStore known = [] {
+    SettingsStore s;
+    s.define(game_setting_keys());
+    return s;
+  }();
+  bool in_head = true;
 
   // The frames, taken in as each mark vouches for them.
   std::vector<InputFrame> input;
@@ -152,6 +162,14 @@ bool load_recording(const std::string& path, Recording& out, std::string& error)
     }
     if (r.complete) return bad("a line after the end");
     auto [word, rest] = split(line);
+    if (word == "setting") {
+      auto [key, written] = split(rest);
+      if (!in_head || !known.valid(std::string(key), std::string(written)) || rest.find(' ') == std::string_view::npos)
+        return bad("a bad setting");
+      r.settings.emplace_back(key, written);
+      continue;
+    }
+    in_head = false;
     if (word == "t") {
       auto [frame, hex] = split(rest);
       long f = 0;
@@ -222,11 +240,13 @@ bool TraceDigest::pending(long& frame, std::uint64_t& digest) const {
   return open_;
 }
 
-void RecordingWriter::begin(std::uint64_t seed, const std::vector<std::string>& args, bool online) {
+void RecordingWriter::begin(std::uint64_t seed, const std::vector<std::string>& args, bool online,
+                            const std::vector<std::pair<std::string, std::string>>& settings) {
   piece_ = std::string(kKind) + std::to_string(kFormat) + "\nrules " + std::to_string(kRulesVersion) + "\nseed " +
            std::to_string(seed) + "\n";
   for (const std::string& a : args) piece_ += "arg " + a + "\n";
   piece_ += online ? "online 1\n" : "online 0\n";
+  for (const auto& [key, value] : settings) piece_ += "setting " + key + " " + value + "\n";
   commit();
 }
 

@@ -8,6 +8,7 @@
 //   seed 42
 //   arg --autoplay            one line per recorded command-line word
 //   online 0
+//   setting rounds 5          the remembered settings the game started with, one a line
 // then, frame by frame:
 //   <frame> <input>           a frame whose input changed (see runtime/input_log.h)
 //   t <frame> <digest>        the digest of that frame's match-log lines, 16 hex digits
@@ -38,6 +39,7 @@ struct Recording {
   std::uint64_t seed = 0;
   std::vector<std::string> args;
   bool online = false;
+  std::vector<std::pair<std::string, std::string>> settings;  // (key, value as written)
   std::vector<InputFrame> input;                        // frames before `frames`
   std::vector<std::pair<long, std::uint64_t>> digests;  // frames with log lines, in order
   long frames = 0;       // frames it holds in full: its end's, or its last mark's when cut
@@ -77,7 +79,8 @@ class RecordingWriter {
  public:
   explicit RecordingWriter(OutputFile& file) : file_(file), digest_([this](long f, std::uint64_t h) { digest(f, h); }) {}
 
-  void begin(std::uint64_t seed, const std::vector<std::string>& args, bool online);
+  void begin(std::uint64_t seed, const std::vector<std::string>& args, bool online,
+             const std::vector<std::pair<std::string, std::string>>& settings);
   void frame(long frame, const std::string& input_line);  // as frame `frame` starts
   void log_line(const std::string& line);                  // the match log, as it comes
   // The game stopped after `frames` frames: the end, written and synced. False on any

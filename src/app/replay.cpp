@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "frontend/remembered.h"
+
 namespace korv::app {
 
 bool replay_options(const Options& cl, const Recording& rec, Options& out, std::string& error) {
@@ -55,12 +57,17 @@ void ReplaySession::attach(Game& game, OutputFile* record) {
     // A replay opens no pages and shows no banner: it only watches.
     s.links = nullptr;
     s.ads = nullptr;
+    // The remembered settings preset the setup: a replay starts from the same ones.
+    remember_in(game, nullptr);
+    for (const auto& [key, value] : replaying_->settings) remembered(game).assign(key, value);
     game.trace().listen([this](const std::string& l) { digest_.line(l); });
     return;
   }
   record_ = record;
   writer_.emplace(*record);
-  writer_->begin(options_.seed ? *options_.seed : 0, options_.recorded_args, online);
+  std::vector<std::pair<std::string, std::string>> settings;
+  for (const SettingKey& k : game_setting_keys()) settings.emplace_back(k.name, remembered(game).text(k.name));
+  writer_->begin(options_.seed ? *options_.seed : 0, options_.recorded_args, online, settings);
   game.trace().listen([this](const std::string& l) { writer_->log_line(l); });
 }
 

@@ -12,9 +12,11 @@
 #include "app/replay.h"
 #include "app/simulate.h"
 #include "app/stop_signals.h"
+#include "frontend/remembered.h"
 #include "frontend/screens.h"
 #include "frontend/setup.h"
 #include "platform/download.h"
+#include "platform/kept_text.h"
 #include "platform/main_loop.h"
 #include "platform/services.h"
 #include "platform/sdl_audio.h"
@@ -82,8 +84,9 @@ class DownloadedRecording final : public RecordingKeeper {
 using Loop = std::function<void(Game&, const platform::LoopConfig&)>;
 
 // Everything after the backends: the game, its screens, its files and the loop. `caught`
-// answers the signal that stopped the run, or 0.
-int play(const Options& o, const Backends& b, ReplaySession& session, const Loop& loop,
+// answers the signal that stopped the run, or 0. `kept`: the settings kept between runs,
+// when the game remembers them (else it keeps its own).
+int play(const Options& o, const Backends& b, ReplaySession& session, SettingsStore* kept, const Loop& loop,
          const std::function<int()>& caught) {
   const std::uint64_t seed = o.seed ? *o.seed : fresh_seed();
   // Autoplay stands between the device's (or the recording's) input and the game.
@@ -100,6 +103,7 @@ int play(const Options& o, const Backends& b, ReplaySession& session, const Loop
   preset_setup(o, game);
   // Headless runs are tools: they stay offline and open nothing.
   if (!o.headless) platform::install_desktop_services(game);
+  remember_in(game, kept);
   if (!o.screen.empty()) {
     std::vector<std::string> names = game.screen_names();
     if (std::find(names.begin(), names.end(), o.screen) == names.end()) {
@@ -152,7 +156,7 @@ int run_headless(const Options& o, ReplaySession& session) {
   NoInput input;
   Backends b{&assets, &canvas, &audio, session.input(&input)};
   StopSignals signals;
-  return play(o, b, session, [](Game& g, const platform::LoopConfig& cfg) { platform::run_headless(g, cfg); },
+  return play(o, b, session, nullptr, [](Game& g, const platform::LoopConfig& cfg) { platform::run_headless(g, cfg); },
               [&] { return signals.caught(); });
 }
 
@@ -167,7 +171,18 @@ bool have_display() {
   return asked && d == asked;
 }
 
-int run_windowed(const Options& o, ReplaySession& session) {
+// The settings a player's window keeps between runs: the game's and the window's own.
+// `storage` is where; none keeps them for this run only.
+void keep_settings(SettingsStore& kept, std::unique_ptr<platform::KeptText>& storage) {
+  kept.define(game_setting_keys());
+  kept.define(platform::window_keys());
+  std::string problem;
+  storage = platform::KeptText::open(platform::UserDir::Config, "settings", 16 * 1024, problem);
+  if (!storage) std::fprintf(stderr, "korvinelda: nowhere to keep the settings: %s\n", problem.c_str());
+  kept.keep_in(storage.get());
+}
+
+int run_windowed(const Options& o, ReplaySession& session, bool remember) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || !have_display()) {
     std::fprintf(stderr, "korvinelda: no display to open the window on; --headless runs without one\n");
     SDL_Quit();
@@ -175,8 +190,12 @@ int run_windowed(const Options& o, ReplaySession& session) {
   }
   int code = 1;
   {
+    SettingsStore kept;
+    std::unique_ptr<platform::KeptText> storage;
+    if (remember) keep_settings(kept, storage);
     std::string error;
-    std::unique_ptr<platform::Window> window = platform::Window::open("Korvinelda", error);
+    std::unique_ptr<platform::Window> window =
+        platform::Window::open("Korvinelda", remember ? platform::placement_from(kept) : platform::WindowPlacement{}, error);
     if (!window) {
       std::fprintf(stderr, "korvinelda: cannot open the window: %s\n", error.c_str());
     } else {
@@ -184,8 +203,17 @@ int run_windowed(const Options& o, ReplaySession& session) {
       Canvas canvas(window->backend());
       platform::SdlAudio audio(assets);
       platform::SdlInput input;
-      input.on_fullscreen_key([&] { window->toggle_fullscreen(); });
-      input.on_window_change([&] { window->invalidate(); });
+      auto placed = [&] {
+        if (remember) platform::note_placement(window->handle(), kept);
+      };
+      input.on_fullscreen_key([&] {
+        window->toggle_fullscreen();
+        placed();
+      });
+      input.on_window_change([&] {
+        window->invalidate();
+        placed();
+      });
       if (window->draws_itself()) {
         platform::Window& w = *window;
         input.map_points([&w](float x, float y) { return w.to_logical(x, y); },
@@ -193,8 +221,12 @@ int run_windowed(const Options& o, ReplaySession& session) {
       }
       Backends b{&assets, &canvas, &audio, session.input(&input)};
       code = play(
-          o, b, session, [&](Game& g, const platform::LoopConfig& cfg) { platform::run_window(g, canvas, input, cfg); },
+          o, b, session, remember ? &kept : nullptr,
+          [&](Game& g, const platform::LoopConfig& cfg) { platform::run_window(g, canvas, input, cfg); },
           [] { return 0; });
+      // The window closes: whatever changed last is written now.
+      placed();
+      kept.save();
     }
   }
   SDL_Quit();
@@ -226,7 +258,10 @@ int run(const Options& command_line) {
   // A recording keeps the seed the game really ran with.
   if (!o.record.empty() && !o.seed) o.seed = fresh_seed();
   ReplaySession session(o, replaying ? &recording : nullptr);
-  return o.headless ? run_headless(o, session) : run_windowed(o, session);
+  // Only a player's window remembers: tools (headless runs, replays, autoplay) and
+  // --no-save neither read nor write what the player left.
+  const bool remember = !o.no_save && !replaying && !o.autoplay;
+  return o.headless ? run_headless(o, session) : run_windowed(o, session, remember);
 }
 
 }  // namespace korv::app

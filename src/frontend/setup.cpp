@@ -9,6 +9,7 @@
 #include "frontend/backdrop.h"
 #include "frontend/front_text.h"
 #include "frontend/keyboard.h"
+#include "frontend/remembered.h"
 #include "runtime/assets.h"
 #include "runtime/audio.h"
 #include "runtime/canvas.h"
@@ -78,7 +79,7 @@ void options_arka::on_draw() {
 
 void player_name::on_create() {
   depth = 5;
-  game().keyboard_string = "Player";
+  game().keyboard_string = setup_choices(game()).name;
   cursor.clear();
 }
 
@@ -117,9 +118,8 @@ void round_select::on_create() {
   set_sprite("spr_setup_select");
   image_speed = 0;
   image_index = 0;
-  x = 425;
   y = 185;
-  gameround = setup_presets(game()).rounds.value_or(10);
+  gameround = setup_presets(game()).rounds.value_or(setup_choices(game()).rounds);
   visible = false;
   for (const RoundChoice& r : kRoundChoices)
     if (r.rounds == gameround) {
@@ -148,9 +148,10 @@ void color_select::on_create() {
   set_sprite("spr_setup_select");
   image_speed = 0;
   image_index = 1;
-  x = 309;
+  const TankColorChoice& chosen = kTankColors[setup_choices(game()).colour];
+  x = chosen.left;
   y = 246;
-  tankcolor = kTankColors[0].color;
+  tankcolor = chosen.color;
 }
 
 void color_select::on_step() {
@@ -184,7 +185,7 @@ void dif_select::on_create() {
   set_sprite("spr_dif_select");
   image_speed = 0;
   y = 304;
-  const int dif = setup_presets(game()).difficulty.value_or(1);
+  const int dif = setup_presets(game()).difficulty.value_or(setup_choices(game()).dif);
   globals(*this).dif = dif;
   x = kDifficulties[std::clamp(dif, 0, 2)].highlight_x;
 }
@@ -222,7 +223,7 @@ void gamewind::on_create() {
   depth = 8;
   set_sprite("spr_gamewind");
   image_speed = 0;
-  const int wind = setup_presets(game()).wind.value_or(0) == 1 ? 1 : 0;
+  const int wind = setup_presets(game()).wind.value_or(setup_choices(game()).wind) == 1 ? 1 : 0;
   image_index = wind;
   globals(*this).wind = wind;
 }

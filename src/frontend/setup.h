@@ -1,7 +1,8 @@
 // The new game setup `room_setup`: the player's name (typed on the on-screen or a hardware
 // keyboard), the number of rounds, the tank colour, the difficulty and the wind, then back
-// to the menu or on to the first battle. Every choice starts afresh at every visit, from
-// the defaults or from what the command line preset.
+// to the menu or on to the first battle. The screen opens on what the command line preset,
+// else on the choices the last match started with, which the game remembers between runs
+// (frontend/remembered.h).
 #pragma once
 #include <optional>
 #include <string>

@@ -1,10 +1,11 @@
-// The new game setup: its choices start afresh at every visit, the name rules, the match
+// The new game setup: it opens on the last choices made, the name rules, the match
 // controller made by accept, and the keyboard shutting out the other controls.
 #include <gtest/gtest.h>
 
 #include "battle/cannoncontroller.h"
 #include "battle/globals.h"
 #include "frontend/keyboard.h"
+#include "frontend/remembered.h"
 #include "frontend/setup.h"
 #include "front_fixture.h"
 
@@ -25,7 +26,7 @@ SetupChoices read(Front& f) {
           f->first<color_select>()->tankcolor, globals(*f).dif, globals(*f).wind};
 }
 
-TEST(Setup, EveryVisitStartsFromTheDefaults) {
+TEST(Setup, OpensOnTheDefaultsThenOnTheLastChoices) {
   Front f("room_setup");
   f.step();
   auto d = read(f);
@@ -53,11 +54,34 @@ TEST(Setup, EveryVisitStartsFromTheDefaults) {
   f->goto_screen("room_setup");
   f.step();
   auto again = read(f);
-  EXPECT_EQ(again.name, "Player");
-  EXPECT_EQ(again.rounds, 10);
-  EXPECT_EQ(again.color, c_navy);
-  EXPECT_EQ(again.dif, 1);
-  EXPECT_EQ(again.wind, 0);
+  EXPECT_EQ(again.name, "Someone");
+  EXPECT_EQ(again.rounds, 3);
+  EXPECT_EQ(again.color, c_red);
+  EXPECT_EQ(again.dif, 0);
+  EXPECT_EQ(again.wind, 1);
+  // Remembered as the player typed it: the field shows the space, the match gets "_".
+  const SettingsStore& kept = remembered(*f);
+  EXPECT_EQ(kept.number("rounds"), 3);
+  EXPECT_EQ(kept.text("colour"), "red");
+}
+
+TEST(Setup, OpensOnRememberedChoicesFromAnEarlierRun) {
+  TestGame t(1, true);
+  SettingsStore& kept = remembered(*t);
+  for (auto [key, value] : {std::pair{"name", "Big Al"}, {"rounds", "30"}, {"colour", "white"}, {"level", "2"},
+                            {"wind", "1"}})
+    ASSERT_TRUE(kept.assign(key, value)) << key;
+  t->start("room_setup");
+  t.step();
+  EXPECT_EQ(t->keyboard_string, "Big Al");
+  EXPECT_EQ(t->first<player_name>()->names, "Big_Al");
+  EXPECT_EQ(t->first<round_select>()->gameround, 30);
+  EXPECT_DOUBLE_EQ(t->first<round_select>()->x, 544);  // the highlight on its tile
+  EXPECT_EQ(t->first<color_select>()->tankcolor, c_white);
+  EXPECT_EQ(globals(*t).dif, 2);
+  EXPECT_DOUBLE_EQ(t->first<dif_select>()->x, 513);
+  EXPECT_EQ(globals(*t).wind, 1);
+  EXPECT_EQ(t->first<gamewind>()->image_index, 1);
 }
 
 struct TileCase {

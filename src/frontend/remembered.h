@@ -1,0 +1,40 @@
+// What the game remembers between runs (runtime/settings.h): the settings screen's volume,
+// music and vibration, and the new game setup's last choices, which the setup opens on.
+// A game whose settings are kept nowhere (tests, headless tools, replays) starts from the
+// defaults below, which are the values the screens open on without a memory.
+#pragma once
+#include <string>
+
+#include "runtime/game.h"
+#include "runtime/settings.h"
+
+namespace korv {
+
+// The settings the game uses: a store of its own, made with the game's keys on first use,
+// unless the game was given one that is kept between runs.
+SettingsStore& remembered(Game& game);
+// Lets the game use `kept` (which outlives it, and has the game's keys) from now on; null
+// goes back to the game's own store.
+void remember_in(Game& game, SettingsStore* kept);
+// The game's own keys, one row each.
+const std::vector<SettingKey>& game_setting_keys();
+
+// The setup's choices as the screen opens on them.
+struct SetupChoices {
+  std::string name;  // the typed text, as typed (spaces kept)
+  int rounds = 10;
+  int colour = 0;    // index into kTankColors
+  int dif = 1;
+  int wind = 0;
+};
+SetupChoices setup_choices(Game& game);
+
+// Takes what the player has chosen into the remembered settings: the front-end globals,
+// and on the setup screen its choices. The audio controller runs it every frame; the store
+// writes itself out once things settle.
+void remember_choices(Game& game);
+
+// The vibration switch.
+bool vibration_on(Game& game);
+
+}  // namespace korv
