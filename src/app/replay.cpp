@@ -54,9 +54,10 @@ void ReplaySession::attach(Game& game, OutputFile* record) {
   connectivity_ = std::make_unique<FixedConnectivity>(online);
   s.connectivity = connectivity_.get();
   if (replaying_) {
-    // A replay opens no pages and shows no banner: it only watches.
+    // A replay opens no pages, shows no banner and buzzes nothing: it only watches.
     s.links = nullptr;
     s.ads = nullptr;
+    s.haptics = nullptr;
     // The remembered settings preset the setup: a replay starts from the same ones.
     remember_in(game, nullptr);
     for (const auto& [key, value] : replaying_->settings) remembered(game).assign(key, value);

@@ -86,8 +86,9 @@ using Loop = std::function<void(Game&, const platform::LoopConfig&)>;
 // Everything after the backends: the game, its screens, its files and the loop. `caught`
 // answers the signal that stopped the run, or 0. `kept`: the settings kept between runs,
 // when the game remembers them (else it keeps its own).
-int play(const Options& o, const Backends& b, ReplaySession& session, SettingsStore* kept, const Loop& loop,
-         const std::function<int()>& caught) {
+// `haptics`: the device's buzz, when it has one.
+int play(const Options& o, const Backends& b, ReplaySession& session, SettingsStore* kept, Haptics* haptics,
+         const Loop& loop, const std::function<int()>& caught) {
   const std::uint64_t seed = o.seed ? *o.seed : fresh_seed();
   // Autoplay stands between the device's (or the recording's) input and the game.
   Backends used = b;
@@ -103,6 +104,7 @@ int play(const Options& o, const Backends& b, ReplaySession& session, SettingsSt
   preset_setup(o, game);
   // Headless runs are tools: they stay offline and open nothing.
   if (!o.headless) platform::install_desktop_services(game);
+  services(game).haptics = haptics;
   remember_in(game, kept);
   if (!o.screen.empty()) {
     std::vector<std::string> names = game.screen_names();
@@ -156,8 +158,9 @@ int run_headless(const Options& o, ReplaySession& session) {
   NoInput input;
   Backends b{&assets, &canvas, &audio, session.input(&input)};
   StopSignals signals;
-  return play(o, b, session, nullptr, [](Game& g, const platform::LoopConfig& cfg) { platform::run_headless(g, cfg); },
-              [&] { return signals.caught(); });
+  return play(
+      o, b, session, nullptr, nullptr,
+      [](Game& g, const platform::LoopConfig& cfg) { platform::run_headless(g, cfg); }, [&] { return signals.caught(); });
 }
 
 // SDL falls back to its window-less drivers when there is no display; those count as a
@@ -188,6 +191,12 @@ int run_windowed(const Options& o, ReplaySession& session, bool remember) {
     SDL_Quit();
     return 1;
   }
+  // Gamepads are welcome, not needed: without the subsystem the game plays as before.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    std::fprintf(stderr, "korvinelda: no gamepads this time: %s\n", SDL_GetError());
+  // Gamepads are welcome, not needed: without the subsystem the game plays as before.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    std::fprintf(stderr, "korvinelda: no gamepads this time: %s\n", SDL_GetError());
   int code = 1;
   {
     SettingsStore kept;
@@ -221,7 +230,7 @@ int run_windowed(const Options& o, ReplaySession& session, bool remember) {
       }
       Backends b{&assets, &canvas, &audio, session.input(&input)};
       code = play(
-          o, b, session, remember ? &kept : nullptr,
+          o, b, session, remember ? &kept : nullptr, &input,
           [&](Game& g, const platform::LoopConfig& cfg) { platform::run_window(g, canvas, input, cfg); },
           [] { return 0; });
       // The window closes: whatever changed last is written now.

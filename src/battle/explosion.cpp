@@ -10,6 +10,7 @@
 #include "battle/globals.h"
 #include "player/tank.h"
 #include "runtime/math.h"
+#include "runtime/services.h"
 
 namespace korv {
 
@@ -179,6 +180,9 @@ void givedamage1(tank& target, double amount) {
   g.trace().event(g.frame_count(), "damage",
                   {{"target", "tank"}, {"amount", points}, {"turn", gl.turn}, {"health", gl.thealth < 1 ? 0.0 : gl.thealth}});
   givepoints1(g, by_computer ? points * 25 : 0, gl.creator);
+  // The player feels the hit: harder and longer the more it took, hardest at the end.
+  const bool last = gl.thealth < 1;
+  services(g).buzz(last ? 1.0 : std::min(1.0, 0.3 + points / 40), last ? 600 : 150 + 4 * static_cast<int>(std::min(points, 50.0)));
   if (gl.thealth < 1) {
     gl.thealth = 0;
     g.trace().event(g.frame_count(), "destroyed", {{"tank", "tank"}});

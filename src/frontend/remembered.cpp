@@ -4,6 +4,7 @@
 
 #include "battle/globals.h"
 #include "frontend/setup.h"
+#include "runtime/services.h"
 
 namespace korv {
 
@@ -68,6 +69,7 @@ void remember_choices(Game& game) {
     if (game.exists<dif_select>()) s.set("level", g.dif);
     if (game.exists<gamewind>()) s.set("wind", g.wind);
   }
+  services(game).vibration = s.number("vibration") == 1;
   s.settle(game.frame_count());
 }
 

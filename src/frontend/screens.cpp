@@ -7,6 +7,7 @@
 #include "frontend/dropdown_control.h"
 #include "frontend/keyboard.h"
 #include "frontend/menu.h"
+#include "frontend/pad_focus.h"
 #include "frontend/settings.h"
 #include "frontend/setup.h"
 #include "frontend/sound.h"
@@ -39,6 +40,7 @@ class pause_after_drop : public Instance {
 }  // namespace
 
 void install_screens(Game& game) {
+  install_pad_focus(game);
   add(game, "startup", build_startup);
   add(game, "title", build_title);
   add(game, "menu", build_menu);

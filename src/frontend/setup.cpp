@@ -27,15 +27,9 @@ bool keyboard_open(const Instance& self) { return self.game().exists<keyboard>()
 
 bool within(double v, double lo, double hi) { return v >= lo && v <= hi; }
 
-struct DifficultyChoice {
-  int dif;
-  double left, right, highlight_x;
-};
 constexpr double kPreviewScale = 1.1, kPreviewHullY = 287, kPreviewGunY = 271;
 // The level boxes, as the highlight outlines them: 85 x 48 from (highlight_x, 304).
 constexpr double kLevelBoxW = 85, kLevelBoxMiddle = 304 + 48 / 2.0;
-
-constexpr DifficultyChoice kDifficulties[3] = {{0, 347, 431, 347}, {1, 431, 515, 430}, {2, 515, 600, 513}};
 
 }  // namespace
 

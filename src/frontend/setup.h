@@ -106,6 +106,16 @@ struct RoundChoice {
 };
 inline constexpr RoundChoice kRoundChoices[5] = {
     {3, 309, 356}, {5, 367, 414}, {10, 425, 472}, {15, 486, 533}, {30, 544, 591}};
+struct DifficultyChoice {
+  int dif;
+  double left, right, highlight_x;  // area, edges included
+};
+inline constexpr DifficultyChoice kDifficulties[3] = {{0, 347, 431, 347}, {1, 431, 515, 430}, {2, 515, 600, 513}};
+// The rows the controls' areas span (their on_step tests the same numbers), edges included.
+inline constexpr double kNameTop = 128, kNameBottom = 174, kNameLeft = 314, kNameRight = 580;
+inline constexpr double kRoundTop = 185, kRoundBottom = 232;
+inline constexpr double kColourTop = 246, kColourBottom = 293;
+inline constexpr double kLevelTop = 304, kLevelBottom = 351;
 
 // What the command line asks a person's matches to start from (--rounds, --difficulty,
 // --wind): the setup opens on these instead of its own defaults at every visit. A round

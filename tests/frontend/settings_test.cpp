@@ -5,6 +5,7 @@
 #include "battle/globals.h"
 #include "frontend/remembered.h"
 #include "frontend/settings.h"
+#include "runtime/services.h"
 #include "front_fixture.h"
 
 namespace korv::testing {
@@ -93,6 +94,8 @@ TEST(Settings, VibrationSwitchesOnAndOffAndTouchesNothingElse) {
   s.tap(500, 260);  // off
   EXPECT_EQ(vib(), 1);
   EXPECT_FALSE(vibration_on(*s));
+  s.step();
+  EXPECT_FALSE(services(*s).vibration) << "the device's buzz follows the switch";
   EXPECT_EQ(s.g().globalmenuses, before.globalmenuses);
   EXPECT_DOUBLE_EQ(s.g().globalses, before.globalses);
   s.tap(500, 400);  // accept, and back: still off
