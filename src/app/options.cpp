@@ -89,6 +89,8 @@ const std::vector<OptionSpec>& option_table() {
          o.autoplay_buy = v;
          return std::string();
        }},
+      {"--icon", "N", "with --screenshot FILE.png: write the game's icon, N x N pixels (16 to 1024), and stop",
+       [](Options& o, const std::string& v) { return parse_number<int>(v, o.icon, 16, 1024); }, false},
       {"--no-save", nullptr, "the window neither reads nor writes the remembered settings and match",
        [](Options& o, const std::string&) { o.no_save = true; return std::string(); }, false},
       {"--help", nullptr, "show this help", [](Options& o, const std::string&) { o.help = true; return std::string(); },
@@ -151,6 +153,10 @@ bool parse_options(int argc, const char* const* argv, Options& out, std::string&
     }
   } else if (out.jobs) {
     error = "--jobs goes with --simulate";
+    return false;
+  }
+  if (out.icon && out.screenshot.empty()) {
+    error = "--icon writes the icon to the file --screenshot names";
     return false;
   }
   if (!out.record.empty() && !out.replay.empty()) {

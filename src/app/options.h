@@ -26,6 +26,7 @@ struct Options {
   int wind = 0;
   std::string autoplay_buy = "varied";  // autoplay's store rule
   bool stats = false;  // the window's frames, a line a second
+  int icon = 0;           // > 0: write the game's icon this many pixels square to `screenshot`
   bool no_save = false;   // the window neither reads nor writes the player's settings and match
   bool help = false;
   bool version = false;

@@ -12,6 +12,7 @@
 #include "app/replay.h"
 #include "app/simulate.h"
 #include "app/stop_signals.h"
+#include "art/icon.h"
 #include "frontend/remembered.h"
 #include "frontend/screens.h"
 #include "frontend/setup.h"
@@ -22,6 +23,7 @@
 #include "platform/sdl_audio.h"
 #include "platform/sdl_input.h"
 #include "platform/shared_assets.h"
+#include "platform/software_target.h"
 #include "platform/window.h"
 #include "runtime/output_file.h"
 
@@ -255,6 +257,17 @@ void preset_setup(const Options& o, Game& game) {
 
 int run(const Options& command_line) {
   if (command_line.simulate > 0) return simulate(command_line);
+  if (command_line.icon > 0) {
+    OutputFile file("the icon");
+    std::string png;
+    if (!platform::png_of(art::paint_icon(command_line.icon), png)) {
+      say("cannot encode the icon");
+      return 1;
+    }
+    if (file.open(command_line.screenshot) && file.start() && file.write(png) && file.close()) return 0;
+    say(file.error());
+    return 1;
+  }
   Options o = command_line;
   Recording recording;
   const bool replaying = !command_line.replay.empty();

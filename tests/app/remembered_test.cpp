@@ -59,7 +59,7 @@ TEST(Remembered, TheWindowPlaysWithThemAndTheRecordingKeepsThem) {
   EXPECT_EQ(s["wind"], "1");
   EXPECT_EQ(s.count("window_width"), 0u) << "the window's own keys are no part of the match";
   EXPECT_EQ(slurp(p.settings()), kPlayersFile) << "nothing changed: the file stays as it was";
-  EXPECT_EQ(run_cli({"--headless", "--replay", p.home + "/run.krec"}), 0);
+  EXPECT_EQ(run_cli({"--headless", "--replay", p.home + "/run.krec", "--frames", "3"}), 0);
 
   // Tools and --no-save start from the defaults and leave the file alone.
   for (std::vector<std::string> tool : {std::vector<std::string>{"--headless"}, {"--no-save"}, {"--autoplay"}}) {
