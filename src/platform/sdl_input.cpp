@@ -47,6 +47,38 @@ Pad pad_of(Uint8 button) {
   }
 }
 
+#ifdef __EMSCRIPTEN__
+// The page's gamepads, as the browser knows them (its SDL has no joysticks): the buttons
+// of the standard layout in the order of Pad, and the left stick of the pad pushed furthest.
+EM_JS(int, korv_web_pads, (int* stick), {
+  HEAP32[stick >> 2] = 0;
+  HEAP32[(stick >> 2) + 1] = 0;
+  var pads;
+  try {
+    pads = navigator.getGamepads ? navigator.getGamepads() : [];
+  } catch (e) {
+    return 0;
+  }
+  var order = [0, 1, 2, 3, 8, 9, 4, 5, 6, 7, 12, 13, 14, 15];
+  var mask = 0, best = -1;
+  for (var i = 0; i < pads.length; i++) {
+    var p = pads[i];
+    if (!p || !p.connected || p.mapping !== 'standard') continue;
+    for (var k = 0; k < order.length; k++) {
+      var b = p.buttons[order[k]];
+      if (b && (b.pressed || b.value > 0.5)) mask |= 1 << k;
+    }
+    var x = Math.max(-1, Math.min(1, p.axes[0] || 0)), y = Math.max(-1, Math.min(1, p.axes[1] || 0));
+    if (x * x + y * y > best) {
+      best = x * x + y * y;
+      HEAP32[stick >> 2] = Math.round(x * 32767);
+      HEAP32[(stick >> 2) + 1] = Math.round(y * 32767);
+    }
+  }
+  return mask;
+});
+#endif
+
 // A trigger counts as pressed past half its travel and as let go below a quarter, so a
 // finger resting near the middle does not flicker it.
 constexpr int kTriggerDown = 16384, kTriggerUp = 8192;
@@ -69,6 +101,18 @@ void SdlInput::poll(InputState& state, long) {
   state.new_frame();
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle(e, state);
+#ifdef __EMSCRIPTEN__
+  int stick[2];
+  const int mask = korv_web_pads(stick);
+  for (int b = 0; b < kPadCount; ++b) {
+    const bool down = (mask >> b) & 1;
+    if (down && !state.pad[b]) state.pad_pressed[b] = true;
+    if (!down && state.pad[b]) state.pad_released[b] = true;
+    state.pad[b] = down;
+  }
+  state.stick_x = stick[0];
+  state.stick_y = stick[1];
+#endif
 }
 
 void SdlInput::pointer_down(InputState& s, double x, double y) {
@@ -110,7 +154,19 @@ void SdlInput::rumble(double strength, int ms) {
   const auto level = static_cast<Uint16>(strength >= 1 ? 0xFFFF : strength * 0xFFFF);
   for (auto& [id, c] : pads_) SDL_GameControllerRumble(c.handle, level, level / 2, static_cast<Uint32>(ms));
 #ifdef __EMSCRIPTEN__
-  EM_ASM({ if (navigator.vibrate) navigator.vibrate($0); }, ms);
+  EM_ASM(
+      {
+        try {
+          if (navigator.vibrate) navigator.vibrate($0);
+          var pads = navigator.getGamepads ? navigator.getGamepads() : [];
+          for (var i = 0; i < pads.length; i++) {
+            var a = pads[i] && pads[i].vibrationActuator;
+            if (a && a.playEffect) a.playEffect('dual-rumble', {duration : $0, strongMagnitude : $1, weakMagnitude : $1 / 2});
+          }
+        } catch (e) {
+        }
+      },
+      ms, strength > 1 ? 1.0 : strength);
 #endif
 }
 

@@ -1,6 +1,7 @@
 // Input from SDL events: one pointer (the left mouse button or the first finger), the keys
 // of Key, any key held, typed text, and every game controller plugged in (or out) while
-// the game runs, as one pad. Also notices the window closing and F11.
+// the game runs, as one pad (in a browser, whose SDL has no joysticks, the page's gamepads
+// of the standard layout). Also notices the window closing and F11.
 #pragma once
 #include <SDL2/SDL.h>
 

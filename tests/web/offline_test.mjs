@@ -1,8 +1,8 @@
 // The browser build installs and plays offline, in headless Chromium: loaded once, its
 // service worker keeps the page, script, WebAssembly, manifest and icons; with the network
-// cut and the server stopped the page loads again from that cache and a battle is played by
-// touch; a new build served later takes over at the next start and its cache replaces the
-// old one.
+// cut and the server stopped the page loads again from that cache and a battle is played,
+// from the title to the first shot, on a gamepad (the page's, faked in the browser); a new
+// build served later takes over at the next start and its cache replaces the old one.
 //
 //   node offline_test.mjs DIST_DIR OUT_DIR
 //
@@ -84,6 +84,13 @@ const context = await chromium.launchPersistentContext(profile, {
   hasTouch: true,
   isMobile: true,
 });
+// A gamepad of the standard layout, whose buttons the test holds down through window.pad.
+await context.addInitScript(() => {
+  const buttons = Array.from({ length: 17 }, () => ({ pressed: false, value: 0 }));
+  window.pad = { buttons, axes: [0, 0, 0, 0] };
+  const gamepad = { id: 'test pad', index: 0, connected: true, mapping: 'standard', buttons, axes: window.pad.axes };
+  navigator.getGamepads = () => [gamepad];
+});
 let failed = null;
 try {
   const page = context.pages()[0] || await context.newPage();
@@ -119,10 +126,13 @@ try {
     for (const n of names) for (const r of await (await caches.open(n)).keys()) files.push(new URL(r.url).pathname);
     return { names, files };
   });
-  // Taps (x, y) once a second until the game answers: a slow machine runs it slower.
-  const tapUntil = async (what, x, y, test) => until(what, async () => {
-    await page.touchscreen.tap(x, y);
-    for (let i = 0; i < 10; i++) {
+  // Presses a pad button (0 is A) about once a second until the game answers: a slow
+  // machine runs the game's frames slower than the clock.
+  const padUntil = async (what, button, test) => until(what, async () => {
+    await page.evaluate((b) => { window.pad.buttons[b].pressed = true; window.pad.buttons[b].value = 1; }, button);
+    await page.waitForTimeout(250);
+    await page.evaluate((b) => { window.pad.buttons[b].pressed = false; window.pad.buttons[b].value = 0; }, button);
+    for (let i = 0; i < 8; i++) {
       if (test()) return test();
       await page.waitForTimeout(100);
     }
@@ -158,11 +168,14 @@ try {
   events = [];
   await page.reload();
   await until('the title, offline', screen('title'), 60000);
-  await tapUntil('the menu', 700, 60, screen('menu'));
-  await tapUntil('the match setup', 400, 197, screen('room_setup'));
-  await tapUntil('the battle', 497, 411, screen('room_game'));
+  // A skips the title, presses "Single Player", then the setup's accept, where the focus
+  // opens, then fires.
+  await padUntil('the menu', 0, screen('menu'));
+  await page.waitForTimeout(1500);  // the menu's buttons slide in
+  await padUntil('the match setup', 0, screen('room_setup'));
+  await padUntil('the battle', 0, screen('room_game'));
   await page.waitForTimeout(2500);
-  await tapUntil('the player\'s shot', 760, 445, () => events.find((e) => e.ev === 'shot' && e.side === 'tank'));
+  await padUntil('the player\'s shot', 0, () => events.find((e) => e.ev === 'shot' && e.side === 'tank'));
   await page.screenshot({ path: path.join(out, 'offline-battle.png') });
   if (requests.length) throw new Error(`the server was asked for ${requests} while it was down`);
 
@@ -184,7 +197,7 @@ try {
   if (!after.files.includes('/index.wasm')) throw new Error('the new cache lacks the WebAssembly');
   await until('the title of the new build', screen('title'), 60000);
   if (errors.length) throw new Error(`page error: ${errors[0]}`);
-  console.log(`ok: cached ${first.files.length} files as ${first.names[0]}, played a battle offline, then took the next build`);
+  console.log(`ok: cached ${first.files.length} files as ${first.names[0]}, played a battle offline on the gamepad, then took the next build`);
 } catch (e) {
   failed = e;
 } finally {
