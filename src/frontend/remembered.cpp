@@ -59,18 +59,21 @@ void remember_choices(Game& game) {
   const Globals& g = globals(game);
   s.set("volume", std::lround(g.globalses * 100));
   s.set("music", g.globalmenuses == 1 ? 1L : 0L);
-  if (game.screen() == "room_setup") {
-    // An emptied name is not remembered: the field opens on the last name given.
-    if (std::string name = cut_name(game.keyboard_string); !name.empty()) s.set("name", name);
-    if (auto* r = game.first<round_select>()) s.set("rounds", r->gameround);
-    if (auto* c = game.first<color_select>())
-      for (int i = 0; i < 5; ++i)
-        if (kTankColors[i].color == c->tankcolor) s.set("colour", std::string(kColourNames[i]));
-    if (game.exists<dif_select>()) s.set("level", g.dif);
-    if (game.exists<gamewind>()) s.set("wind", g.wind);
-  }
   services(game).vibration = s.number("vibration") == 1;
   s.settle(game.frame_count());
+}
+
+void remember_setup(Game& game) {
+  SettingsStore& s = remembered(game);
+  const Globals& g = globals(game);
+  // An emptied name is not remembered: the field opens on the last name given.
+  if (std::string name = cut_name(game.keyboard_string); !name.empty()) s.set("name", name);
+  if (auto* r = game.first<round_select>()) s.set("rounds", r->gameround);
+  if (auto* c = game.first<color_select>())
+    for (int i = 0; i < 5; ++i)
+      if (kTankColors[i].color == c->tankcolor) s.set("colour", std::string(kColourNames[i]));
+  s.set("level", g.dif);
+  s.set("wind", g.wind);
 }
 
 bool vibration_on(Game& game) { return remembered(game).number("vibration") == 1; }

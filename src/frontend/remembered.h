@@ -29,10 +29,11 @@ struct SetupChoices {
 };
 SetupChoices setup_choices(Game& game);
 
-// Takes what the player has chosen into the remembered settings: the front-end globals,
-// and on the setup screen its choices. The audio controller runs it every frame; the store
-// writes itself out once things settle.
+// Takes the volume and music switch into the remembered settings. The audio controller
+// runs it every frame; the store writes itself out once things settle.
 void remember_choices(Game& game);
+// Takes the setup's choices into them, as a match starts with them (the setup's accept).
+void remember_setup(Game& game);
 
 // The vibration switch.
 bool vibration_on(Game& game);

@@ -271,6 +271,8 @@ void newgame_accept::on_press() {
   // A new match never inherits money, rounds or ammunition from an earlier one.
   g.destroy_all<cannoncontroller>();
   discard_enemy_record(g);
+  // The next setup opens on the choices this match starts with.
+  remember_setup(g);
   auto* cc = g.create<cannoncontroller>(11, 11);
   if (auto* field = g.first<player_name>()) cc->name = field->names;
   if (auto* rounds = g.first<round_select>()) cc->turn_maxround = rounds->gameround;

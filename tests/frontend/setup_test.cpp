@@ -26,7 +26,7 @@ SetupChoices read(Front& f) {
           f->first<color_select>()->tankcolor, globals(*f).dif, globals(*f).wind};
 }
 
-TEST(Setup, OpensOnTheDefaultsThenOnTheLastChoices) {
+TEST(Setup, OpensOnTheDefaultsThenOnTheChoicesTheLastMatchStartedWith) {
   Front f("room_setup");
   f.step();
   auto d = read(f);
@@ -36,33 +36,41 @@ TEST(Setup, OpensOnTheDefaultsThenOnTheLastChoices) {
   EXPECT_EQ(d.dif, 1);
   EXPECT_EQ(d.wind, 0);
 
-  f.tap(330, 200);  // 3 rounds
-  f.tap(450, 270);  // red
-  f.tap(360, 320);  // easy
-  f.tap(320, 325);  // wind on
-  f->keyboard_string = "Someone";
-  f.step();
+  auto choose = [&] {
+    f.tap(330, 200);  // 3 rounds
+    f.tap(450, 270);  // red
+    f.tap(360, 320);  // easy
+    f.tap(320, 325);  // wind on
+    f->keyboard_string = "Some One";
+    f.step();
+  };
+  choose();
   auto c = read(f);
   EXPECT_EQ(c.rounds, 3);
   EXPECT_EQ(c.color, c_red);
   EXPECT_EQ(c.dif, 0);
   EXPECT_EQ(c.wind, 1);
-  EXPECT_EQ(c.name, "Someone");
+  EXPECT_EQ(c.name, "Some_One");
 
+  // Back out: no match started with them, so the next visit opens on the defaults again.
   f.tap(kBackX, kButtonsY);
   ASSERT_EQ(f.screen(), "menu");
   f->goto_screen("room_setup");
   f.step();
+  EXPECT_EQ(read(f).rounds, 10);
+  choose();
+  f.tap(kAcceptX, kButtonsY);
+  ASSERT_EQ(f.screen(), "room_game");
+  f->goto_screen("room_setup");
+  f.step();
   auto again = read(f);
-  EXPECT_EQ(again.name, "Someone");
+  EXPECT_EQ(f->keyboard_string, "Some One") << "remembered as typed, the space kept";
+  EXPECT_EQ(again.name, "Some_One");
   EXPECT_EQ(again.rounds, 3);
   EXPECT_EQ(again.color, c_red);
   EXPECT_EQ(again.dif, 0);
   EXPECT_EQ(again.wind, 1);
-  // Remembered as the player typed it: the field shows the space, the match gets "_".
-  const SettingsStore& kept = remembered(*f);
-  EXPECT_EQ(kept.number("rounds"), 3);
-  EXPECT_EQ(kept.text("colour"), "red");
+  EXPECT_EQ(remembered(*f).text("colour"), "red");
 }
 
 TEST(Setup, OpensOnRememberedChoicesFromAnEarlierRun) {
