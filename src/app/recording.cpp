@@ -79,6 +79,10 @@ bool load_recording(const std::string& path, Recording& out, std::string& error)
     error = "cannot read the recording '" + path + "'";
     return false;
   }
+  return read_recording(in, path, out, error);
+}
+
+bool read_recording(std::istream& in, const std::string& path, Recording& out, std::string& error) {
   std::string line;
   int n = 0;
   bool cut_line = false;  // the line just read has no newline: the file was cut in it
@@ -169,6 +173,11 @@ bool load_recording(const std::string& path, Recording& out, std::string& error)
       r.settings.emplace_back(key, written);
       continue;
     }
+    if (word == "continue") {
+      if (!in_head || rest != "1") return bad("a bad offer to continue");
+      r.offer = true;
+      continue;
+    }
     in_head = false;
     if (word == "t") {
       auto [frame, hex] = split(rest);
@@ -240,13 +249,13 @@ bool TraceDigest::pending(long& frame, std::uint64_t& digest) const {
   return open_;
 }
 
-void RecordingWriter::begin(std::uint64_t seed, const std::vector<std::string>& args, bool online,
-                            const std::vector<std::pair<std::string, std::string>>& settings) {
+void RecordingWriter::begin(const Recording& head) {
   piece_ = std::string(kKind) + std::to_string(kFormat) + "\nrules " + std::to_string(kRulesVersion) + "\nseed " +
-           std::to_string(seed) + "\n";
-  for (const std::string& a : args) piece_ += "arg " + a + "\n";
-  piece_ += online ? "online 1\n" : "online 0\n";
-  for (const auto& [key, value] : settings) piece_ += "setting " + key + " " + value + "\n";
+           std::to_string(head.seed) + "\n";
+  for (const std::string& a : head.args) piece_ += "arg " + a + "\n";
+  piece_ += head.online ? "online 1\n" : "online 0\n";
+  for (const auto& [key, value] : head.settings) piece_ += "setting " + key + " " + value + "\n";
+  if (head.offer) piece_ += "continue 1\n";
   commit();
 }
 
@@ -290,9 +299,7 @@ bool RecordingWriter::finish(long frames) {
 }
 
 std::string RecordingWriter::so_far(long frames) const {
-  std::ifstream written(file_.path(), std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
-  text += piece_;
+  std::string text = file_.written() + piece_;
   long f = 0;
   std::uint64_t h = 0;
   if (digest_.pending(f, h)) text += digest_line(f, h);

@@ -5,14 +5,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
 #include "app/autoplay.h"
 #include "app/replay.h"
+#include "app/resume.h"
 #include "app/simulate.h"
 #include "app/stop_signals.h"
 #include "art/icon.h"
+#include "frontend/continue_match.h"
 #include "frontend/remembered.h"
 #include "frontend/screens.h"
 #include "frontend/setup.h"
@@ -86,10 +89,9 @@ class DownloadedRecording final : public RecordingKeeper {
 using Loop = std::function<void(Game&, const platform::LoopConfig&)>;
 
 // Everything after the backends: the game, its screens, its files and the loop. `caught`
-// answers the signal that stopped the run, or 0. `kept`: the settings kept between runs,
-// when the game remembers them (else it keeps its own).
-// `haptics`: the device's buzz, when it has one.
-int play(const Options& o, const Backends& b, ReplaySession& session, SettingsStore* kept, Haptics* haptics,
+// answers the signal that stopped the run, or 0. `prepare`, when given, makes the game the
+// window's (its remembered settings, its buzz, the kept match) before it starts.
+int play(const Options& o, const Backends& b, ReplaySession& session, const std::function<void(Game&)>& prepare,
          const Loop& loop, const std::function<int()>& caught) {
   const std::uint64_t seed = o.seed ? *o.seed : fresh_seed();
   // Autoplay stands between the device's (or the recording's) input and the game.
@@ -106,8 +108,7 @@ int play(const Options& o, const Backends& b, ReplaySession& session, SettingsSt
   preset_setup(o, game);
   // Headless runs are tools: they stay offline and open nothing.
   if (!o.headless) platform::install_desktop_services(game);
-  services(game).haptics = haptics;
-  remember_in(game, kept);
+  if (prepare) prepare(game);
   if (!o.screen.empty()) {
     std::vector<std::string> names = game.screen_names();
     if (std::find(names.begin(), names.end(), o.screen) == names.end()) {
@@ -161,8 +162,8 @@ int run_headless(const Options& o, ReplaySession& session) {
   Backends b{&assets, &canvas, &audio, session.input(&input)};
   StopSignals signals;
   return play(
-      o, b, session, nullptr, nullptr,
-      [](Game& g, const platform::LoopConfig& cfg) { platform::run_headless(g, cfg); }, [&] { return signals.caught(); });
+      o, b, session, nullptr, [](Game& g, const platform::LoopConfig& cfg) { platform::run_headless(g, cfg); },
+      [&] { return signals.caught(); });
 }
 
 // SDL falls back to its window-less drivers when there is no display; those count as a
@@ -187,15 +188,21 @@ void keep_settings(SettingsStore& kept, std::unique_ptr<platform::KeptText>& sto
   kept.keep_in(storage.get());
 }
 
+// The match in progress, kept for a player: not for tools, nor beside a --record of one's own.
+std::unique_ptr<platform::KeptText> match_storage(const Options& o, bool remember) {
+  if (!remember || !o.record.empty()) return nullptr;
+  std::string problem;
+  auto kept = platform::KeptText::open(platform::UserDir::State, "match", kLongestKeptMatch, problem);
+  if (!kept) say("nowhere to keep a match in progress: " + problem);
+  return kept;
+}
+
 int run_windowed(const Options& o, ReplaySession& session, bool remember) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || !have_display()) {
     std::fprintf(stderr, "korvinelda: no display to open the window on; --headless runs without one\n");
     SDL_Quit();
     return 1;
   }
-  // Gamepads are welcome, not needed: without the subsystem the game plays as before.
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-    std::fprintf(stderr, "korvinelda: no gamepads this time: %s\n", SDL_GetError());
   // Gamepads are welcome, not needed: without the subsystem the game plays as before.
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     std::fprintf(stderr, "korvinelda: no gamepads this time: %s\n", SDL_GetError());
@@ -230,11 +237,77 @@ int run_windowed(const Options& o, ReplaySession& session, bool remember) {
         input.map_points([&w](float x, float y) { return w.to_logical(x, y); },
                          [&w](float x, float y) { return w.to_logical_from_finger(x, y); });
       }
-      Backends b{&assets, &canvas, &audio, session.input(&input)};
-      code = play(
-          o, b, session, remember ? &kept : nullptr, &input,
-          [&](Game& g, const platform::LoopConfig& cfg) { platform::run_window(g, canvas, input, cfg); },
-          [] { return 0; });
+      std::unique_ptr<platform::KeptText> match = match_storage(o, remember);
+      // Asked on the command line, or by a browser page before it loaded itself again.
+      bool resume = platform::take_resume_request() || o.continue_match;
+      std::string notice;
+      for (bool first = true;; first = false) {
+        KeptMatch found = match ? find_kept_match(*match) : KeptMatch{};
+        if (!found.notice.empty()) notice = found.notice;
+        Options resumed;
+        if (resume && found.recording && !resume_options(*found.recording, resumed, error)) {
+          set_aside(*match, error, notice);
+          found.recording.reset();
+        }
+        // The command line's tools go on: the log of the game played, from its first frame,
+        // and its length (catching up counts).
+        resumed.trace = o.trace;
+        resumed.frames = o.frames;
+        const bool resuming = resume && found.recording;
+        resume = false;
+        std::optional<ReplaySession> own;
+        ReplaySession& s = resuming ? own.emplace(resumed, &*found.recording) : first ? session : own.emplace(o, nullptr);
+        std::optional<MatchKeeper> keeper;
+        Game* current = nullptr;
+        bool chosen = false;
+        if (match) {
+          keeper.emplace(*match);
+          s.keep_match(&*keeper);
+        }
+        if (resuming) {
+          keeper->hold(true);
+          s.resume_at(found.at, [&] {
+            // The player has it: the kept match follows the game again, and the settings
+            // the match was replayed with carry on as the player's own.
+            keeper->hold(false);
+            SettingsStore& replayed = remembered(*current);
+            for (const SettingKey& k : game_setting_keys()) kept.assign(k.name, replayed.text(k.name));
+            if (remember) remember_in(*current, &kept);
+          }, [&](const std::string& why) { set_aside(*match, why, notice); });
+        }
+        auto prepare = [&](Game& g) {
+          current = &g;
+          remember_in(g, remember ? &kept : nullptr);
+          services(g).haptics = &input;
+          if (keeper) keeper->watch(g);
+          MatchToContinue& m = match_to_continue(g);
+          m.offered = found.recording.has_value() && !resuming;
+          m.notice = notice;
+          m.on_choose = [&chosen] {
+            chosen = true;
+            platform::ask_resume_after_reload();
+          };
+        };
+        Backends b{&assets, &canvas, &audio, s.input(&input)};
+        const long fast = resuming ? found.at : 0;
+        code = play(
+            resuming ? resumed : o, b, s, prepare,
+            [&](Game& g, const platform::LoopConfig& cfg) {
+              platform::LoopConfig c = cfg;
+              c.fast_until = fast;
+              platform::run_window(g, canvas, input, c);
+            },
+            [] { return 0; });
+        audio.stop_all();
+        if (resuming && s.diverged()) {
+          // It did not replay the same: put away, and a fresh menu says so.
+          code = 0;
+          continue;
+        }
+        notice.clear();
+        if (!chosen || !match || input.quit_requested()) break;
+        resume = true;
+      }
       // The window closes: whatever changed last is written now.
       placed();
       kept.save();

@@ -8,6 +8,7 @@
 #include "battle/globals.h"
 #include "frontend/backdrop.h"
 #include "frontend/front_text.h"
+#include "frontend/continue_match.h"
 #include "frontend/keyboard.h"
 #include "frontend/remembered.h"
 #include "runtime/assets.h"
@@ -271,8 +272,10 @@ void newgame_accept::on_press() {
   // A new match never inherits money, rounds or ammunition from an earlier one.
   g.destroy_all<cannoncontroller>();
   discard_enemy_record(g);
-  // The next setup opens on the choices this match starts with.
+  // The next setup opens on the choices this match starts with, and a match left unfinished
+  // before it is put away for good.
   remember_setup(g);
+  match_to_continue(g).offered = false;
   auto* cc = g.create<cannoncontroller>(11, 11);
   if (auto* field = g.first<player_name>()) cc->name = field->names;
   if (auto* rounds = g.first<round_select>()) cc->turn_maxround = rounds->gameround;

@@ -278,4 +278,34 @@ bool KeptText::rename_to(const std::string& name, std::string& problem) {
 
 #endif
 
+#ifdef __EMSCRIPTEN__
+
+void ask_resume_after_reload() {
+  EM_ASM({
+    try {
+      sessionStorage.setItem('korvinelda/continue', '1');
+    } catch (e) {
+    }
+  });
+}
+
+bool take_resume_request() {
+  return EM_ASM_INT({
+           try {
+             var asked = sessionStorage.getItem('korvinelda/continue') === '1';
+             sessionStorage.removeItem('korvinelda/continue');
+             return asked ? 1 : 0;
+           } catch (e) {
+             return 0;
+           }
+         }) == 1;
+}
+
+#else
+
+void ask_resume_after_reload() {}
+bool take_resume_request() { return false; }
+
+#endif
+
 }  // namespace korv::platform

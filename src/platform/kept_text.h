@@ -45,4 +45,10 @@ class KeptText final : public SettingsStorage {
   std::size_t max_bytes_;
 };
 
+// A browser page that leaves the game to continue a kept match loads itself again: it
+// asks first, and the page that loads takes the request (once). A desktop keeps its window
+// and asks nothing.
+void ask_resume_after_reload();
+bool take_resume_request();
+
 }  // namespace korv::platform
