@@ -43,6 +43,8 @@ void ReplaySession::resume_at(long at, std::function<void()> handed_back,
 }
 
 void ReplaySession::give_up() {
+  if (given_up_) return;
+  given_up_ = true;
   message_ = "the kept match's log came out differently from frame " + std::to_string(differs_);
   if (diverged_) diverged_(message_);
   game_->end_application();

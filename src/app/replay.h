@@ -98,6 +98,7 @@ class ReplaySession {
   TraceDigest digest_{[this](long f, std::uint64_t h) { check(f, h); }};
   std::size_t checked_ = 0;  // the recording's digests matched so far
   long differs_ = -1;        // the first frame whose log differs
+  bool given_up_ = false;
 };
 
 }  // namespace korv::app

@@ -1,8 +1,9 @@
 // The browser build installs and plays offline, in headless Chromium: loaded once, its
 // service worker keeps the page, script, WebAssembly, manifest and icons; with the network
 // cut and the server stopped the page loads again from that cache and a battle is played,
-// from the title to the first shot, on a gamepad (the page's, faked in the browser); a new
-// build served later takes over at the next start and its cache replaces the old one.
+// from the title to the first shot, on a gamepad (the page's, faked in the browser); the page
+// dropped in the middle of it, the battle continues from the main menu; a new build served
+// later takes over at the next start and its cache replaces the old one.
 //
 //   node offline_test.mjs DIST_DIR OUT_DIR
 //
@@ -96,8 +97,10 @@ try {
   const page = context.pages()[0] || await context.newPage();
   let events = [];
   const errors = [];
+  const said = [];  // the game's own lines on standard error
   page.on('console', (m) => {
     const t = m.text();
+    if (t.startsWith('korvinelda:')) said.push(t);
     if (t.startsWith('{')) {
       try { events.push(JSON.parse(t)); } catch { /* not a log line */ }
     }
@@ -175,8 +178,30 @@ try {
   await padUntil('the match setup', 0, screen('room_setup'));
   await padUntil('the battle', 0, screen('room_game'));
   await page.waitForTimeout(2500);
-  await padUntil('the player\'s shot', 0, () => events.find((e) => e.ev === 'shot' && e.side === 'tank'));
+  const shot = await padUntil('the player\'s shot', 0, () => events.find((e) => e.ev === 'shot' && e.side === 'tank'));
+  await page.waitForTimeout(1000);
   await page.screenshot({ path: path.join(out, 'offline-battle.png') });
+
+  // The page dropped in the middle of the battle, as a phone's browser does: started again,
+  // its menu offers to continue, and A takes the battle up where it stood (the page loads
+  // itself once more for it, and replays the match as far as it went, the same shot first).
+  events = [];
+  await page.reload();
+  await until('the title, after the page was dropped', screen('title'), 60000);
+  await padUntil('the menu', 0, screen('menu'));
+  await page.waitForTimeout(1500);  // the menu's buttons slide in; the first is "Continue match"
+  await page.screenshot({ path: path.join(out, 'continue-menu.png') });
+  events = [];
+  await page.evaluate(() => { window.pad.buttons[0].pressed = true; window.pad.buttons[0].value = 1; });
+  await page.waitForTimeout(250);
+  await page.evaluate(() => { window.pad.buttons[0].pressed = false; window.pad.buttons[0].value = 0; });
+  await until('the battle taken up again', () => events.find((e) => e.ev === 'shot' && e.side === 'tank' && e.f === shot.f),
+              60000);
+  // Caught up and handed back, it plays on: the computer answers the shot.
+  await until('the computer\'s answer', () => events.find((e) => e.ev === 'shot' && e.side === 'enemy' && e.f > shot.f), 60000);
+  const refused = said.find((t) => /cannot be continued/.test(t));
+  if (refused) throw new Error(refused);
+  await page.screenshot({ path: path.join(out, 'continued-battle.png') });
   if (requests.length) throw new Error(`the server was asked for ${requests} while it was down`);
 
   // 3. A new build: back online, the next start finds it, installs it beside the old one;
@@ -197,7 +222,7 @@ try {
   if (!after.files.includes('/index.wasm')) throw new Error('the new cache lacks the WebAssembly');
   await until('the title of the new build', screen('title'), 60000);
   if (errors.length) throw new Error(`page error: ${errors[0]}`);
-  console.log(`ok: cached ${first.files.length} files as ${first.names[0]}, played a battle offline on the gamepad, then took the next build`);
+  console.log(`ok: cached ${first.files.length} files as ${first.names[0]}, played a battle offline on the gamepad, continued it after the page was dropped, then took the next build`);
 } catch (e) {
   failed = e;
 } finally {
