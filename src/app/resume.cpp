@@ -48,6 +48,21 @@ bool MatchKeeper::write(std::string_view bytes) {
   return true;
 }
 
+// --- its sound held back while it catches up ---
+
+void HushedAudio::hush(bool on) {
+  if (on && !hushed_) inner_.stop_all();
+  hushed_ = on;
+}
+
+void HushedAudio::play(const std::string& name) {
+  if (!hushed_) inner_.play(name);
+}
+
+void HushedAudio::loop(const std::string& name) {
+  if (!hushed_) inner_.loop(name);
+}
+
 // --- a kept match's input, then the player's ---
 
 ResumeInput::ResumeInput(InputSource& device, std::vector<InputFrame> frames, long at,

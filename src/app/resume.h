@@ -16,6 +16,7 @@
 
 #include "app/recording.h"
 #include "platform/kept_text.h"
+#include "runtime/audio.h"
 #include "runtime/game.h"
 #include "runtime/input.h"
 #include "runtime/output_file.h"
@@ -69,6 +70,28 @@ class ResumeInput final : public InputSource {
   std::function<void()> handed_back_;
   std::size_t next_ = 0;
   InputState recorded_, scratch_;  // the recording's last frame; the device's while it waits
+};
+
+// The device's sound, hushed while a kept match catches up: a battle played at a hundred
+// times its speed is no sound for a player's ears. Hushed, it plays nothing and nothing
+// sounds; the game's rules never listen to it.
+class HushedAudio final : public Audio {
+ public:
+  explicit HushedAudio(Audio& inner) : inner_(inner) {}
+  void hush(bool on);
+
+  void play(const std::string& name) override;
+  void loop(const std::string& name) override;
+  void stop(const std::string& name) override { inner_.stop(name); }
+  void stop_all() override { inner_.stop_all(); }
+  bool is_playing(const std::string& name) const override { return !hushed_ && inner_.is_playing(name); }
+  void set_master_volume(double v) override { inner_.set_master_volume(v); }
+  double master_volume() const override { return inner_.master_volume(); }
+  void advance_frame() override { inner_.advance_frame(); }
+
+ private:
+  Audio& inner_;
+  bool hushed_ = false;
 };
 
 // What the start of a game finds kept: a match to offer, or nothing (a damaged one is set

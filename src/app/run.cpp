@@ -219,7 +219,8 @@ int run_windowed(const Options& o, ReplaySession& session, bool remember) {
     } else {
       const Assets& assets = platform::shared_assets();
       Canvas canvas(window->backend());
-      platform::SdlAudio audio(assets);
+      platform::SdlAudio device_audio(assets);
+      HushedAudio audio(device_audio);
       platform::SdlInput input;
       auto placed = [&] {
         if (remember) platform::note_placement(window->handle(), kept);
@@ -266,9 +267,11 @@ int run_windowed(const Options& o, ReplaySession& session, bool remember) {
         }
         if (resuming) {
           keeper->hold(true);
+          audio.hush(true);
           s.resume_at(found.at, [&] {
-            // The player has it: the kept match follows the game again, and the settings
-            // the match was replayed with carry on as the player's own.
+            // The player has it: the sound comes back, the kept match follows the game
+            // again, and the settings the match was replayed with carry on as the player's own.
+            audio.hush(false);
             keeper->hold(false);
             SettingsStore& replayed = remembered(*current);
             for (const SettingKey& k : game_setting_keys()) kept.assign(k.name, replayed.text(k.name));
@@ -298,6 +301,7 @@ int run_windowed(const Options& o, ReplaySession& session, bool remember) {
               platform::run_window(g, canvas, input, c);
             },
             [] { return 0; });
+        audio.hush(false);
         audio.stop_all();
         if (resuming && s.diverged()) {
           // It did not replay the same: put away, and a fresh menu says so.
