@@ -3,6 +3,8 @@
 // menu into a battle, the battle aimed and fired, and the pointer taking over again.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "battle/cannoncontroller.h"
 #include "battle/globals.h"
 #include "frontend/keyboard.h"
@@ -28,6 +30,11 @@ struct Pads : Front {
   void press(Pad b, int times) {
     for (int i = 0; i < times; ++i) press(b);
   }
+  // Presses `b` until the focus stands where `there` says, ten times at most.
+  bool move_until(Pad b, const std::function<bool(TouchPoint)>& there) {
+    for (int i = 0; i < 10 && !there(focus()); ++i) press(b);
+    return there(focus());
+  }
   // Where the focus stands: the middle of its box.
   TouchPoint focus() {
     auto t = pad_focus(*game);
@@ -46,17 +53,15 @@ TEST(Pad, FromTheMainMenuIntoABattleWithoutATouch) {
   p.press(Pad::A);  // "Single Player"
   ASSERT_EQ(p.screen(), "room_setup");
   p.step();
-  // The setup opens with the focus on accept; up reaches the level row, then the colours.
+  // The setup opens with the focus on accept; up goes row by row to the rounds.
   EXPECT_GT(p.focus().x, 410);
-  p.press(Pad::Up, 3);  // level, wind/colours... up to the rounds row
   const double rounds_y = (kRoundTop + kRoundBottom) / 2;
-  while (p.focus().y > rounds_y + 1 && p.now() < 400) p.press(Pad::Up);
-  ASSERT_DOUBLE_EQ(p.focus().y, rounds_y);
-  while (p.focus().x > 340 && p.now() < 500) p.press(Pad::Left);
+  ASSERT_TRUE(p.move_until(Pad::Up, [&](TouchPoint t) { return t.y == rounds_y; }));
+  ASSERT_TRUE(p.move_until(Pad::Left, [](TouchPoint t) { return t.x < 340; }));
   p.press(Pad::A);  // 3 rounds
   EXPECT_EQ(p->first<round_select>()->gameround, 3);
-  p.press(Pad::Down, 6);  // down to the buttons row
-  while (p.focus().x < 410 && p.now() < 700) p.press(Pad::Right);
+  ASSERT_TRUE(p.move_until(Pad::Down, [](TouchPoint t) { return t.y > 400; }));  // the buttons' row
+  ASSERT_TRUE(p.move_until(Pad::Right, [](TouchPoint t) { return t.x > 410; }));
   p.press(Pad::A);  // accept
   ASSERT_EQ(p.screen(), "room_game");
   auto* cc = p->first<cannoncontroller>();
@@ -98,8 +103,7 @@ TEST(Pad, TheSliderDragsAStepAtATimeAndTheTuneStartsOnceWhenLetGo) {
 TEST(Pad, TheOnScreenKeyboardTypesAndBClosesItBackOnTheName) {
   Pads p("room_setup");
   p.press(Pad::Up);
-  while (p.focus().y > kNameBottom && p.now() < 300) p.press(Pad::Up);
-  ASSERT_LT(p.focus().y, kNameBottom);
+  ASSERT_TRUE(p.move_until(Pad::Up, [](TouchPoint t) { return t.y < kNameBottom; }));
   p->keyboard_string.clear();
   p.press(Pad::A);  // opens the keyboard
   p.step();
