@@ -11,7 +11,8 @@ namespace {
 
 constexpr double kDesign = 512;  // the icon is drawn on a 512-unit tile and scaled to its size
 
-// A rolling hill's crest across the tile.
+// A rolling hill's crest across the tile. The icon is painting only, read by no rule of the
+// game: the C library's sine serves.
 Path hill(double base, double amp, double phase) {
   Path p;
   p.move_to(-8, kDesign + 8);

@@ -15,6 +15,7 @@
 #include "player/pause.h"
 #include "player/selector.h"
 #include "runtime/canvas.h"
+#include "runtime/services.h"
 
 namespace korv {
 
@@ -84,9 +85,11 @@ void selector_layer(weapon_selector& s, FocusLayer& l) {
   l.back = TouchPoint{s.x - 40, s.y + 100};  // a touch beside it closes it
 }
 
-void pause_layer(pause& p, FocusLayer& l) {
+void pause_layer(Game& game, pause& p, FocusLayer& l) {
   for (int i = 0; i < 3; ++i) l.targets.push_back(target(box(p.x + 1, p.y + 60 * i + 1, p.x + 249, p.y + 60 * i + 59)));
   l.back = l.targets.front().at;  // "Continue"
+  if (services(game).recording)
+    l.targets.push_back(target(box(p.x + 1, p.y + kPauseSaveDy + 1, p.x + 249, p.y + kPauseSaveDy + kPauseSaveH - 1)));
 }
 
 void scores_layer(Game& game, FocusLayer& l) {
@@ -323,7 +326,7 @@ FocusLayer focus_layer(Game& game) {
   // A pop-up takes the pad from the screen beneath it.
   if (auto* p = game.first<pause>()) {
     l.name += "/pause";
-    pause_layer(*p, l);
+    pause_layer(game, *p, l);
   } else if (game.exists<keyboard>()) {
     l.name += "/keyboard";
     keyboard_layer(game, l);
