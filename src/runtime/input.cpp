@@ -14,27 +14,27 @@ void InputState::new_frame() {
   pad_released.fill(false);
 }
 
-unsigned key_bits(const std::array<bool, kKeyCount>& keys) {
+namespace {
+
+template <std::size_t N>
+unsigned bits_of(const std::array<bool, N>& held) {
   unsigned m = 0;
-  for (int k = 0; k < kKeyCount; ++k)
-    if (keys[static_cast<std::size_t>(k)]) m |= 1u << k;
+  for (std::size_t i = 0; i < N; ++i)
+    if (held[i]) m |= 1u << i;
   return m;
 }
 
-void set_key_bits(std::array<bool, kKeyCount>& keys, unsigned bits) {
-  for (int k = 0; k < kKeyCount; ++k) keys[static_cast<std::size_t>(k)] = (bits >> k) & 1u;
+template <std::size_t N>
+void set_bits(std::array<bool, N>& held, unsigned bits) {
+  for (std::size_t i = 0; i < N; ++i) held[i] = (bits >> i) & 1u;
 }
 
-unsigned pad_bits(const std::array<bool, kPadCount>& buttons) {
-  unsigned m = 0;
-  for (int b = 0; b < kPadCount; ++b)
-    if (buttons[static_cast<std::size_t>(b)]) m |= 1u << b;
-  return m;
-}
+}  // namespace
 
-void set_pad_bits(std::array<bool, kPadCount>& buttons, unsigned bits) {
-  for (int b = 0; b < kPadCount; ++b) buttons[static_cast<std::size_t>(b)] = (bits >> b) & 1u;
-}
+unsigned key_bits(const std::array<bool, kKeyCount>& keys) { return bits_of(keys); }
+void set_key_bits(std::array<bool, kKeyCount>& keys, unsigned bits) { set_bits(keys, bits); }
+unsigned pad_bits(const std::array<bool, kPadCount>& buttons) { return bits_of(buttons); }
+void set_pad_bits(std::array<bool, kPadCount>& buttons, unsigned bits) { set_bits(buttons, bits); }
 
 ScriptedInput& ScriptedInput::add(Event e) {
   // Keep events ordered by frame, stable for events of the same frame.
