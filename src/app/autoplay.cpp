@@ -34,7 +34,7 @@ AutoplayInput::AutoplayInput(InputSource& inner, std::uint64_t seed, AutoplayMat
 
 void AutoplayInput::attach(Game& game) {
   game_ = &game;
-  if (match_.person_opponent) opponent_preset(game).opponent = Opponent::person;
+  if (match_.person_opponent) opponent_preset(game) = OpponentPreset{Opponent::person, true};
 }
 
 template <class K>

@@ -95,6 +95,12 @@ const std::vector<OptionSpec>& option_table() {
          o.autoplay_buy = v;
          return std::string();
        }},
+      {"--icon", "N", "with --screenshot FILE.png: write the game's icon, N x N pixels (16 to 1024), and stop",
+       [](Options& o, const std::string& v) { return parse_number<int>(v, o.icon, 16, 1024); }, false},
+      {"--continue", nullptr, "continue the interrupted match at once, as the main menu's \"Continue match\" does",
+       [](Options& o, const std::string&) { o.continue_match = true; return std::string(); }, false},
+      {"--no-save", nullptr, "the window neither reads nor writes the remembered settings and match",
+       [](Options& o, const std::string&) { o.no_save = true; return std::string(); }, false},
       {"--help", nullptr, "show this help", [](Options& o, const std::string&) { o.help = true; return std::string(); },
        false},
       {"--version", nullptr, "show the version",
@@ -155,6 +161,15 @@ bool parse_options(int argc, const char* const* argv, Options& out, std::string&
     }
   } else if (out.jobs) {
     error = "--jobs goes with --simulate";
+    return false;
+  }
+  if (out.continue_match && (out.headless || !out.replay.empty() || !out.record.empty() || out.no_save || out.autoplay)) {
+    error = "--continue plays the player's own interrupted match in the window: leave out --headless, --replay, --record, "
+            "--no-save and --autoplay";
+    return false;
+  }
+  if (out.icon && out.screenshot.empty()) {
+    error = "--icon writes the icon to the file --screenshot names";
     return false;
   }
   if (!out.record.empty() && !out.replay.empty()) {

@@ -27,6 +27,9 @@ struct Options {
   std::string opponent = "computer";  // who plays the right tank: "computer" or "person"
   std::string autoplay_buy = "varied";  // autoplay's store rule
   bool stats = false;  // the window's frames, a line a second
+  int icon = 0;           // > 0: write the game's icon this many pixels square to `screenshot`
+  bool no_save = false;
+  bool continue_match = false;  // the window starts by continuing the interrupted match, if there is one   // the window neither reads nor writes the player's settings and match
   bool help = false;
   bool version = false;
   // The game's own options as they were given ("--screen=menu"), for a recording: every

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "frontend/remembered.h"
 #include "runtime/rules_version.h"
 
 namespace korv::app {
@@ -13,7 +14,8 @@ namespace korv::app {
 namespace {
 
 constexpr std::string_view kKind = "korvinelda-recording ";
-constexpr int kFormat = 2;
+constexpr int kFormat = 3;  // 3 adds the settings to the head and the pad to the input
+constexpr int kOldestFormat = 2;
 constexpr long kMarkEvery = 180;  // 3 s at 60 frames a second
 // A sync waits for the disk, which a frame cannot always afford: a power cut may cost the
 // last seconds of a recording, never its consistency.
@@ -77,6 +79,10 @@ bool load_recording(const std::string& path, Recording& out, std::string& error)
     error = "cannot read the recording '" + path + "'";
     return false;
   }
+  return read_recording(in, path, out, error);
+}
+
+bool read_recording(std::istream& in, const std::string& path, Recording& out, std::string& error) {
   std::string line;
   int n = 0;
   bool cut_line = false;  // the line just read has no newline: the file was cut in it
@@ -97,7 +103,8 @@ bool load_recording(const std::string& path, Recording& out, std::string& error)
     return false;
   }
   int format = 0;
-  if (number(std::string_view(line).substr(kKind.size()), format) != std::errc() || format != kFormat) {
+  if (number(std::string_view(line).substr(kKind.size()), format) != std::errc() || format < kOldestFormat ||
+      format > kFormat) {
     error = "'" + path + "' is a kind of recording this build does not read (" + line + "; it reads format " +
             std::to_string(kFormat) + ")";
     return false;
@@ -134,6 +141,13 @@ bool load_recording(const std::string& path, Recording& out, std::string& error)
       return bad("'arg' or 'online' was expected here");
     }
   }
+  // The settings, each of the game's own and with a value the game allows, then the frames.
+  static const SettingsStore known = [] {
+    SettingsStore s;
+    s.define(game_setting_keys());
+    return s;
+  }();
+  bool in_head = true;
 
   // The frames, taken in as each mark vouches for them.
   std::vector<InputFrame> input;
@@ -152,6 +166,19 @@ bool load_recording(const std::string& path, Recording& out, std::string& error)
     }
     if (r.complete) return bad("a line after the end");
     auto [word, rest] = split(line);
+    if (word == "setting") {
+      auto [key, written] = split(rest);
+      if (!in_head || !known.valid(std::string(key), std::string(written)) || rest.find(' ') == std::string_view::npos)
+        return bad("a bad setting");
+      r.settings.emplace_back(key, written);
+      continue;
+    }
+    if (word == "continue") {
+      if (!in_head || rest != "1") return bad("a bad offer to continue");
+      r.offer = true;
+      continue;
+    }
+    in_head = false;
     if (word == "t") {
       auto [frame, hex] = split(rest);
       long f = 0;
@@ -226,11 +253,13 @@ bool TraceDigest::pending(long& frame, std::uint64_t& digest) const {
   return open_;
 }
 
-void RecordingWriter::begin(std::uint64_t seed, const std::vector<std::string>& args, bool online) {
+void RecordingWriter::begin(const Recording& head) {
   piece_ = std::string(kKind) + std::to_string(kFormat) + "\nrules " + std::to_string(kRulesVersion) + "\nseed " +
-           std::to_string(seed) + "\n";
-  for (const std::string& a : args) piece_ += "arg " + a + "\n";
-  piece_ += online ? "online 1\n" : "online 0\n";
+           std::to_string(head.seed) + "\n";
+  for (const std::string& a : head.args) piece_ += "arg " + a + "\n";
+  piece_ += head.online ? "online 1\n" : "online 0\n";
+  for (const auto& [key, value] : head.settings) piece_ += "setting " + key + " " + value + "\n";
+  if (head.offer) piece_ += "continue 1\n";
   commit();
 }
 
@@ -274,9 +303,7 @@ bool RecordingWriter::finish(long frames) {
 }
 
 std::string RecordingWriter::so_far(long frames) const {
-  std::ifstream written(file_.path(), std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
-  text += piece_;
+  std::string text = file_.written() + piece_;
   long f = 0;
   std::uint64_t h = 0;
   if (digest_.pending(f, h)) text += digest_line(f, h);

@@ -8,6 +8,8 @@
 //   seed 42
 //   arg --autoplay            one line per recorded command-line word
 //   online 0
+//   setting rounds 5          the remembered settings the game started with, one a line
+//   continue 1                the main menu offered to continue an interrupted match
 // then, frame by frame:
 //   <frame> <input>           a frame whose input changed (see runtime/input_log.h)
 //   t <frame> <digest>        the digest of that frame's match-log lines, 16 hex digits
@@ -20,6 +22,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <istream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +41,8 @@ struct Recording {
   std::uint64_t seed = 0;
   std::vector<std::string> args;
   bool online = false;
+  std::vector<std::pair<std::string, std::string>> settings;  // (key, value as written)
+  bool offer = false;    // the main menu offered "Continue match"
   std::vector<InputFrame> input;                        // frames before `frames`
   std::vector<std::pair<long, std::uint64_t>> digests;  // frames with log lines, in order
   long frames = 0;       // frames it holds in full: its end's, or its last mark's when cut
@@ -49,6 +54,8 @@ struct Recording {
 // line of a recording, frames out of order) answers false, `error` saying "file:line: why";
 // a recording cut short is read as far as it holds (complete false).
 bool load_recording(const std::string& path, Recording& out, std::string& error);
+// The same from a stream; `path` names it in messages.
+bool read_recording(std::istream& in, const std::string& path, Recording& out, std::string& error);
 
 // Per-frame digests of the match log, as a recording keeps them: the lines of one frame
 // make one digest, handed on once that frame's lines are over. The "match_start" line is
@@ -76,13 +83,14 @@ class TraceDigest {
 // and made to survive a power cut every ten seconds of the clock and at the end.
 class RecordingWriter {
  public:
-  explicit RecordingWriter(OutputFile& file) : file_(file), digest_([this](long f, std::uint64_t h) { digest(f, h); }) {}
+  explicit RecordingWriter(ByteSink& file) : file_(file), digest_([this](long f, std::uint64_t h) { digest(f, h); }) {}
 
-  void begin(std::uint64_t seed, const std::vector<std::string>& args, bool online);
+  // The head, from what a recording holds of it (the input and log that follow aside).
+  void begin(const Recording& head);
   void frame(long frame, const std::string& input_line);  // as frame `frame` starts
   void log_line(const std::string& line);                  // the match log, as it comes
   // The game stopped after `frames` frames: the end, written and synced. False on any
-  // write error (the file's error() says which).
+  // write error (a file's error() says which).
   bool finish(long frames);
   // The recording as finish(frames) would leave it now, without writing anything.
   std::string so_far(long frames) const;
@@ -94,7 +102,7 @@ class RecordingWriter {
   void mark(long frames);
   void commit();
 
-  OutputFile& file_;
+  ByteSink& file_;
   TraceDigest digest_;
   std::string piece_;  // written since the last mark
   long marked_ = 0;    // frames covered by the last mark

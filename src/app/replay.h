@@ -6,6 +6,7 @@
 // recorded autoplay match replays by running autoplay again on the same seed and options.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,9 @@ namespace korv::app {
 // (headless, frames, screenshot, trace) of this command line. A recording cut short plays
 // the frames it holds.
 bool replay_options(const Options& command_line, const Recording& rec, Options& out, std::string& error);
+// The options a kept match continues with: its seed and game options, in the window, to
+// play on for as long as the player likes.
+bool resume_options(const Recording& rec, Options& out, std::string& error);
 
 // Connectivity fixed for a whole game, so a recording and its replay see the same answer.
 class FixedConnectivity final : public Connectivity {
@@ -39,6 +43,16 @@ class ReplaySession {
  public:
   // `o` are the options the game runs with (for a replay, replay_options' answer).
   ReplaySession(const Options& o, const Recording* replaying) : options_(o), replaying_(replaying) {}
+
+  // Records into the match kept for the player (app/resume.h) when no file is asked for.
+  void keep_match(ByteSink* keeper) { keeper_ = keeper; }
+  // Plays the recording replayed up to frame `at`, checking its log as it goes, then hands
+  // the game to the device, and records the whole game again, from its first frame, into the
+  // keeper. `handed_back` is called as the player takes over; `diverged`, with the reason,
+  // when the log comes out differently before that, and the game then ends. Before input().
+  void resume_at(long at, std::function<void()> handed_back, std::function<void(const std::string&)> diverged);
+  // A resumed game whose log came out other than its recording's before it was handed back.
+  bool diverged() const { return resume_at_ >= 0 && differs_ >= 0; }
 
   // The input the game should read, in place of the device's.
   InputSource* input(InputSource* device);
@@ -62,10 +76,20 @@ class ReplaySession {
 
  private:
   void check(long frame, std::uint64_t digest);
+  void hand_back();
 
   const Options& options_;
   const Recording* replaying_;
   OutputFile* record_ = nullptr;
+  ByteSink* keeper_ = nullptr;
+  Game* game_ = nullptr;
+  long resume_at_ = -1;
+  std::function<void()> handed_back_;
+  std::function<void(const std::string&)> diverged_;
+  void give_up();  // a resumed game's log came out differently: it ends
+  std::unique_ptr<InputSource> resume_input_;
+  LinkOpener* links_ = nullptr;  // a resumed game's, kept away from it while it catches up
+  Haptics* haptics_ = nullptr;
   std::string message_;
   std::unique_ptr<InputSource> wrapper_;
   std::unique_ptr<FixedConnectivity> connectivity_;
@@ -74,6 +98,7 @@ class ReplaySession {
   TraceDigest digest_{[this](long f, std::uint64_t h) { check(f, h); }};
   std::size_t checked_ = 0;  // the recording's digests matched so far
   long differs_ = -1;        // the first frame whose log differs
+  bool given_up_ = false;
 };
 
 }  // namespace korv::app

@@ -5,22 +5,29 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
 #include "app/autoplay.h"
 #include "app/replay.h"
+#include "app/resume.h"
 #include "app/simulate.h"
 #include "app/stop_signals.h"
 #include "battle/cannoncontroller.h"
+#include "art/icon.h"
+#include "frontend/continue_match.h"
+#include "frontend/remembered.h"
 #include "frontend/screens.h"
 #include "frontend/setup.h"
 #include "platform/download.h"
+#include "platform/kept_text.h"
 #include "platform/main_loop.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_input.h"
 #include "platform/services.h"
 #include "platform/shared_assets.h"
+#include "platform/software_target.h"
 #include "platform/window.h"
 #include "runtime/output_file.h"
 
@@ -83,9 +90,10 @@ class DownloadedRecording final : public RecordingKeeper {
 using Loop = std::function<void(Game&, const platform::LoopConfig&)>;
 
 // Everything after the backends: the game, its screens, its files and the loop. `caught`
-// answers the signal that stopped the run, or 0.
-int play(const Options& o, const Backends& b, ReplaySession& session, const Loop& loop,
-         const std::function<int()>& caught) {
+// answers the signal that stopped the run, or 0. `prepare`, when given, makes the game the
+// window's (its remembered settings, its buzz, the kept match) before it starts.
+int play(const Options& o, const Backends& b, ReplaySession& session, const std::function<void(Game&)>& prepare,
+         const Loop& loop, const std::function<int()>& caught) {
   const std::uint64_t seed = o.seed ? *o.seed : fresh_seed();
   // Autoplay stands between the device's (or the recording's) input and the game.
   Backends used = b;
@@ -101,6 +109,7 @@ int play(const Options& o, const Backends& b, ReplaySession& session, const Loop
   preset_setup(o, game);
   // Headless runs are tools: they stay offline and open nothing.
   if (!o.headless) platform::install_desktop_services(game);
+  if (prepare) prepare(game);
   if (!o.screen.empty()) {
     std::vector<std::string> names = game.screen_names();
     if (std::find(names.begin(), names.end(), o.screen) == names.end()) {
@@ -153,8 +162,9 @@ int run_headless(const Options& o, ReplaySession& session) {
   NoInput input;
   Backends b{&assets, &canvas, &audio, session.input(&input)};
   StopSignals signals;
-  return play(o, b, session, [](Game& g, const platform::LoopConfig& cfg) { platform::run_headless(g, cfg); },
-              [&] { return signals.caught(); });
+  return play(
+      o, b, session, nullptr, [](Game& g, const platform::LoopConfig& cfg) { platform::run_headless(g, cfg); },
+      [&] { return signals.caught(); });
 }
 
 // SDL falls back to its window-less drivers when there is no display; those count as a
@@ -168,34 +178,144 @@ bool have_display() {
   return asked && d == asked;
 }
 
-int run_windowed(const Options& o, ReplaySession& session) {
+// The settings a player's window keeps between runs: the game's and the window's own.
+// `storage` is where; none keeps them for this run only.
+void keep_settings(SettingsStore& kept, std::unique_ptr<platform::KeptText>& storage) {
+  kept.define(game_setting_keys());
+  kept.define(platform::window_keys());
+  std::string problem;
+  storage = platform::KeptText::open(platform::UserDir::Config, "settings", 16 * 1024, problem);
+  if (!storage) std::fprintf(stderr, "korvinelda: nowhere to keep the settings: %s\n", problem.c_str());
+  kept.keep_in(storage.get());
+}
+
+// The match in progress, kept for a player: not for tools, nor beside a --record of one's own.
+std::unique_ptr<platform::KeptText> match_storage(const Options& o, bool remember) {
+  if (!remember || !o.record.empty()) return nullptr;
+  std::string problem;
+  auto kept = platform::KeptText::open(platform::UserDir::State, "match", kLongestKeptMatch, problem);
+  if (!kept) say("nowhere to keep a match in progress: " + problem);
+  return kept;
+}
+
+int run_windowed(const Options& o, ReplaySession& session, bool remember) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || !have_display()) {
     std::fprintf(stderr, "korvinelda: no display to open the window on; --headless runs without one\n");
     SDL_Quit();
     return 1;
   }
+  // Gamepads are welcome, not needed: without the subsystem the game plays as before.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    std::fprintf(stderr, "korvinelda: no gamepads this time: %s\n", SDL_GetError());
   int code = 1;
   {
+    SettingsStore kept;
+    std::unique_ptr<platform::KeptText> storage;
+    if (remember) keep_settings(kept, storage);
     std::string error;
-    std::unique_ptr<platform::Window> window = platform::Window::open("Korvinelda", error);
+    std::unique_ptr<platform::Window> window =
+        platform::Window::open("Korvinelda", remember ? platform::placement_from(kept) : platform::WindowPlacement{}, error);
     if (!window) {
       std::fprintf(stderr, "korvinelda: cannot open the window: %s\n", error.c_str());
     } else {
       const Assets& assets = platform::shared_assets();
       Canvas canvas(window->backend());
-      platform::SdlAudio audio(assets);
+      platform::SdlAudio device_audio(assets);
+      HushedAudio audio(device_audio);
       platform::SdlInput input;
-      input.on_fullscreen_key([&] { window->toggle_fullscreen(); });
-      input.on_window_change([&] { window->invalidate(); });
+      auto placed = [&] {
+        if (remember) platform::note_placement(window->handle(), kept);
+      };
+      input.on_fullscreen_key([&] {
+        window->toggle_fullscreen();
+        placed();
+      });
+      input.on_window_change([&] {
+        window->invalidate();
+        placed();
+      });
       if (window->draws_itself()) {
         platform::Window& w = *window;
         input.map_points([&w](float x, float y) { return w.to_logical(x, y); },
                          [&w](float x, float y) { return w.to_logical_from_finger(x, y); });
       }
-      Backends b{&assets, &canvas, &audio, session.input(&input)};
-      code = play(
-          o, b, session, [&](Game& g, const platform::LoopConfig& cfg) { platform::run_window(g, canvas, input, cfg); },
-          [] { return 0; });
+      std::unique_ptr<platform::KeptText> match = match_storage(o, remember);
+      // Asked on the command line, or by a browser page before it loaded itself again.
+      bool resume = platform::take_resume_request() || o.continue_match;
+      std::string notice;
+      for (bool first = true;; first = false) {
+        KeptMatch found = match ? find_kept_match(*match) : KeptMatch{};
+        if (!found.notice.empty()) notice = found.notice;
+        Options resumed;
+        if (resume && found.recording && !resume_options(*found.recording, resumed, error)) {
+          set_aside(*match, error, notice);
+          found.recording.reset();
+        }
+        // The command line's tools go on: the log of the game played, from its first frame,
+        // and its length (catching up counts).
+        resumed.trace = o.trace;
+        resumed.frames = o.frames;
+        const bool resuming = resume && found.recording;
+        resume = false;
+        std::optional<ReplaySession> own;
+        ReplaySession& s = resuming ? own.emplace(resumed, &*found.recording) : first ? session : own.emplace(o, nullptr);
+        std::optional<MatchKeeper> keeper;
+        Game* current = nullptr;
+        bool chosen = false;
+        if (match) {
+          keeper.emplace(*match);
+          s.keep_match(&*keeper);
+        }
+        if (resuming) {
+          keeper->hold(true);
+          audio.hush(true);
+          s.resume_at(found.at, [&] {
+            // The player has it: the sound comes back, the kept match follows the game
+            // again, and the settings the match was replayed with carry on as the player's own.
+            audio.hush(false);
+            keeper->hold(false);
+            SettingsStore& replayed = remembered(*current);
+            for (const SettingKey& k : game_setting_keys()) kept.assign(k.name, replayed.text(k.name));
+            if (remember) remember_in(*current, &kept);
+          }, [&](const std::string& why) { set_aside(*match, why, notice); });
+        }
+        auto prepare = [&](Game& g) {
+          current = &g;
+          remember_in(g, remember ? &kept : nullptr);
+          services(g).haptics = &input;
+          if (keeper) keeper->watch(g);
+          MatchToContinue& m = match_to_continue(g);
+          m.offered = found.recording.has_value() && !resuming;
+          m.notice = notice;
+          m.on_choose = [&chosen] {
+            chosen = true;
+            platform::ask_resume_after_reload();
+          };
+        };
+        Backends b{&assets, &canvas, &audio, s.input(&input)};
+        const long fast = resuming ? found.at : 0;
+        code = play(
+            resuming ? resumed : o, b, s, prepare,
+            [&](Game& g, const platform::LoopConfig& cfg) {
+              platform::LoopConfig c = cfg;
+              c.fast_until = fast;
+              platform::run_window(g, canvas, input, c);
+            },
+            [] { return 0; });
+        audio.hush(false);
+        audio.stop_all();
+        if (resuming && s.diverged()) {
+          // It did not replay the same: put away, and a fresh menu says so.
+          code = 0;
+          continue;
+        }
+        notice.clear();
+        if (!chosen || !match || input.quit_requested()) break;
+        resume = true;
+      }
+      // The window closes: whatever changed last is written now.
+      placed();
+      kept.save();
     }
   }
   SDL_Quit();
@@ -207,6 +327,7 @@ int run_windowed(const Options& o, ReplaySession& session) {
 void preset_setup(const Options& o, Game& game) {
   // The opponent also for autoplay: a battle opened straight away plays against it.
   opponent_preset(game).opponent = o.opponent == "person" ? Opponent::person : Opponent::computer;
+  opponent_preset(game).given = given(o, "--opponent");
   // Autoplay sets up the rest of its own match.
   if (o.autoplay) return;
   SetupPresets& presets = setup_presets(game);
@@ -217,6 +338,17 @@ void preset_setup(const Options& o, Game& game) {
 
 int run(const Options& command_line) {
   if (command_line.simulate > 0) return simulate(command_line);
+  if (command_line.icon > 0) {
+    OutputFile file("the icon");
+    std::string png;
+    if (!platform::png_of(art::paint_icon(command_line.icon), png)) {
+      say("cannot encode the icon");
+      return 1;
+    }
+    if (file.open(command_line.screenshot) && file.start() && file.write(png) && file.close()) return 0;
+    say(file.error());
+    return 1;
+  }
   Options o = command_line;
   Recording recording;
   const bool replaying = !command_line.replay.empty();
@@ -229,7 +361,10 @@ int run(const Options& command_line) {
   // A recording keeps the seed the game really ran with.
   if (!o.record.empty() && !o.seed) o.seed = fresh_seed();
   ReplaySession session(o, replaying ? &recording : nullptr);
-  return o.headless ? run_headless(o, session) : run_windowed(o, session);
+  // Only a player's window remembers: tools (headless runs, replays, autoplay) and
+  // --no-save neither read nor write what the player left.
+  const bool remember = !o.no_save && !replaying && !o.autoplay;
+  return o.headless ? run_headless(o, session) : run_windowed(o, session, remember);
 }
 
 }  // namespace korv::app

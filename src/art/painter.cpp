@@ -202,6 +202,11 @@ Ink with_alpha(Ink c, double alpha) {
   c.a = static_cast<std::uint8_t>(std::lround(clamp01(alpha) * 255));
   return c;
 }
+Ink tinted(Ink c, Ink tint) {
+  auto m = [](int a, int b) { return (a * b + 127) / 255; };
+  return ink(m(c.r, tint.r), m(c.g, tint.g), m(c.b, tint.b), c.a);
+}
+
 Ink mix(Ink a, Ink b, double t) {
   t = clamp01(t);
   auto m = [t](int x, int y) { return static_cast<int>(std::lround(x + (y - x) * t)); };

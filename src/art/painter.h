@@ -43,6 +43,7 @@ Ink with_alpha(Ink c, double alpha);        // the same colour at opacity alpha 
 Ink lighten(Ink c, double t);               // towards white by t in 0..1
 Ink darken(Ink c, double t);                // towards black by t in 0..1
 Ink mix(Ink a, Ink b, double t);            // a towards b by t in 0..1 (alpha too)
+Ink tinted(Ink c, Ink tint);                // c multiplied by tint, as a sprite's blend colour does
 
 inline constexpr Ink kInkOutline = ink(28, 24, 30);  // the dark outline of the house style
 inline constexpr Ink kInkWhite = ink(255, 255, 255);

@@ -10,6 +10,7 @@
 
 #include "art/art.h"
 #include "art/painter.h"
+#include "art/tank_art.h"
 
 namespace korv::art {
 namespace {
@@ -18,71 +19,84 @@ constexpr double kTau = 6.283185307179586;
 
 const Ink kHullLight = ink(250, 250, 246);
 
+}  // namespace
+
+void paint_tank_hull(Painter& p, Ink tint) {
+  auto t = [tint](Ink c) { return tinted(c, tint); };
+  // Tracks: a dark rounded band with road wheels.
+  p.push_layer();
+  p.round_rect(3, 14, 30, 7.5, 3.7, Fill::vertical(14, 21.5, t(ink(96, 98, 104)), t(ink(36, 38, 44))));
+  for (int i = 0; i < 5; ++i) {
+    const double cx = 7.5 + i * 5.25;
+    p.circle(cx, 17.8, 2.2, Fill::radial(cx - 0.6, 17.2, 2.4, t(ink(190, 192, 196)), t(ink(92, 94, 100))));
+    p.circle(cx, 17.8, 0.8, Fill(t(ink(60, 62, 68))));
+  }
+  p.pop_layer(Fx{}.outlined(kInkOutline, 1.2));
+  // Hull: a sloped deck over the tracks.
+  p.push_layer();
+  p.polygon({{1.5, 14.5}, {6, 9.5}, {30, 9.5}, {34.5, 14.5}, {32, 15.5}, {4, 15.5}},
+            Fill::vertical(9.5, 15.5, t(kHullLight), t(ink(196, 196, 190))));
+  p.set_mode(Mode::Atop);
+  p.rect(0, 9.5, 36, 1.4, Fill(t(ink(255, 255, 255, 200))));
+  p.rect(0, 14, 36, 1.5, Fill(t(ink(0, 0, 0, 40))));
+  p.set_mode(Mode::Over);
+  // Turret dome around the gun point (18, 7).
+  p.ellipse(18, 9.5, 8.5, 6.2, Fill::radial(15.5, 6, 9, t(kHullLight), t(ink(200, 200, 194))));
+  p.set_mode(Mode::Atop);
+  p.rect(9, 9.4, 18, 0.9, Fill(t(ink(0, 0, 0, 50))));
+  p.circle(15, 6.2, 1.6, Fill(t(ink(255, 255, 255, 220))));
+  p.set_mode(Mode::Over);
+  p.pop_layer(Fx{}.outlined(kInkOutline, 1.3));
+  // Hatch and a rivet line.
+  p.circle(20.5, 5.4, 1.3, Fill(t(ink(140, 140, 136))));
+  for (int i = 0; i < 5; ++i) p.circle(8 + i * 5, 12.4, 0.55, Fill(t(ink(150, 150, 146))));
+}
+
+void paint_tank_tracks(Painter& p) {
+  p.push_layer();
+  p.round_rect(3, 14, 30, 7.5, 3.7, Fill::vertical(14, 21.5, ink(104, 106, 112), ink(38, 40, 46)));
+  for (int i = 0; i < 5; ++i) {
+    const double cx = 7.5 + i * 5.25;
+    p.circle(cx, 17.8, 2.3, Fill::radial(cx - 0.7, 17.1, 2.5, ink(214, 216, 220), ink(110, 112, 118)));
+    p.circle(cx, 17.8, 0.9, Fill(ink(58, 60, 66)));
+  }
+  // Track links along the top run.
+  for (int i = 0; i < 14; ++i) p.rect(5 + i * 2.0, 14.3, 0.8, 1.2, Fill(ink(150, 152, 158)));
+  p.pop_layer(Fx{}.outlined(kInkOutline, 1.2));
+}
+
+void paint_tank_barrel(Painter& p, int frame, Ink tint) {
+  auto t = [tint](Ink c) { return tinted(c, tint); };
+  const double back = (9 - frame) / 9.0 * 6;
+  p.push_layer();
+  p.round_rect(2 - back, 2.3, 24, 3.4, 1.4, Fill::vertical(2.3, 5.7, t(kHullLight), t(ink(180, 180, 176))));
+  p.rect(21 - back, 1.5, 5.5, 5, Fill::vertical(1.5, 6.5, t(ink(235, 235, 230)), t(ink(160, 160, 156))));
+  p.pop_layer(Fx{}.outlined(kInkOutline, 1.1));
+  p.set_alpha(0.7);
+  p.line(3 - back, 3, 20 - back, 3, 0.7, Fill(t(ink(255, 255, 255))));
+  if (frame < 3) p.soft_disc(27.5 - back, 4, 3.5 - frame, t(ink(255, 220, 120, 200)), 0.2);  // muzzle flash
+}
+
+namespace {
+
 void paint_tank(Assets& a) {
   // 36 x 22, origin on the ground under the middle of the tracks; the turret dome is
   // centred on the gun point, 14 px above the origin.
-  make_sprite(a, "spr_tank", 36, 22, 1, 18, 21, [](Painter& p, int) {
-    // Tracks: a dark rounded band with road wheels.
-    p.push_layer();
-    p.round_rect(3, 14, 30, 7.5, 3.7, Fill::vertical(14, 21.5, ink(96, 98, 104), ink(36, 38, 44)));
-    for (int i = 0; i < 5; ++i) {
-      const double cx = 7.5 + i * 5.25;
-      p.circle(cx, 17.8, 2.2, Fill::radial(cx - 0.6, 17.2, 2.4, ink(190, 192, 196), ink(92, 94, 100)));
-      p.circle(cx, 17.8, 0.8, Fill(ink(60, 62, 68)));
-    }
-    p.pop_layer(Fx{}.outlined(kInkOutline, 1.2));
-    // Hull: a sloped deck over the tracks.
-    p.push_layer();
-    p.polygon({{1.5, 14.5}, {6, 9.5}, {30, 9.5}, {34.5, 14.5}, {32, 15.5}, {4, 15.5}},
-              Fill::vertical(9.5, 15.5, kHullLight, ink(196, 196, 190)));
-    p.set_mode(Mode::Atop);
-    p.rect(0, 9.5, 36, 1.4, Fill(ink(255, 255, 255, 200)));
-    p.rect(0, 14, 36, 1.5, Fill(ink(0, 0, 0, 40)));
-    p.set_mode(Mode::Over);
-    // Turret dome around the gun point (18, 7).
-    p.ellipse(18, 9.5, 8.5, 6.2, Fill::radial(15.5, 6, 9, kHullLight, ink(200, 200, 194)));
-    p.set_mode(Mode::Atop);
-    p.rect(9, 9.4, 18, 0.9, Fill(ink(0, 0, 0, 50)));
-    p.circle(15, 6.2, 1.6, Fill(ink(255, 255, 255, 220)));
-    p.set_mode(Mode::Over);
-    p.pop_layer(Fx{}.outlined(kInkOutline, 1.3));
-    // Hatch and a rivet line.
-    p.circle(20.5, 5.4, 1.3, Fill(ink(140, 140, 136)));
-    for (int i = 0; i < 5; ++i) p.circle(8 + i * 5, 12.4, 0.55, Fill(ink(150, 150, 146)));
-  });
+  make_sprite(a, "spr_tank", 36, 22, 1, 18, 21, [](Painter& p, int) { paint_tank_hull(p, kInkWhite); });
 }
 
 // Tracks and road wheels in their own steel colours, drawn untinted over the hull's.
 void paint_tracks(Assets& a) {
   SpriteBuilder("spr_tank_tracks", 36, 22, 1)
       .origin(18, 21)
-      .paint([](Painter& p, int) {
-        p.push_layer();
-        p.round_rect(3, 14, 30, 7.5, 3.7, Fill::vertical(14, 21.5, ink(104, 106, 112), ink(38, 40, 46)));
-        for (int i = 0; i < 5; ++i) {
-          const double cx = 7.5 + i * 5.25;
-          p.circle(cx, 17.8, 2.3, Fill::radial(cx - 0.7, 17.1, 2.5, ink(214, 216, 220), ink(110, 112, 118)));
-          p.circle(cx, 17.8, 0.9, Fill(ink(58, 60, 66)));
-        }
-        // Track links along the top run.
-        for (int i = 0; i < 14; ++i) p.rect(5 + i * 2.0, 14.3, 0.8, 1.2, Fill(ink(150, 152, 158)));
-        p.pop_layer(Fx{}.outlined(kInkOutline, 1.2));
-      })
+      .paint([](Painter& p, int) { paint_tank_tracks(p); })
       .add_to(a);
 }
 
 void paint_gun(Assets& a) {
   // Ten frames: frame 9 at rest, lower frames pulled back after a shot. Origin at the pivot.
-  make_sprite(a, "spr_gun1", 30, 8, 10, 4, 4, [](Painter& p, int frame) {
-    const double back = (9 - frame) / 9.0 * 6;
-    p.push_layer();
-    p.round_rect(2 - back, 2.3, 24, 3.4, 1.4, Fill::vertical(2.3, 5.7, kHullLight, ink(180, 180, 176)));
-    p.rect(21 - back, 1.5, 5.5, 5, Fill::vertical(1.5, 6.5, ink(235, 235, 230), ink(160, 160, 156)));
-    p.pop_layer(Fx{}.outlined(kInkOutline, 1.1));
-    p.set_alpha(0.7);
-    p.line(3 - back, 3, 20 - back, 3, 0.7, Fill(ink(255, 255, 255)));
-    if (frame < 3) p.soft_disc(27.5 - back, 4, 3.5 - frame, ink(255, 220, 120, 200), 0.2);  // muzzle flash
-  });
+  make_sprite(a, "spr_gun1", 30, 8, 10, 4, 4,
+              [](Painter& p, int frame) { paint_tank_barrel(p, frame, kInkWhite); });
 }
 
 void paint_crosshair(Assets& a) {

@@ -100,6 +100,12 @@ void scroll_icon(Painter& p, double cx, double cy, Ink c) {
     p.line(cx - 6, cy - 7 + i * 5, cx + (i == 3 ? 1 : 6), cy - 7 + i * 5, 2, Fill(ink(80, 90, 50)));
 }
 
+// A play mark with the bar of a pause before it: carry on where it stood.
+void resume_icon(Painter& p, double cx, double cy, Ink c) {
+  p.round_rect(cx - 12, cy - 11, 6, 22, 2, Fill(c));
+  p.polygon({{cx - 2, cy - 12}, {cx + 14, cy}, {cx - 2, cy + 12}}, Fill(c));
+}
+
 void power_icon(Painter& p, double cx, double cy, Ink c) {
   Path arc;
   arc.arc(cx, cy, 11, 11, 120, 420);
@@ -187,7 +193,8 @@ void paint_menu_buttons(Assets& a) {
     Ink badge;
     void (*icon)(Painter&, double, double, Ink);
   };
-  const Spec specs[] = {{"spr_but_singleplayer", kOlive, tank_icon},
+  const Spec specs[] = {{"spr_but_continue", ink(214, 128, 40), resume_icon},
+                        {"spr_but_singleplayer", kOlive, tank_icon},
                         {"spr_but_settings", kSlate, gear_icon},
                         {"spr_but_credit", ink(176, 140, 70), scroll_icon},
                         {"spr_but_exit", kStopRed, power_icon}};
@@ -514,7 +521,10 @@ void paint_pause_sprites(Assets& a) { paint_pause(a); }
 std::vector<ArtGroup> frontend_groups() {
   return {
       {"backdrop", paint_backdrop, {"spr_backdrop", "spr_noise"}, {}},
-      {"menu", paint_menu_buttons, {"spr_but_credit", "spr_but_exit", "spr_but_settings", "spr_but_singleplayer"}, {}},
+      {"menu",
+       paint_menu_buttons,
+       {"spr_but_continue", "spr_but_credit", "spr_but_exit", "spr_but_settings", "spr_but_singleplayer"},
+       {}},
       {"header", paint_header, {"spr_header"}, {}},
       {"setup",
        paint_setup,

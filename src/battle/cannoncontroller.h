@@ -63,6 +63,7 @@ class cannoncontroller : public Instance {
 // on it, and a match opened straight on the battle, the results or the store plays it.
 struct OpponentPreset {
   Opponent opponent = Opponent::computer;
+  bool given = false;  // named on the command line: the setup opens on it, not on its memory
 };
 inline OpponentPreset& opponent_preset(Game& game) { return game.state<OpponentPreset>(); }
 

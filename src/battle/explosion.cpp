@@ -8,6 +8,7 @@
 #include "battle/effects.h"
 #include "battle/globals.h"
 #include "runtime/math.h"
+#include "runtime/services.h"
 
 namespace korv {
 
@@ -136,6 +137,13 @@ void givedamage(tank_body& target, double points) {
   g.trace().event(g.frame_count(), "damage",
                   {{"target", target.log_name()}, {"amount", points}, {"turn", gl.turn}, {"health", health < 1 ? 0.0 : health}});
   if (by_opponent) pay(g, shooter, points * 25, gl.creator);
+  // A person feels their tank hit: harder and longer the more it took, hardest at the end.
+  // Only the device hears of it; nothing comes back into the match.
+  if (target.person()) {
+    const bool last = health < 1;
+    services(g).buzz(last ? 1.0 : std::min(1.0, 0.3 + points / 40),
+                     last ? 600 : 150 + 4 * static_cast<int>(std::min(points, 50.0)));
+  }
   if (health < 1) {
     health = 0;
     g.trace().event(g.frame_count(), "destroyed", {{"tank", target.log_name()}});

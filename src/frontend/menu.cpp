@@ -2,6 +2,7 @@
 
 #include "frontend/backdrop.h"
 #include "frontend/banner.h"
+#include "frontend/continue_match.h"
 #include "frontend/front_text.h"
 #include "runtime/assets.h"
 #include "runtime/audio.h"
@@ -126,10 +127,19 @@ void menu_title::on_draw() {
 void build_menu(Game& game) {
   game.create<background>(0, 0);
   game.create<menu_title>(kScreenWidth / 2.0, 86);
-  game.create<but_singleplayer>(0, kMenuButtonY[0]);
-  game.create<but_settings>(0, kMenuButtonY[1]);
-  game.create<but_credit>(0, kMenuButtonY[2]);
-  game.create<but_exit>(0, kMenuButtonY[3]);
+  // A match left unfinished comes first, where a returning player looks.
+  if (match_to_continue(game).offered) {
+    game.create<but_continue>(0, kMenuButtonY5[0]);
+    game.create<but_singleplayer>(0, kMenuButtonY5[1]);
+    game.create<but_settings>(0, kMenuButtonY5[2]);
+    game.create<but_credit>(0, kMenuButtonY5[3]);
+    game.create<but_exit>(0, kMenuButtonY5[4]);
+  } else {
+    game.create<but_singleplayer>(0, kMenuButtonY[0]);
+    game.create<but_settings>(0, kMenuButtonY[1]);
+    game.create<but_credit>(0, kMenuButtonY[2]);
+    game.create<but_exit>(0, kMenuButtonY[3]);
+  }
   game.create<control>(0, 0);
   // The menu is the hub every visit passes through and has no control under the banner's
   // place, so it is where an online device gets its banner.

@@ -3,10 +3,12 @@
 #include "battle/room_game.h"
 #include "between_rounds/scores.h"
 #include "between_rounds/store.h"
+#include "frontend/continue_match.h"
 #include "frontend/credits.h"
 #include "frontend/dropdown_control.h"
 #include "frontend/keyboard.h"
 #include "frontend/menu.h"
+#include "frontend/pad_focus.h"
 #include "frontend/settings.h"
 #include "frontend/setup.h"
 #include "frontend/setup_opponent.h"
@@ -40,6 +42,8 @@ class pause_after_drop : public Instance {
 }  // namespace
 
 void install_screens(Game& game) {
+  install_pad_focus(game);
+  install_continue_match(game);
   add(game, "startup", build_startup);
   add(game, "title", build_title);
   add(game, "menu", build_menu);

@@ -5,6 +5,7 @@
 #include "battle/globals.h"
 #include "frontend/backdrop.h"
 #include "frontend/front_text.h"
+#include "frontend/remembered.h"
 #include "fx/effects.h"
 #include "runtime/assets.h"
 #include "runtime/audio.h"
@@ -140,13 +141,16 @@ void setting_vib_button::on_create() {
   depth = 8;
   set_sprite("spr_setting_vib_button");
   image_speed = 0;
-  image_index = 1;
+  image_index = vibration_on(game()) ? 0 : 1;
 }
 
 void setting_vib_button::on_step() {
   const InputState& in = input();
   if (!in.pressed || !within(in.y, 240, 286)) return;
-  if (within(in.x, 483, 515) || within(in.x, 301, 331)) {
+  const bool off = within(in.x, 483, 515);
+  if (off || within(in.x, 301, 331)) {
+    remembered(game()).set("vibration", off ? 0L : 1L);
+    image_index = off ? 1 : 0;
     ring_at(*this, in.x, in.y);
     audio().play("ui_beep");
   }
@@ -187,6 +191,9 @@ void setting_default::on_release() {
   if (auto* music = game().first<setting_sound_button>()) music->image_index = 0;
   g.sound_image_index = 0;
   g.globalmenuses = 1;
+  // Vibration has a setting of its own on this screen, so its default comes back too.
+  remembered(game()).set("vibration", 1L);
+  if (auto* vib = game().first<setting_vib_button>()) vib->image_index = 0;
 }
 
 void setting_accept::on_create() {

@@ -1,6 +1,7 @@
-// The settings `room_settings`: master volume on a slider, music on or off, a vibration
-// switch, defaults and accept. Every change is made at once in the front-end globals,
-// which live for the whole run, so the screen always opens on the current values.
+// The settings `room_settings`: master volume on a slider, music on or off, vibration on or
+// off, defaults and accept. Every change is made at once in the front-end globals, which
+// live for the whole run and are remembered between runs, so the screen always opens on
+// the current values.
 #pragma once
 #include "runtime/game.h"
 #include "runtime/instance.h"
@@ -39,7 +40,8 @@ class setting_sound_button : public Instance {
   void on_step() override;
 };
 
-// Shown for completeness of the panel: the game has no vibration to switch.
+// Vibration on (frame 0) or off (frame 1): a gamepad's rumble and a phone's buzz when the
+// player's tank is hit. Kept with the remembered settings, since no match rule reads it.
 class setting_vib_button : public Instance {
  public:
   void on_create() override;
@@ -59,7 +61,7 @@ class setting_button : public Instance {
 class setting_default : public setting_button {
  public:
   void on_create() override;
-  void on_release() override;  // full volume, music on
+  void on_release() override;  // full volume, music on, vibration on
 };
 class setting_accept : public setting_button {
  public:

@@ -8,8 +8,10 @@
 #include "battle/globals.h"
 #include "frontend/backdrop.h"
 #include "frontend/front_text.h"
+#include "frontend/continue_match.h"
 #include "frontend/keyboard.h"
 #include "frontend/setup_opponent.h"
+#include "frontend/remembered.h"
 #include "runtime/assets.h"
 #include "runtime/audio.h"
 #include "runtime/canvas.h"
@@ -24,15 +26,9 @@ constexpr std::size_t kNameLength = 11;
 
 bool within(double v, double lo, double hi) { return v >= lo && v <= hi; }
 
-struct DifficultyChoice {
-  int dif;
-  double left, right, highlight_x;
-};
 constexpr double kPreviewScale = 1.1, kPreviewHullY = 287, kPreviewGunY = 271;
 // The level boxes, as the highlight outlines them: 85 x 48 from (highlight_x, 304).
 constexpr double kLevelBoxW = 85, kLevelBoxMiddle = 304 + 48 / 2.0;
-
-constexpr DifficultyChoice kDifficulties[3] = {{0, 347, 431, 347}, {1, 431, 515, 430}, {2, 515, 600, 513}};
 
 }  // namespace
 
@@ -89,7 +85,7 @@ void options_arka::on_draw() {
 
 void player_name::on_create() {
   depth = 5;
-  game().keyboard_string = "Player";
+  game().keyboard_string = setup_choices(game()).name;
   cursor.clear();
 }
 
@@ -129,9 +125,8 @@ void round_select::on_create() {
   set_sprite("spr_setup_select");
   image_speed = 0;
   image_index = 0;
-  x = 425;
   y = 185;
-  gameround = setup_presets(game()).rounds.value_or(10);
+  gameround = setup_presets(game()).rounds.value_or(setup_choices(game()).rounds);
   visible = false;
   for (const RoundChoice& r : kRoundChoices)
     if (r.rounds == gameround) {
@@ -160,9 +155,10 @@ void color_select::on_create() {
   set_sprite("spr_setup_select");
   image_speed = 0;
   image_index = 1;
-  x = 309;
+  const TankColorChoice& chosen = kTankColors[setup_choices(game()).colour];
+  x = chosen.left;
   y = 246;
-  tankcolor = kTankColors[0].color;
+  tankcolor = chosen.color;
 }
 
 void color_select::on_step() {
@@ -198,7 +194,7 @@ void dif_select::on_create() {
   set_sprite("spr_dif_select");
   image_speed = 0;
   y = 304;
-  const int dif = setup_presets(game()).difficulty.value_or(1);
+  const int dif = setup_presets(game()).difficulty.value_or(setup_choices(game()).dif);
   globals(*this).dif = dif;
   x = kDifficulties[std::clamp(dif, 0, 2)].highlight_x;
 }
@@ -238,7 +234,7 @@ void gamewind::on_create() {
   depth = 8;
   set_sprite("spr_gamewind");
   image_speed = 0;
-  const int wind = setup_presets(game()).wind.value_or(0) == 1 ? 1 : 0;
+  const int wind = setup_presets(game()).wind.value_or(setup_choices(game()).wind) == 1 ? 1 : 0;
   image_index = wind;
   globals(*this).wind = wind;
 }
@@ -292,6 +288,10 @@ void newgame_accept::on_press() {
   // A new match never inherits money, rounds or ammunition from an earlier one.
   g.destroy_all<cannoncontroller>();
   discard_enemy_record(g);
+  // The next setup opens on the choices this match starts with, and a match left unfinished
+  // before it is put away for good.
+  remember_setup(g);
+  match_to_continue(g).offered = false;
   auto* cc = g.create<cannoncontroller>(11, 11);
   if (auto* field = g.first<player_name>()) cc->name = field->names;
   if (auto* rounds = g.first<round_select>()) cc->turn_maxround = rounds->gameround;

@@ -1,8 +1,9 @@
 // The new game setup `room_setup`: the opponent (the computer, or a second player with their
 // own name and colour: frontend/setup_opponent.h), the player's name (typed on the on-screen
 // or a hardware keyboard), the number of rounds, the tank colour, the computer's difficulty
-// and the wind, then back to the menu or on to the first battle. Every choice starts afresh
-// at every visit, from the defaults or from what the command line preset.
+// and the wind, then back to the menu or on to the first battle. The screen opens on what the
+// command line preset, else on the choices the last match started with, which the game
+// remembers between runs (frontend/remembered.h).
 #pragma once
 #include <optional>
 #include <string>
@@ -112,6 +113,16 @@ struct RoundChoice {
 };
 inline constexpr RoundChoice kRoundChoices[5] = {
     {3, 309, 356}, {5, 367, 414}, {10, 425, 472}, {15, 486, 533}, {30, 544, 591}};
+struct DifficultyChoice {
+  int dif;
+  double left, right, highlight_x;  // area, edges included
+};
+inline constexpr DifficultyChoice kDifficulties[3] = {{0, 347, 431, 347}, {1, 431, 515, 430}, {2, 515, 600, 513}};
+// The rows the controls' areas span (their on_step tests the same numbers), edges included.
+inline constexpr double kNameTop = 128, kNameBottom = 174, kNameLeft = 314, kNameRight = 580;
+inline constexpr double kRoundTop = 185, kRoundBottom = 232;
+inline constexpr double kColourTop = 246, kColourBottom = 293;
+inline constexpr double kLevelTop = 304, kLevelBottom = 351;
 
 // What the command line asks a person's matches to start from (--rounds, --difficulty,
 // --wind): the setup opens on these instead of its own defaults at every visit. A round

@@ -5,6 +5,7 @@
 #include "battle/hud.h"
 #include "frontend/front_text.h"
 #include "frontend/keyboard.h"
+#include "frontend/remembered.h"
 #include "frontend/setup.h"
 #include "runtime/assets.h"
 #include "runtime/audio.h"
@@ -46,7 +47,12 @@ void opponent_select::on_create() {
   depth = 8;
   set_sprite("spr_opponent_select");
   image_speed = 0;
-  opponent = opponent_preset(game()).opponent;
+  const SetupChoices last = setup_choices(game());
+  const OpponentPreset& preset = opponent_preset(game());
+  opponent = preset.given ? preset.opponent : last.opponent;
+  typed2 = names2 = last.name2;
+  tankcolor2 = kTankColors[last.colour2].color;
+  keep_colours_apart(kTankColors[last.colour].color);
   y = kOpponentTop;
   x = kOpponentTiles[opponent == Opponent::person ? 1 : 0].left;
 }

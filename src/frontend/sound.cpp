@@ -1,6 +1,7 @@
 #include "frontend/sound.h"
 
 #include "battle/globals.h"
+#include "frontend/remembered.h"
 #include "runtime/audio.h"
 
 namespace korv {
@@ -26,9 +27,11 @@ void sound::on_create() {
   g.windspeed = 0;
   g.wind = 0;
   g.dif = 1;
-  g.globalses = 1;
-  g.globalmenuses = 1;
-  g.sound_image_index = 0;
+  // Volume and music as the player left them last time (full volume and music on at first).
+  const SettingsStore& s = remembered(game());
+  g.globalses = static_cast<double>(s.number("volume")) / 100.0;
+  g.globalmenuses = s.number("music") == 1 ? 1 : 0;
+  g.sound_image_index = g.globalmenuses == 1 ? 0 : 1;
 }
 
 void sound::on_step() {
@@ -47,6 +50,7 @@ void sound::on_step() {
     if (a.is_playing(kBattleTune)) a.stop(kBattleTune);
   }
   a.set_master_volume(g.globalses);
+  remember_choices(game());
 }
 
 namespace {

@@ -1,7 +1,7 @@
 // The audio controller `sound`: one for the whole run. It gives the front-end globals
-// their defaults when it is made, picks the tune for the screen every frame (menu tune
-// on the menu screens, battle tune in battle, nothing with music off) and applies the
-// master volume to every sound.
+// their remembered values when it is made, picks the tune for the screen every frame (menu
+// tune on the menu screens, battle tune in battle, nothing with music off), applies the
+// master volume to every sound and hands the player's choices to the remembered settings.
 #pragma once
 #include <string>
 

@@ -7,7 +7,8 @@ bool same_input(const InputState& a, const InputState& b) {
          double_bits(a.y) == double_bits(b.y) && a.pressed == b.pressed &&
          a.held == b.held && a.released == b.released && a.down == b.down && a.key_pressed == b.key_pressed &&
          a.key_released == b.key_released && a.any_key == b.any_key && a.typed == b.typed &&
-         a.backspaces == b.backspaces;
+         a.backspaces == b.backspaces && a.pad == b.pad && a.pad_pressed == b.pad_pressed &&
+         a.pad_released == b.pad_released && a.stick_x == b.stick_x && a.stick_y == b.stick_y;
 }
 
 // --- FrameBatcher ---

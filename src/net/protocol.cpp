@@ -13,6 +13,7 @@ enum Type : std::uint8_t {
 };
 
 constexpr unsigned kAllKeys = (1u << kKeyCount) - 1;
+constexpr unsigned kAllPad = (1u << kPadCount) - 1;
 
 class Writer {
  public:
@@ -39,6 +40,9 @@ void put_input(Writer& w, const InputState& s) {
   const unsigned touch = (s.pressed ? 1u : 0u) | (s.held ? 2u : 0u) | (s.released ? 4u : 0u) | (s.any_key ? 8u : 0u);
   w.f64(s.x).f64(s.y).u8(touch).u16(key_bits(s.down)).u16(key_bits(s.key_pressed)).u16(key_bits(s.key_released));
   w.u8(static_cast<unsigned>(s.backspaces)).str(s.typed);
+  // The pad: its buttons, and the stick's two axes as 16-bit two's complement.
+  w.u16(pad_bits(s.pad)).u16(pad_bits(s.pad_pressed)).u16(pad_bits(s.pad_released));
+  w.u16(static_cast<std::uint16_t>(s.stick_x)).u16(static_cast<std::uint16_t>(s.stick_y));
 }
 
 // Reads fields in order; the first failure sticks and names what was wrong.
@@ -132,7 +136,16 @@ InputState read_input(Reader& r) {
   const unsigned released = r.ranged(r.u16("the keys"), 0, kAllKeys, "the keys released");
   s.backspaces = static_cast<int>(r.ranged(r.u8("the backspaces"), 0, kMaxBackspaces, "the backspaces"));
   s.typed = r.str("the typed text");
+  const unsigned pad = r.ranged(r.u16("the pad"), 0, kAllPad, "the pad's buttons held");
+  const unsigned pad_pressed = r.ranged(r.u16("the pad"), 0, kAllPad, "the pad's buttons pressed");
+  const unsigned pad_released = r.ranged(r.u16("the pad"), 0, kAllPad, "the pad's buttons released");
+  const auto axis = [&](const char* what) { return static_cast<int>(static_cast<std::int16_t>(r.u16(what))); };
+  s.stick_x = axis("the stick");
+  s.stick_y = axis("the stick");
   if (r.failed()) return s;
+  set_pad_bits(s.pad, pad);
+  set_pad_bits(s.pad_pressed, pad_pressed);
+  set_pad_bits(s.pad_released, pad_released);
   s.pressed = touch & 1u;
   s.held = touch & 2u;
   s.released = touch & 4u;

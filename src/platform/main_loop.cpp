@@ -57,6 +57,24 @@ void run_window(Game& game, Canvas& canvas, const SdlInput& input, const LoopCon
   NullBackend unseen;
   ArtRelease art(game);
   FrameStats stats(cfg.stats);
+  // Catching up: frame after frame, the window shown four times a second (a frame seen
+  // after unseen ones is drawn whole, which costs as much as a hundred unseen frames).
+  for (double shown = 0; done < cfg.fast_until && !over();) {
+    art.before_frame();
+    game.frame();
+    ++done;
+    if (static_cast<double>(SDL_GetPerformanceCounter()) - shown >= freq / 4 || done == cfg.fast_until) {
+      game.draw();
+      shown = static_cast<double>(SDL_GetPerformanceCounter());
+    } else {
+      RenderBackend& window = canvas.backend();
+      canvas.set_backend(unseen);
+      game.draw();
+      canvas.set_backend(window);
+    }
+    art.after_draw();
+    next = static_cast<double>(SDL_GetPerformanceCounter());
+  }
   while (!over()) {
     double now = static_cast<double>(SDL_GetPerformanceCounter());
     int due = 0;

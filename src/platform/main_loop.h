@@ -16,6 +16,9 @@ struct LoopConfig {
   bool screenshot = false;  // the last of `frames` is left undrawn, to be drawn once for the screenshot
   std::function<bool()> stop;  // asked before every frame: true ends the loop
   bool stats = false;          // a line a second about the frames shown (the window and the browser)
+  // Frames before this one run as fast as they go (a kept match catching up), every one
+  // drawn, the window showing one of them now and then.
+  long fast_until = 0;
 };
 
 void run_headless(Game& game, const LoopConfig& cfg);

@@ -25,6 +25,9 @@ constexpr double kSlackMs = 2.0;
 // After a stall (a hidden tab) the game does not race to catch up.
 constexpr int kMaxCatchUpSteps = 4;
 
+// Catching up (a kept match), a callback runs frames for this long, then shows the last.
+constexpr double kCatchUpMs = 12;
+
 struct WebLoop {
   Game* game;
   Canvas* canvas;
@@ -42,9 +45,32 @@ void leave() {
   EM_ASM(location.reload());
 }
 
+// Frames caught up draw where no one sees them: draw handlers take part in the rules.
+void draw_unseen(WebLoop& s) {
+  RenderBackend& page = s.canvas->backend();
+  s.canvas->set_backend(s.unseen);
+  s.game->draw();
+  s.canvas->set_backend(page);
+}
+
+// A kept match catching up: frames for a while, every one drawn, the last of them seen.
+void catch_up(WebLoop& s, double now) {
+  s.art.before_frame();
+  while (s.done < s.cfg->fast_until && emscripten_get_now() < now + kCatchUpMs) {
+    s.game->frame();
+    ++s.done;
+    if (s.game->finished() || (s.cfg->frames >= 0 && s.done >= s.cfg->frames)) return leave();
+    if (s.done < s.cfg->fast_until && emscripten_get_now() < now + kCatchUpMs) draw_unseen(s);
+    else s.game->draw();
+  }
+  s.art.after_draw();
+  s.next = emscripten_get_now();
+}
+
 void step(void* arg) {
   auto& s = *static_cast<WebLoop*>(arg);
   const double now = emscripten_get_now();
+  if (s.done < s.cfg->fast_until) return catch_up(s, now);
   if (s.next == 0) s.next = now;
   int due = 0;
   while (now + kSlackMs >= s.next + due * kTickMs && due < kMaxCatchUpSteps) ++due;
@@ -61,14 +87,8 @@ void step(void* arg) {
     // where no one sees them; the page shows the last.
     s.stats.draw_started();
     const bool seen = i + 1 == due;
-    if (!seen) {
-      RenderBackend& page = s.canvas->backend();
-      s.canvas->set_backend(s.unseen);
-      s.game->draw();
-      s.canvas->set_backend(page);
-    } else {
-      s.game->draw();
-    }
+    if (!seen) draw_unseen(s);
+    else s.game->draw();
     s.stats.draw_done(seen);
     s.art.after_draw();
   }

@@ -1,5 +1,9 @@
 #include "platform/sdl_input.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "runtime/canvas.h"
 
 namespace korv::platform {
@@ -25,6 +29,60 @@ Key key_of(SDL_Keycode k) {
   }
 }
 
+Pad pad_of(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return Pad::A;
+    case SDL_CONTROLLER_BUTTON_B: return Pad::B;
+    case SDL_CONTROLLER_BUTTON_X: return Pad::X;
+    case SDL_CONTROLLER_BUTTON_Y: return Pad::Y;
+    case SDL_CONTROLLER_BUTTON_BACK: return Pad::Back;
+    case SDL_CONTROLLER_BUTTON_START: return Pad::Start;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return Pad::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return Pad::RightShoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return Pad::Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Pad::Down;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Pad::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Pad::Right;
+    default: return Pad::Count;
+  }
+}
+
+#ifdef __EMSCRIPTEN__
+// The page's gamepads, as the browser knows them (its SDL has no joysticks): the buttons
+// of the standard layout in the order of Pad, and the left stick of the pad pushed furthest.
+EM_JS(int, korv_web_pads, (int* stick), {
+  HEAP32[stick >> 2] = 0;
+  HEAP32[(stick >> 2) + 1] = 0;
+  var pads;
+  try {
+    pads = navigator.getGamepads ? navigator.getGamepads() : [];
+  } catch (e) {
+    return 0;
+  }
+  var order = [0, 1, 2, 3, 8, 9, 4, 5, 6, 7, 12, 13, 14, 15];
+  var mask = 0, best = -1;
+  for (var i = 0; i < pads.length; i++) {
+    var p = pads[i];
+    if (!p || !p.connected || p.mapping !== 'standard') continue;
+    for (var k = 0; k < order.length; k++) {
+      var b = p.buttons[order[k]];
+      if (b && (b.pressed || b.value > 0.5)) mask |= 1 << k;
+    }
+    var x = Math.max(-1, Math.min(1, p.axes[0] || 0)), y = Math.max(-1, Math.min(1, p.axes[1] || 0));
+    if (x * x + y * y > best) {
+      best = x * x + y * y;
+      HEAP32[stick >> 2] = Math.round(x * 32767);
+      HEAP32[(stick >> 2) + 1] = Math.round(y * 32767);
+    }
+  }
+  return mask;
+});
+#endif
+
+// A trigger counts as pressed past half its travel and as let go below a quarter, so a
+// finger resting near the middle does not flicker it.
+constexpr int kTriggerDown = 16384, kTriggerUp = 8192;
+
 }  // namespace
 
 SdlInput::SdlInput() {
@@ -36,12 +94,25 @@ SdlInput::SdlInput() {
 
 SdlInput::~SdlInput() {
   if (text_input_) SDL_StopTextInput();
+  for (auto& [id, c] : pads_) SDL_GameControllerClose(c.handle);
 }
 
 void SdlInput::poll(InputState& state, long) {
   state.new_frame();
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle(e, state);
+#ifdef __EMSCRIPTEN__
+  int stick[2];
+  const int mask = korv_web_pads(stick);
+  for (int b = 0; b < kPadCount; ++b) {
+    const bool down = (mask >> b) & 1;
+    if (down && !state.pad[b]) state.pad_pressed[b] = true;
+    if (!down && state.pad[b]) state.pad_released[b] = true;
+    state.pad[b] = down;
+  }
+  state.stick_x = stick[0];
+  state.stick_y = stick[1];
+#endif
 }
 
 void SdlInput::pointer_down(InputState& s, double x, double y) {
@@ -66,6 +137,94 @@ void SdlInput::release_all(InputState& s) {
     }
   held_scancodes_.clear();
   s.any_key = false;
+  for (auto& [id, c] : pads_) {
+    c.held.fill(false);
+    c.stick_x = c.stick_y = 0;
+  }
+  for (int b = 0; b < kPadCount; ++b)
+    if (s.pad[b]) {
+      s.pad[b] = false;
+      s.pad_released[b] = true;
+    }
+  s.stick_x = s.stick_y = 0;
+}
+
+void SdlInput::rumble(double strength, int ms) {
+  if (strength <= 0 || ms <= 0) return;
+  const auto level = static_cast<Uint16>(strength >= 1 ? 0xFFFF : strength * 0xFFFF);
+  for (auto& [id, c] : pads_) SDL_GameControllerRumble(c.handle, level, level / 2, static_cast<Uint32>(ms));
+#ifdef __EMSCRIPTEN__
+  EM_ASM(
+      {
+        try {
+          if (navigator.vibrate) navigator.vibrate($0);
+          var pads = navigator.getGamepads ? navigator.getGamepads() : [];
+          for (var i = 0; i < pads.length; i++) {
+            var a = pads[i] && pads[i].vibrationActuator;
+            if (a && a.playEffect) a.playEffect('dual-rumble', {duration : $0, strongMagnitude : $1, weakMagnitude : $1 / 2});
+          }
+        } catch (e) {
+        }
+      },
+      ms, strength > 1 ? 1.0 : strength);
+#endif
+}
+
+void SdlInput::pad_button(InputState& s, SDL_JoystickID which, Pad b, bool down) {
+  auto it = pads_.find(which);
+  if (it == pads_.end() || b == Pad::Count) return;
+  const int i = static_cast<int>(b);
+  it->second.held[i] = down;
+  bool any = false;
+  for (const auto& [id, c] : pads_) any = any || c.held[i];
+  if (any && !s.pad[i]) s.pad_pressed[i] = true;
+  if (!any && s.pad[i]) s.pad_released[i] = true;
+  s.pad[i] = any;
+}
+
+void SdlInput::merge_stick(InputState& s) const {
+  // The stick tilted furthest, of every controller, is the pad's.
+  s.stick_x = s.stick_y = 0;
+  long best = -1;
+  for (const auto& [id, c] : pads_) {
+    const long reach = static_cast<long>(c.stick_x) * c.stick_x + static_cast<long>(c.stick_y) * c.stick_y;
+    if (reach > best) {
+      best = reach;
+      s.stick_x = c.stick_x;
+      s.stick_y = c.stick_y;
+    }
+  }
+}
+
+void SdlInput::pad_axis(InputState& s, SDL_JoystickID which, int axis, int value) {
+  auto it = pads_.find(which);
+  if (it == pads_.end()) return;
+  Controller& c = it->second;
+  switch (axis) {
+    case SDL_CONTROLLER_AXIS_LEFTX: c.stick_x = value; break;
+    case SDL_CONTROLLER_AXIS_LEFTY: c.stick_y = value; break;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: {
+      const Pad b = axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ? Pad::LeftTrigger : Pad::RightTrigger;
+      const bool was = c.held[static_cast<int>(b)];
+      if (!was && value >= kTriggerDown) pad_button(s, which, b, true);
+      if (was && value < kTriggerUp) pad_button(s, which, b, false);
+      return;
+    }
+    default: return;
+  }
+  merge_stick(s);
+}
+
+void SdlInput::pad_gone(InputState& s, SDL_JoystickID which) {
+  auto it = pads_.find(which);
+  if (it == pads_.end()) return;
+  // Whatever it held is let go, as if its buttons came up.
+  for (int b = 0; b < kPadCount; ++b)
+    if (it->second.held[b]) pad_button(s, which, static_cast<Pad>(b), false);
+  SDL_GameControllerClose(it->second.handle);
+  pads_.erase(it);
+  merge_stick(s);
 }
 
 SDL_FPoint SdlInput::finger(float x, float y) const {
@@ -165,6 +324,21 @@ void SdlInput::handle(const SDL_Event& e, InputState& s) {
       break;
     }
     case SDL_TEXTINPUT: s.typed += e.text.text; break;
+    // Controllers come and go while the game runs; those plugged in at the start arrive
+    // the same way.
+    case SDL_CONTROLLERDEVICEADDED:
+      if (SDL_GameController* gc = SDL_GameControllerOpen(e.cdevice.which)) {
+        const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(gc));
+        if (pads_.count(id)) SDL_GameControllerClose(gc);  // opened already: SDL counts each open
+        else pads_[id].handle = gc;
+      }
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED: pad_gone(s, e.cdevice.which); break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      pad_button(s, e.cbutton.which, pad_of(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN);
+      break;
+    case SDL_CONTROLLERAXISMOTION: pad_axis(s, e.caxis.which, e.caxis.axis, e.caxis.value); break;
     default: break;
   }
 }

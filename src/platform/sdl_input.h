@@ -1,19 +1,24 @@
 // Input from SDL events: one pointer (the left mouse button or the first finger), the keys
-// of Key, any key held, and typed text. Also notices the window closing and F11.
+// of Key, any key held, typed text, and every game controller plugged in (or out) while
+// the game runs, as one pad (in a browser, whose SDL has no joysticks, the page's gamepads
+// of the standard layout). Also notices the window closing and F11.
 #pragma once
 #include <SDL2/SDL.h>
 
+#include <array>
 #include <functional>
+#include <map>
 #include <unordered_set>
 
 #include "runtime/input.h"
+#include "runtime/services.h"
 
 namespace korv::platform {
 
-class SdlInput final : public InputSource {
+class SdlInput final : public InputSource, public Haptics {
  public:
   SdlInput();  // starts SDL text input when there is a video subsystem
-  ~SdlInput() override;
+  ~SdlInput() override;  // closes the controllers it opened
   SdlInput(const SdlInput&) = delete;
   SdlInput& operator=(const SdlInput&) = delete;
 
@@ -35,12 +40,28 @@ class SdlInput final : public InputSource {
 
   // One event into the state; poll uses it, tests feed events through it.
   void handle(const SDL_Event& e, InputState& s);
+  int pads() const { return static_cast<int>(pads_.size()); }  // controllers open now
+  // Rumbles every controller; in a browser, the phone vibrates.
+  void rumble(double strength, int ms) override;
 
  private:
   enum class Pointer { None, Mouse, Finger };
   void pointer_down(InputState& s, double x, double y);
   void pointer_up(InputState& s);
   void release_all(InputState& s);
+  // A controller's button (or trigger) changed: the pad's button is held while any
+  // controller holds it.
+  void pad_button(InputState& s, SDL_JoystickID which, Pad b, bool down);
+  void pad_axis(InputState& s, SDL_JoystickID which, int axis, int value);
+  void pad_gone(InputState& s, SDL_JoystickID which);
+  void merge_stick(InputState& s) const;
+
+  struct Controller {
+    SDL_GameController* handle = nullptr;
+    std::array<bool, kPadCount> held{};
+    int stick_x = 0, stick_y = 0;
+  };
+  std::map<SDL_JoystickID, Controller> pads_;
 
   bool quit_ = false;
   bool text_input_ = false;

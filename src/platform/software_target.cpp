@@ -65,4 +65,21 @@ bool SoftwareTarget::png(std::string& bytes) {
 #endif
 }
 
+bool png_of(const Image& image, std::string& bytes) {
+  bytes.clear();
+#ifdef __EMSCRIPTEN__
+  (void)image;
+  return false;
+#else
+  // The image's bytes are R, G, B, A in memory: SDL's RGBA32.
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(image.px.data()), image.w, image.h,
+                                                      32, image.w * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return false;
+  SDL_RWops* rw = string_stream(bytes);
+  const bool ok = rw && IMG_SavePNG_RW(s, rw, 1) == 0 && !bytes.empty();
+  SDL_FreeSurface(s);
+  return ok;
+#endif
+}
+
 }  // namespace korv::platform

@@ -32,4 +32,7 @@ class SoftwareTarget {
   std::unique_ptr<SdlRenderBackend> backend_;
 };
 
+// An image of the game's (the icon) as the bytes of a PNG file.
+bool png_of(const Image& image, std::string& bytes);
+
 }  // namespace korv::platform

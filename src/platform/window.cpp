@@ -7,7 +7,7 @@
 
 namespace korv::platform {
 
-std::unique_ptr<Window> Window::open(const std::string& title, std::string& error) {
+std::unique_ptr<Window> Window::open(const std::string& title, const WindowPlacement& place, std::string& error) {
   const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
 #ifdef __EMSCRIPTEN__
   // In a browser too the game's rasterizer draws what changed, and only that reaches the
@@ -23,8 +23,11 @@ std::unique_ptr<Window> Window::open(const std::string& title, std::string& erro
   if (own_picture) SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
 
   std::unique_ptr<Window> w(new Window());
-  w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
-                                kScreenHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (place.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (place.maximized) flags |= SDL_WINDOW_MAXIMIZED;
+  w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, place.width,
+                                place.height, flags);
   if (!w->window_) {
     error = SDL_GetError();
     return nullptr;

@@ -18,13 +18,15 @@
 
 #include "platform/scaler.h"
 #include "platform/sdl_render.h"
+#include "platform/window_memory.h"
 
 namespace korv::platform {
 
 class Window {
  public:
-  // Needs SDL's video subsystem. On failure gives null and says why in `error`.
-  static std::unique_ptr<Window> open(const std::string& title, std::string& error);
+  // Needs SDL's video subsystem. Opens with the placement given (the size the player left
+  // it at, full screen or not). On failure gives null and says why in `error`.
+  static std::unique_ptr<Window> open(const std::string& title, const WindowPlacement& place, std::string& error);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -42,6 +44,7 @@ class Window {
   SDL_FPoint to_logical_from_finger(float fx, float fy) const;
   // True when the window's own picture is used (the mouse then comes in window pixels).
   bool draws_itself() const { return own_picture_; }
+  SDL_Window* handle() const { return window_; }
 
  private:
   Window() = default;

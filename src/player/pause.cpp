@@ -12,8 +12,7 @@ namespace {
 
 constexpr double kRowW = 250, kRowH = 60;
 constexpr const char* kRowLabels[3] = {"Continue", "New Game", "Exit"};
-// The save button, below the panel's frame, clear of its rows.
-constexpr double kSaveDy = 200, kSaveH = 50;
+constexpr double kSaveDy = kPauseSaveDy, kSaveH = kPauseSaveH;
 constexpr int kSavedFrames = 120;  // "Recording saved" shows for two seconds
 
 }  // namespace

@@ -30,6 +30,10 @@ class pause : public Instance {
   int saved_ = 0;  // frames left of "Recording saved"
 };
 
+// The save button ("Save recording", when the game keeps one for the player), below the
+// panel's frame, clear of its rows: this far below the panel's top, this high, as wide as a row.
+inline constexpr double kPauseSaveDy = 200, kPauseSaveH = 50;
+
 // Opens the panel unless one is open or the battle is already leaving for another screen
 // (the button, and the terrain on the back key).
 void open_pause(Game& game);

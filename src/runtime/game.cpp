@@ -74,6 +74,8 @@ void Game::take_input() {
     if (raw_.held || raw_.released) input_.pressed = input_.held = input_.released = false;
     if (!raw_.held) touch_latched_ = false;
   }
+  // The helpers outside the instances have their say (a pad's press becomes a tap).
+  for (auto& filter : filters_) filter(*this, input_);
   if (input_.pressed) {
     const Instance* owner = touch_target_at(input_.x, input_.y);
     touch_owner_ = owner ? owner->id_ : noone;
@@ -194,6 +196,7 @@ void Game::draw() {
   canvas_->begin_frame();
   for (Instance* in : draw_order_)
     if (usable(in)) in->on_draw();
+  for (auto& overlay : overlays_) overlay(*this);
   canvas_->end_frame();
 }
 

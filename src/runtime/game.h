@@ -4,12 +4,13 @@
 //
 // The frame, in order (frame()):
 //   1. the input side rule names whose input this frame is (input_side); input is polled;
-//      typed text and backspaces update keyboard_string; the touch is given to the touch
-//      target it went down on (touch_owner), and a touch still held from the screen before,
-//      or from the side before, is hidden until it is released
+//      the input filters may change it (the gamepad's buttons become touches); typed text
+//      and backspaces update keyboard_string; the touch is given to the touch target it
+//      went down on (touch_owner), and a touch still held from the screen before, or from
+//      the side before, is hidden until it is released
 //   2. timers, 3. on_step, 4. motion, 5. animation     (every active instance, each phase in turn)
 //   6. dead instances are freed; a pending screen change is applied
-//   7. draw(): visible active instances by depth, highest first
+//   7. draw(): visible active instances by depth, highest first, then the overlays
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -70,6 +71,8 @@ class Game {
   // one under it; kept from the press up to and including the frame of its release. noone
   // while no touch is down, or for one that went down on no target.
   Handle touch_owner() const { return touch_owner_; }
+  // The input as its source gave it, before the filters and the touch's rules.
+  const InputState& device_input() const { return raw_; }
   Trace& trace() { return trace_; }
   std::string keyboard_string;  // the typed-text buffer, shared by hardware and on-screen keys
 
@@ -170,6 +173,13 @@ class Game {
   void destroy_all() { each<K>([](K& k) { k.destroy(); }); }
   int instance_count() const;  // live instances, active or not
 
+  // --- helpers that stand outside the instances (a pause suspends them not) ---
+  // Runs every frame right after the input is read, before any instance hears it, and may
+  // change the frame's input.
+  void add_input_filter(std::function<void(Game&, InputState&)> fn) { filters_.push_back(std::move(fn)); }
+  // Drawn over every instance, each frame.
+  void add_overlay(std::function<void(Game&)> fn) { overlays_.push_back(std::move(fn)); }
+
   // --- pause ---
   void deactivate_all_except(const Instance* keep);
   void activate_all();
@@ -244,6 +254,8 @@ class Game {
   bool touch_latched_ = false;  // a touch held across a screen change, hidden until released
   std::function<int(Game&)> input_side_rule_;
   int input_side_ = 0;
+  std::vector<std::function<void(Game&, InputState&)>> filters_;
+  std::vector<std::function<void(Game&)>> overlays_;
   long frame_ = 0;
   bool finished_ = false;
   Handle next_id_ = 1;

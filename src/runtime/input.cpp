@@ -10,18 +10,31 @@ void InputState::new_frame() {
   key_released.fill(false);
   typed.clear();
   backspaces = 0;
+  pad_pressed.fill(false);
+  pad_released.fill(false);
 }
 
-unsigned key_bits(const std::array<bool, kKeyCount>& keys) {
+namespace {
+
+template <std::size_t N>
+unsigned bits_of(const std::array<bool, N>& held) {
   unsigned m = 0;
-  for (int k = 0; k < kKeyCount; ++k)
-    if (keys[static_cast<std::size_t>(k)]) m |= 1u << k;
+  for (std::size_t i = 0; i < N; ++i)
+    if (held[i]) m |= 1u << i;
   return m;
 }
 
-void set_key_bits(std::array<bool, kKeyCount>& keys, unsigned bits) {
-  for (int k = 0; k < kKeyCount; ++k) keys[static_cast<std::size_t>(k)] = (bits >> k) & 1u;
+template <std::size_t N>
+void set_bits(std::array<bool, N>& held, unsigned bits) {
+  for (std::size_t i = 0; i < N; ++i) held[i] = (bits >> i) & 1u;
 }
+
+}  // namespace
+
+unsigned key_bits(const std::array<bool, kKeyCount>& keys) { return bits_of(keys); }
+void set_key_bits(std::array<bool, kKeyCount>& keys, unsigned bits) { set_bits(keys, bits); }
+unsigned pad_bits(const std::array<bool, kPadCount>& buttons) { return bits_of(buttons); }
+void set_pad_bits(std::array<bool, kPadCount>& buttons, unsigned bits) { set_bits(buttons, bits); }
 
 ScriptedInput& ScriptedInput::add(Event e) {
   // Keep events ordered by frame, stable for events of the same frame.
@@ -56,6 +69,15 @@ ScriptedInput& ScriptedInput::key(long f, Key k, long hold) {
 
 ScriptedInput& ScriptedInput::type(long f, const std::string& text) { return add({f, Op::Type, 0, 0, Key::Count, text}); }
 
+ScriptedInput& ScriptedInput::pad(long f, Pad b, long hold) {
+  add({f, Op::PadDown, 0, 0, Key::Count, {}, b});
+  return add({f + hold, Op::PadUp, 0, 0, Key::Count, {}, b});
+}
+
+ScriptedInput& ScriptedInput::stick(long f, int x, int y) {
+  return add({f, Op::Stick, static_cast<double>(x), static_cast<double>(y), Key::Count, {}});
+}
+
 ScriptedInput& ScriptedInput::any_key(long f, long hold) {
   add({f, Op::AnyDown, 0, 0, Key::Count, {}});
   return add({f + hold, Op::AnyUp, 0, 0, Key::Count, {}});
@@ -89,6 +111,22 @@ void ScriptedInput::poll(InputState& s, long frame) {
       case Op::Type: s.typed += e.text; break;
       case Op::AnyDown: any_ = true; break;
       case Op::AnyUp: any_ = false; break;
+      case Op::PadDown: {
+        const int b = static_cast<int>(e.button);
+        if (!s.pad[b]) s.pad_pressed[b] = true;
+        s.pad[b] = true;
+        break;
+      }
+      case Op::PadUp: {
+        const int b = static_cast<int>(e.button);
+        if (s.pad[b]) s.pad_released[b] = true;
+        s.pad[b] = false;
+        break;
+      }
+      case Op::Stick:
+        s.stick_x = static_cast<int>(e.x);
+        s.stick_y = static_cast<int>(e.y);
+        break;
     }
   }
   s.any_key = any_ || std::any_of(s.down.begin(), s.down.end(), [](bool b) { return b; });

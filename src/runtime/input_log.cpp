@@ -8,6 +8,10 @@ namespace korv {
 
 namespace {
 
+bool pad_in_play(const InputState& s) {
+  return pad_bits(s.pad) || pad_bits(s.pad_pressed) || pad_bits(s.pad_released) || s.stick_x || s.stick_y;
+}
+
 // Doubles as C99 hex floats: exact both ways.
 std::string exact(double v) {
   char buf[40];
@@ -20,7 +24,9 @@ const char* kHex = "0123456789abcdef";
 bool same(const InputState& a, const InputState& b) {
   return a.x == b.x && a.y == b.y && a.pressed == b.pressed && a.held == b.held && a.released == b.released &&
          a.down == b.down && a.key_pressed == b.key_pressed && a.key_released == b.key_released &&
-         a.any_key == b.any_key && a.typed == b.typed && a.backspaces == b.backspaces;
+         a.any_key == b.any_key && a.typed == b.typed && a.backspaces == b.backspaces && a.pad == b.pad &&
+         a.pad_pressed == b.pad_pressed && a.pad_released == b.pad_released && a.stick_x == b.stick_x &&
+         a.stick_y == b.stick_y;
 }
 
 }  // namespace
@@ -33,9 +39,14 @@ std::string encode_input(const InputState& s) {
     typed += kHex[c >> 4];
     typed += kHex[c & 15];
   }
-  return exact(s.x) + " " + exact(s.y) + " " + std::to_string(flags) + " " + std::to_string(key_bits(s.down)) + " " +
-         std::to_string(key_bits(s.key_pressed)) + " " + std::to_string(key_bits(s.key_released)) + " " +
-         std::to_string(s.backspaces) + " " + typed;
+  std::string line = exact(s.x) + " " + exact(s.y) + " " + std::to_string(flags) + " " +
+                     std::to_string(key_bits(s.down)) + " " + std::to_string(key_bits(s.key_pressed)) + " " +
+                     std::to_string(key_bits(s.key_released)) + " " + std::to_string(s.backspaces) + " " + typed;
+  if (pad_in_play(s))
+    line += " p " + std::to_string(pad_bits(s.pad)) + " " + std::to_string(pad_bits(s.pad_pressed)) + " " +
+            std::to_string(pad_bits(s.pad_released)) + " " + std::to_string(s.stick_x) + " " +
+            std::to_string(s.stick_y);
+  return line;
 }
 
 bool decode_input(const std::string& line, InputState& s) {
@@ -44,8 +55,17 @@ bool decode_input(const std::string& line, InputState& s) {
   unsigned flags = 0, down = 0, pressed = 0, released = 0;
   int backspaces = 0;
   if (!(in >> x >> y >> flags >> down >> pressed >> released >> backspaces >> typed)) return false;
+  unsigned pad = 0, pad_pressed = 0, pad_released = 0;
+  long stick_x = 0, stick_y = 0;
   std::string rest;
-  if (in >> rest) return false;
+  if (in >> rest) {
+    if (rest != "p" || !(in >> pad >> pad_pressed >> pad_released >> stick_x >> stick_y)) return false;
+    const unsigned all_pad = (1u << kPadCount) - 1;
+    if ((pad | pad_pressed | pad_released) > all_pad || stick_x < -kStickMax - 1 || stick_x > kStickMax ||
+        stick_y < -kStickMax - 1 || stick_y > kStickMax)
+      return false;
+    if (in >> rest) return false;
+  }
   char* end = nullptr;
   double px = std::strtod(x.c_str(), &end);
   if (*end) return false;
@@ -74,6 +94,11 @@ bool decode_input(const std::string& line, InputState& s) {
   set_key_bits(s.key_released, released);
   s.backspaces = backspaces;
   s.typed = std::move(text);
+  set_pad_bits(s.pad, pad);
+  set_pad_bits(s.pad_pressed, pad_pressed);
+  set_pad_bits(s.pad_released, pad_released);
+  s.stick_x = static_cast<int>(stick_x);
+  s.stick_y = static_cast<int>(stick_y);
   return true;
 }
 

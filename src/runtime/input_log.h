@@ -1,8 +1,10 @@
 // Every frame's input, written down and played back: the heart of a replay. A frame's
 // input is one line, "<frame> <x> <y> <flags> <down> <pressed> <released> <backspaces>
-// <typed>", written only for frames whose input differs from the frame before it (a held
-// touch or key that stays as it was writes nothing). Positions keep every bit of their
-// doubles, so a replay sees exactly what the game saw.
+// <typed>", followed, while a gamepad is in play, by "p <buttons held> <pressed> <released>
+// <stick x> <stick y>"; it is written only for frames whose input differs from the frame
+// before it (a held touch or key that stays as it was writes nothing). Positions keep every
+// bit of their doubles, so a replay sees exactly what the game saw. A line without the pad's
+// part is a frame with the pad untouched, as every recording made before pads had.
 #pragma once
 #include <functional>
 #include <string>

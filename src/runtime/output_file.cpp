@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace korv {
 
@@ -16,6 +18,11 @@ OutputFile::~OutputFile() {
 bool OutputFile::fail() {
   if (error_.empty()) error_ = "cannot write " + what_ + " '" + path_ + "': " + std::strerror(errno);
   return false;
+}
+
+std::string OutputFile::written() const {
+  std::ifstream in(path_, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 bool OutputFile::open(const std::string& path) {

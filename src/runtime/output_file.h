@@ -13,11 +13,22 @@
 
 namespace korv {
 
-class OutputFile {
+// Where a run's bytes go as it writes them: a file, or the match kept for the player.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  virtual bool write(std::string_view bytes) = 0;  // all the bytes, or false
+  virtual bool sync() = 0;                         // what was written survives a power cut
+  virtual bool close() = 0;
+  virtual bool failed() const = 0;
+  virtual std::string written() const = 0;  // everything written so far
+};
+
+class OutputFile final : public ByteSink {
  public:
   // `what` names the file in messages: "the trace", "the recording".
   explicit OutputFile(std::string what) : what_(std::move(what)) {}
-  ~OutputFile();  // closes, unchecked: call close() to hear about errors
+  ~OutputFile() override;  // closes, unchecked: call close() to hear about errors
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
@@ -28,12 +39,13 @@ class OutputFile {
   // The run was refused: closes, and removes the file when open() made it.
   void discard();
 
-  bool write(std::string_view bytes);  // all the bytes, or false
-  bool sync();                         // what was written survives the machine's power going
-  bool close();
+  bool write(std::string_view bytes) override;  // all the bytes, or false
+  bool sync() override;                         // what was written survives the machine's power going
+  bool close() override;
 
   bool is_open() const { return fd_ >= 0; }
-  bool failed() const { return !error_.empty(); }
+  bool failed() const override { return !error_.empty(); }
+  std::string written() const override;  // read back from the file
   // "cannot write the trace 'out.log': No space left on device"
   const std::string& error() const { return error_; }
   const std::string& path() const { return path_; }

@@ -1,5 +1,6 @@
 // Services of the device around the game: is it online, the advertising banner, opening
-// the game's page in the application store, saving the recording of the match. The app installs the platform's versions at
+// the game's page in the application store, saving the recording of the match, a buzz of
+// the gamepad or the phone. The app installs the platform's versions at
 // start-up (game.state<Services>()); a game without them is offline, shows no banner and
 // opens no links, which is what the tests and the simulation want.
 #pragma once
@@ -40,14 +41,27 @@ class RecordingKeeper {
   virtual void keep() = 0;
 };
 
+// A gamepad's rumble, a phone's vibration.
+class Haptics {
+ public:
+  virtual ~Haptics() = default;
+  virtual void rumble(double strength, int ms) = 0;  // strength 0..1
+};
+
 // Not owned: the services outlive every game that uses them.
 struct Services {
   Connectivity* connectivity = nullptr;
   AdService* ads = nullptr;
   LinkOpener* links = nullptr;
   RecordingKeeper* recording = nullptr;  // the pause menu offers to save it when there is one
+  Haptics* haptics = nullptr;
+  bool vibration = true;  // the player's vibration switch
 
   bool online() const { return connectivity && connectivity->online(); }
+  // A buzz, when the player wants them and the device can.
+  void buzz(double strength, int ms) const {
+    if (vibration && haptics) haptics->rumble(strength, ms);
+  }
 };
 
 inline Services& services(Game& g) { return g.state<Services>(); }

@@ -5,6 +5,7 @@
 #include "battle/explosion.h"
 #include "battle/turn.h"
 #include "battle_fixture.h"
+#include "runtime/services.h"
 
 using namespace korv;
 using korv::testing::Battle;
@@ -44,6 +45,32 @@ TEST(Damage, PlayerShotPaysThePlayerAndShowsAWhiteNumber) {
   EXPECT_EQ(ft->text, "25");
   EXPECT_EQ(ft->color, c_white);
   EXPECT_NEAR(ft->y, e->y - 10, 1e-9);
+}
+
+// Buzzes asked of the device: (strength, ms).
+struct Buzzes final : Haptics {
+  std::vector<std::pair<double, int>> got;
+  void rumble(double strength, int ms) override { got.emplace_back(strength, ms); }
+};
+
+TEST(Damage, AHitOnThePlayersTankBuzzesThePadWhenVibrationIsOn) {
+  for (bool on : {true, false}) {
+    Battle b;
+    Buzzes buzzes;
+    services(b.game()).haptics = &buzzes;
+    services(b.game()).vibration = on;
+    tank* p = b.player();
+    b.game().create<size1_explosion>(Battle::hit_x(*p, p->tank_angle), Battle::hit_y(*p, p->tank_angle));
+    b.game().create<size4_explosion>(Battle::hit_x(*p, p->tank_angle), Battle::hit_y(*p, p->tank_angle));
+    if (!on) {
+      EXPECT_TRUE(buzzes.got.empty());
+      continue;
+    }
+    ASSERT_EQ(buzzes.got.size(), 2u);
+    EXPECT_LT(buzzes.got[0].first, buzzes.got[1].first) << "a bigger hit buzzes harder";
+    EXPECT_LT(buzzes.got[0].second, buzzes.got[1].second) << "and longer";
+    EXPECT_LE(buzzes.got[1].first, 1.0);
+  }
 }
 
 TEST(Damage, OwnShotShowsARedMinusAndPaysNobody) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "battle/globals.h"
+#include "frontend/remembered.h"
 #include "frontend/settings.h"
+#include "runtime/services.h"
 #include "front_fixture.h"
 
 namespace korv::testing {
@@ -84,28 +86,43 @@ TEST(Settings, MusicSwitchOffSilencesEverythingAndOnBringsTheTuneBack) {
   EXPECT_TRUE(s.audio.is_playing("snd_backmenu"));
 }
 
-TEST(Settings, VibrationSwitchChangesNothing) {
+TEST(Settings, VibrationSwitchesOnAndOffAndTouchesNothingElse) {
   Settings s;
+  auto vib = [&] { return s->first<setting_vib_button>()->image_index; };
+  EXPECT_EQ(vib(), 0);  // on at first
   const Globals before = s.g();
-  s.tap(500, 260);
-  s.tap(315, 260);
-  EXPECT_EQ(s->first<setting_vib_button>()->image_index, 1);
+  s.tap(500, 260);  // off
+  EXPECT_EQ(vib(), 1);
+  EXPECT_FALSE(vibration_on(*s));
+  s.step();
+  EXPECT_FALSE(services(*s).vibration) << "the device's buzz follows the switch";
   EXPECT_EQ(s.g().globalmenuses, before.globalmenuses);
   EXPECT_DOUBLE_EQ(s.g().globalses, before.globalses);
-  EXPECT_EQ(s.audio.count("play", "ui_beep"), 2);
+  s.tap(500, 400);  // accept, and back: still off
+  s->goto_screen("room_settings");
+  s.step();
+  EXPECT_EQ(vib(), 1);
+  s.tap(315, 260);  // on
+  EXPECT_EQ(vib(), 0);
+  EXPECT_TRUE(vibration_on(*s));
+  EXPECT_EQ(s.audio.count("play", "ui_beep"), 3);
 }
 
-TEST(Settings, DefaultsRestoreFullVolumeAndMusic) {
+TEST(Settings, DefaultsRestoreFullVolumeMusicAndVibration) {
   Settings s;
   s.tap(300, kTrackY);
   s.tap(500, 200);
+  s.tap(500, 260);
   ASSERT_EQ(s.g().globalmenuses, 0);
+  ASSERT_FALSE(vibration_on(*s));
   s.tap(290, 405);  // defaults
   EXPECT_DOUBLE_EQ(s.knob()->x, 570);
   EXPECT_DOUBLE_EQ(s.g().globalses, 1);
   EXPECT_EQ(s.g().globalmenuses, 1);
   EXPECT_EQ(s.g().sound_image_index, 0);
   EXPECT_EQ(s->first<setting_sound_button>()->image_index, 0);
+  EXPECT_TRUE(vibration_on(*s));
+  EXPECT_EQ(s->first<setting_vib_button>()->image_index, 0);
   s.step();
   EXPECT_TRUE(s.audio.is_playing("snd_backmenu"));
 }
@@ -121,6 +138,20 @@ TEST(Settings, ReopeningShowsTheStoredValues) {
   EXPECT_DOUBLE_EQ(s.knob()->x, 390);
   EXPECT_DOUBLE_EQ(s.g().globalses, 0.4);
   EXPECT_EQ(s->first<setting_sound_button>()->image_index, 1);
+  EXPECT_EQ(remembered(*s).number("volume"), 40);
+  EXPECT_EQ(remembered(*s).number("music"), 0);
+}
+
+TEST(Settings, ARunStartsWithTheRememberedVolumeAndMusic) {
+  TestGame t(1, true);
+  ASSERT_TRUE(remembered(*t).set("volume", 25L));
+  ASSERT_TRUE(remembered(*t).set("music", 0L));
+  t->start("menu");
+  t.step(3);
+  EXPECT_DOUBLE_EQ(globals(*t).globalses, 0.25);
+  EXPECT_DOUBLE_EQ(t.audio.master_volume(), 0.25);
+  EXPECT_EQ(globals(*t).sound_image_index, 1);
+  EXPECT_FALSE(t.audio.is_playing("snd_backmenu"));
 }
 
 }  // namespace

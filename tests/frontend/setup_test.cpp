@@ -1,4 +1,4 @@
-// The new game setup: its choices start afresh at every visit, the name rules, the match
+// The new game setup: it opens on the last choices made, the name rules, the match
 // controller made by accept, the keyboard shutting out the other controls, and the second
 // player with their own name and colour.
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include "battle/tank_body.h"
 #include "front_fixture.h"
 #include "frontend/keyboard.h"
+#include "frontend/remembered.h"
 #include "frontend/setup.h"
 #include "frontend/setup_opponent.h"
 
@@ -28,7 +29,7 @@ SetupChoices read(Front& f) {
           f->first<color_select>()->tankcolor, globals(*f).dif, globals(*f).wind};
 }
 
-TEST(Setup, EveryVisitStartsFromTheDefaults) {
+TEST(Setup, OpensOnTheDefaultsThenOnTheChoicesTheLastMatchStartedWith) {
   Front f("room_setup");
   f.step();
   auto d = read(f);
@@ -38,29 +39,60 @@ TEST(Setup, EveryVisitStartsFromTheDefaults) {
   EXPECT_EQ(d.dif, 1);
   EXPECT_EQ(d.wind, 0);
 
-  f.tap(330, 200);  // 3 rounds
-  f.tap(450, 270);  // red
-  f.tap(360, 320);  // easy
-  f.tap(320, 325);  // wind on
-  f->keyboard_string = "Someone";
-  f.step();
+  auto choose = [&] {
+    f.tap(330, 200);  // 3 rounds
+    f.tap(450, 270);  // red
+    f.tap(360, 320);  // easy
+    f.tap(320, 325);  // wind on
+    f->keyboard_string = "Some One";
+    f.step();
+  };
+  choose();
   auto c = read(f);
   EXPECT_EQ(c.rounds, 3);
   EXPECT_EQ(c.color, c_red);
   EXPECT_EQ(c.dif, 0);
   EXPECT_EQ(c.wind, 1);
-  EXPECT_EQ(c.name, "Someone");
+  EXPECT_EQ(c.name, "Some_One");
 
+  // Back out: no match started with them, so the next visit opens on the defaults again.
   f.tap(kBackX, kButtonsY);
   ASSERT_EQ(f.screen(), "menu");
   f->goto_screen("room_setup");
   f.step();
+  EXPECT_EQ(read(f).rounds, 10);
+  choose();
+  f.tap(kAcceptX, kButtonsY);
+  ASSERT_EQ(f.screen(), "room_game");
+  f->goto_screen("room_setup");
+  f.step();
   auto again = read(f);
-  EXPECT_EQ(again.name, "Player");
-  EXPECT_EQ(again.rounds, 10);
-  EXPECT_EQ(again.color, c_navy);
-  EXPECT_EQ(again.dif, 1);
-  EXPECT_EQ(again.wind, 0);
+  EXPECT_EQ(f->keyboard_string, "Some One") << "remembered as typed, the space kept";
+  EXPECT_EQ(again.name, "Some_One");
+  EXPECT_EQ(again.rounds, 3);
+  EXPECT_EQ(again.color, c_red);
+  EXPECT_EQ(again.dif, 0);
+  EXPECT_EQ(again.wind, 1);
+  EXPECT_EQ(remembered(*f).text("colour"), "red");
+}
+
+TEST(Setup, OpensOnRememberedChoicesFromAnEarlierRun) {
+  TestGame t(1, true);
+  SettingsStore& kept = remembered(*t);
+  for (auto [key, value] : {std::pair{"name", "Big Al"}, {"rounds", "30"}, {"colour", "white"}, {"level", "2"},
+                            {"wind", "1"}})
+    ASSERT_TRUE(kept.assign(key, value)) << key;
+  t->start("room_setup");
+  t.step();
+  EXPECT_EQ(t->keyboard_string, "Big Al");
+  EXPECT_EQ(t->first<player_name>()->names, "Big_Al");
+  EXPECT_EQ(t->first<round_select>()->gameround, 30);
+  EXPECT_DOUBLE_EQ(t->first<round_select>()->x, 544);  // the highlight on its tile
+  EXPECT_EQ(t->first<color_select>()->tankcolor, c_white);
+  EXPECT_EQ(globals(*t).dif, 2);
+  EXPECT_DOUBLE_EQ(t->first<dif_select>()->x, 513);
+  EXPECT_EQ(globals(*t).wind, 1);
+  EXPECT_EQ(t->first<gamewind>()->image_index, 1);
 }
 
 struct TileCase {

@@ -20,6 +20,10 @@ InputState busy_input() {
   s.any_key = true;
   s.typed = "é€";
   s.backspaces = 2;
+  s.pad[static_cast<int>(Pad::A)] = s.pad_pressed[static_cast<int>(Pad::A)] = true;
+  s.pad_released[static_cast<int>(Pad::Right)] = true;
+  s.stick_x = -32768;
+  s.stick_y = 12345;
   return s;
 }
 
@@ -69,6 +73,10 @@ TEST(Protocol, EveryMessageSurvivesTheTrip) {
   EXPECT_TRUE(std::signbit(back.changes[1].state.y));
   EXPECT_EQ(back.changes[1].state.x, 0.1 + 0.2);
   EXPECT_EQ(back.changes[1].state.typed, "é€");
+  EXPECT_EQ(back.changes[1].state.pad, busy_input().pad);
+  EXPECT_EQ(back.changes[1].state.pad_released, busy_input().pad_released);
+  EXPECT_EQ(back.changes[1].state.stick_x, -32768);
+  EXPECT_EQ(back.changes[1].state.stick_y, 12345);
   EXPECT_TRUE(back.handover);
 }
 

@@ -2,9 +2,7 @@
 // command line, a signal, a process killed outright.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,9 +11,8 @@
 #include <thread>
 
 #include "app/recording.h"
-#include "replay/cli.h"
-
-extern char** environ;
+#include "support/cli.h"
+#include "support/process.h"
 
 namespace korv {
 namespace {
@@ -24,6 +21,7 @@ using testing::run_cli;
 using testing::slurp;
 using testing::spill;
 using testing::temp_path;
+using testing::Process;
 
 bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
@@ -68,40 +66,6 @@ TEST(Outputs, ARefusedRunLeavesNoFileBehindAndHarmsNone) {
   unlink(rec.c_str());
 }
 
-// The game as a process of its own, its output thrown away.
-struct Process {
-  pid_t pid = -1;
-  explicit Process(const std::vector<std::string>& args) {
-    std::vector<char*> argv{const_cast<char*>(KORV_GAME)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t io;
-    posix_spawn_file_actions_init(&io);
-    posix_spawn_file_actions_addopen(&io, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&io, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawn(&pid, KORV_GAME, &io, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&io);
-  }
-  ~Process() {
-    if (pid > 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-  }
-  // The wait status, or -1 when it has not ended within the time.
-  int wait(std::chrono::seconds within = std::chrono::seconds(60)) {
-    auto until = std::chrono::steady_clock::now() + within;
-    int status = 0;
-    while (std::chrono::steady_clock::now() < until) {
-      if (waitpid(pid, &status, WNOHANG) == pid) {
-        pid = -1;
-        return status;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return -1;
-  }
-};
 
 // Waits until the match log holds `shots` shots: the battle is under way.
 bool battle_under_way(const std::string& log, int shots) {
@@ -125,7 +89,7 @@ std::vector<std::string> long_match(const std::string& rec, const std::string& l
 TEST(Outputs, ARecordingKilledMidBattleReplaysAsFarAsItGot) {
   const std::string rec = temp_path("killed.krec"), log = temp_path("killed.log"), again = temp_path("again.log");
   {
-    Process game(long_match(rec, log));
+    Process game(KORV_GAME, long_match(rec, log));
     ASSERT_GT(game.pid, 0);
     ASSERT_TRUE(battle_under_way(log, 4));
     kill(game.pid, SIGKILL);
@@ -150,7 +114,7 @@ TEST(Outputs, AHeadlessRunStoppedByASignalEndsItsFilesAndSaysSo) {
   for (auto [sig, code] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
     SCOPED_TRACE(sig);
     unlink(log.c_str());  // the last run's shots are not this one's
-    Process game(long_match(rec, log));
+    Process game(KORV_GAME, long_match(rec, log));
     ASSERT_GT(game.pid, 0);
     ASSERT_TRUE(battle_under_way(log, 2));
     kill(game.pid, sig);

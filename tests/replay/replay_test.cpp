@@ -7,7 +7,7 @@
 #include "app/replay.h"
 #include "frontend/screens.h"
 #include "platform/shared_assets.h"
-#include "replay/cli.h"
+#include "support/cli.h"
 #include "replay/random_input.h"
 #include "runtime/input_log.h"
 #include "runtime/output_file.h"

@@ -1,6 +1,6 @@
 // A restless player on every screen: random taps (often on the buttons it sees), holds,
-// drags, touches off the screen's edge, keys and typing, for well over 100,000 frames in
-// all. Nothing may crash and the live objects must stay bounded; when the player leaves
+// drags, touches off the screen's edge, keys, typing and a gamepad's buttons and stick, for
+// well over 100,000 frames in all. Nothing may crash and the live objects must stay bounded; when the player leaves
 // the game (the exit dialog), a new game starts.
 #include <gtest/gtest.h>
 
@@ -14,19 +14,21 @@
 #include "battle/turn.h"
 #include "runtime/random.h"
 #include "soak/soak.h"
+#include "support/random_pad.h"
 
 namespace korv::soak {
 namespace {
 
 class Monkey final : public InputSource {
  public:
-  explicit Monkey(std::uint64_t seed) : rng_(seed) {}
+  explicit Monkey(std::uint64_t seed) : rng_(seed), pad_rng_(seed ^ 0x9adu) {}
   void attach(Game& g) { game_ = &g; }
 
   void poll(InputState& s, long) override {
     s.new_frame();
     touch(s);
     keys(s);
+    pad(s);
     if (rng_.u(1) < 0.015) s.typed = kTexts[static_cast<std::size_t>(rng_.irandom(static_cast<int>(kTexts.size()) - 1))];
   }
 
@@ -93,7 +95,10 @@ class Monkey final : public InputSource {
     if (rng_.u(1) < 0.002) s.any_key = true;  // a key the game has no name for
   }
 
-  Random rng_;
+  // The pad from a source of its own, so the touches and keys go as they always went.
+  void pad(InputState& s) { testing::random_pad(pad_rng_, s, 0.003, 0.1, 0.01); }
+
+  Random rng_, pad_rng_;
   Game* game_ = nullptr;
   int hold_ = 0;
   bool drag_ = false;

@@ -84,7 +84,7 @@ TEST(WindowSoak, EventsResizesAndNoSoundDevice) {
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
   {
     std::string error;
-    std::unique_ptr<platform::Window> window = platform::Window::open("Korvinelda", error);
+    std::unique_ptr<platform::Window> window = platform::Window::open("Korvinelda", platform::WindowPlacement{}, error);
     ASSERT_TRUE(window) << error;
     SDL_Window* win = SDL_GetWindowFromID(1);
     for (Uint32 id = 1; !win && id < 16; ++id) win = SDL_GetWindowFromID(id);

@@ -1,9 +1,10 @@
-// The game's command line run inside the test, and the files such a run leaves.
+// The game's command line run inside a test, and the files such a run leaves.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -47,5 +48,12 @@ inline std::string slurp(const std::string& path) {
 }
 
 inline void spill(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// temp_path(name), emptied: nothing is there.
+inline std::string fresh_path(const std::string& name) {
+  std::string path = temp_path(name);
+  EXPECT_EQ(std::system(("rm -rf '" + path + "'").c_str()), 0);
+  return path;
+}
 
 }  // namespace korv::testing
