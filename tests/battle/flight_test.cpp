@@ -72,7 +72,7 @@ TEST(Flight, AboveTheScreenAnArrowMarksTheShell) {
   // Rising: the arrow points up at y 25, at the shell's x.
   auto* s = shoot(b.game(), "single_shot", 300, -50, 90, 3);
   b.t.step(1);
-  float x0, y0, x1, y1;
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   ASSERT_TRUE(rec.box(up, x0, y0, x1, y1));
   EXPECT_NEAR((x0 + x1) / 2, s->x, 6);
   EXPECT_LT(y1, 26);
