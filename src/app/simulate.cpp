@@ -194,7 +194,7 @@ int simulate(const Options& o) {
   // Without --difficulty the matches take the three levels in turn.
   bool fixed_level = std::any_of(o.recorded_args.begin(), o.recorded_args.end(),
                                  [](const std::string& a) { return a.rfind("--difficulty", 0) == 0; });
-  constexpr long kMaxFrames = 3'000'000;  // far past any real match: a match this long is stuck
+  constexpr long kStuckFrames = 3'000'000;  // far past any real match: a match this long is stuck
   platform::shared_assets();              // painted once, before the threads share it
 
   // Matches are added to the totals in the order of their seeds, so that every run of the
@@ -225,7 +225,7 @@ int simulate(const Options& o) {
         i = next++;
       }
       int level = fixed_level ? o.difficulty : static_cast<int>(i % 3);
-      MatchResult r = simulate_match(o, first + static_cast<std::uint64_t>(i), level, kMaxFrames);
+      MatchResult r = simulate_match(o, first + static_cast<std::uint64_t>(i), level, kStuckFrames);
       std::lock_guard<std::mutex> hold(lock);
       waiting.emplace(i, std::move(r));
       for (auto it = waiting.begin(); it != waiting.end() && it->first == added; it = waiting.erase(it), ++added)
