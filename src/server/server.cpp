@@ -13,6 +13,9 @@
 #include <deque>
 #include <filesystem>
 
+#include "server/journal.h"
+#include "server/local_store.h"
+#include "server/secret.h"
 #include "server/web_files.h"
 
 namespace korv::server {
@@ -30,8 +33,18 @@ constexpr std::size_t kMaxQueuedBytes = 4u << 20;  // a device that reads slower
 constexpr auto kHttpTimeout = std::chrono::seconds(15);    // to send a request
 constexpr auto kSendTimeout = std::chrono::seconds(180);   // to take a reply: the game on a slow phone line
 
-double steady_now() {
+double steady_seconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double wall_seconds() {
+  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// A random name for this process among those sharing a store.
+std::string process_name() {
+  const net::Secret s = new_secret();
+  return to_hex(sha256(std::string_view(reinterpret_cast<const char*>(s.data()), s.size()))).substr(0, 16);
 }
 
 }  // namespace
@@ -44,20 +57,23 @@ struct Server::Impl {
   asio::steady_timer ticker{io};
   asio::signal_set signals{io, SIGINT, SIGTERM};
   asio::thread_pool replays;
-  MemoryStore store;
-  Lobby lobby;
+  // The server's clock: steady, and since the process started as far from the epoch as the
+  // wall clock was then, so that a match's times mean the same to a restarted process or
+  // to another one sharing the store.
+  const double clock_offset = wall_seconds() - steady_seconds();
+  const std::string process = process_name();
+  std::unique_ptr<Journal> journal;
+  std::unique_ptr<MatchStore> store;
+  std::unique_ptr<Lobby> lobby;
+  std::string kept;          // where the store keeps things, for the log
   std::size_t sockets = 0;  // open TCP connections, HTTP and WebSocket
   bool stopping = false;
 
-  Impl(const Config& c, LogLine l)
-      : config(c), log(std::move(l)), replays(static_cast<std::size_t>(c.replay_threads)),
-        lobby(config, store, [this](ReplayJob job, std::function<void(ReplayOutcome)> done) {
-          asio::post(replays, [this, job = std::move(job), done = std::move(done)]() mutable {
-            ReplayOutcome o = replay_match(job);
-            asio::post(io, [done = std::move(done), o = std::move(o)]() mutable { done(std::move(o)); });
-          });
-        }, log) {}
+  Impl(const Config& c, LogLine l) : config(c), log(std::move(l)), replays(static_cast<std::size_t>(c.replay_threads)) {}
 
+  double now() const { return steady_seconds() + clock_offset; }
+  void post(std::function<void()> fn) { asio::post(io, std::move(fn)); }
+  bool open_store(std::string& error);
   void accept();
   void tick();
   void shutdown();
@@ -89,7 +105,7 @@ class WsSession final : public Peer, public std::enable_shared_from_this<WsSessi
     ws_.binary(true);
     ws_.async_accept(req, [self = shared_from_this()](beast::error_code e) {
       if (e) return self->gone();
-      self->id_ = self->server_.lobby.open(*self, self->address_, steady_now());
+      self->id_ = self->server_.lobby->open(*self, self->address_, self->server_.now());
       self->opened_ = true;
       self->read();
     });
@@ -169,7 +185,7 @@ class WsSession final : public Peer, public std::enable_shared_from_this<WsSessi
       close(net::ErrorCode::Malformed, "a message over the size limit");
     } else {
       const auto data = in_.data();
-      server_.lobby.message(id_, std::string_view(static_cast<const char*>(data.data()), data.size()), steady_now());
+      server_.lobby->message(id_, std::string_view(static_cast<const char*>(data.data()), data.size()), server_.now());
       in_.consume(in_.size());
     }
     read();
@@ -179,7 +195,7 @@ class WsSession final : public Peer, public std::enable_shared_from_this<WsSessi
     if (reported_) return;
     reported_ = true;
     --server_.sockets;
-    if (opened_) server_.lobby.closed(id_, why, steady_now());
+    if (opened_) server_.lobby->closed(id_, why, server_.now());
   }
 
   websocket::stream<beast::tcp_stream> ws_;
@@ -214,7 +230,7 @@ class HttpSession final : public std::enable_shared_from_this<HttpSession> {
     if (e) return shut();
     http::request<http::string_body> req = parser_->release();
     if (websocket::is_upgrade(req)) {
-      if (server_.stopping || server_.lobby.full())
+      if (server_.stopping || server_.lobby->full())
         return answer(req, http::status::service_unavailable, "The server is full; try again soon.\n");
       handed_over_ = true;
       std::make_shared<WsSession>(stream_.release_socket(), server_)->accept(std::move(req));
@@ -307,7 +323,7 @@ void Server::Impl::tick() {
   ticker.expires_after(std::chrono::seconds(1));
   ticker.async_wait([this](beast::error_code e) {
     if (e || stopping) return;
-    lobby.tick(steady_now());
+    lobby->tick(now());
     tick();
   });
 }
@@ -320,7 +336,7 @@ void Server::Impl::shutdown() {
   acceptor.close(ignored);
   ticker.cancel();
   signals.cancel();
-  lobby.shutdown();
+  lobby->shutdown();
   // The closes get a moment to reach the devices; then whatever is left is cut.
   linger(std::chrono::steady_clock::now() + std::chrono::seconds(2));
 }
@@ -331,11 +347,35 @@ void Server::Impl::linger(std::chrono::steady_clock::time_point until) {
   t->async_wait([this, t, until](beast::error_code) { linger(until); });
 }
 
+bool Server::Impl::open_store(std::string& error) {
+  auto posting = [this](std::function<void()> fn) { post(std::move(fn)); };
+  if (config.store == "memory") {
+    journal = std::make_unique<MemoryJournal>(posting);
+  } else {
+    error = "the store " + config.store + " is not built yet";
+    return false;
+  }
+  StoreLimits limits{config.rejoin_seconds, config.room_seconds, 30, config.speed, config.match_seed};
+  store = std::make_unique<LocalStore>(*journal, limits, posting, now());
+  kept = journal->describe();
+  lobby = std::make_unique<Lobby>(config, *store, "", [this](ReplayJob job, std::function<void(ReplayOutcome)> done) {
+    asio::post(replays, [this, job = std::move(job), done = std::move(done)]() mutable {
+      ReplayOutcome o = replay_match(job);
+      asio::post(io, [done = std::move(done), o = std::move(o)]() mutable { done(std::move(o)); });
+    });
+  }, log);
+  return true;
+}
+
 Server::Server(const Config& config, LogLine log) : impl_(std::make_unique<Impl>(config, std::move(log))) {}
 
-Server::~Server() { impl_->replays.join(); }
+Server::~Server() {
+  impl_->replays.join();
+  if (impl_->store) impl_->store->close();
+}
 
 bool Server::listen(std::string& error) {
+  if (!impl_->open_store(error)) return false;
   beast::error_code ec;
   const auto address = asio::ip::make_address(impl_->config.lan ? "0.0.0.0" : "127.0.0.1");
   tcp::endpoint ep(address, static_cast<unsigned short>(impl_->config.port));
@@ -360,6 +400,7 @@ void Server::run() {
   // The game's art is painted once per process, on this thread (the painter's library keeps
   // per-thread state that only this one gives back); done now, the first replay need not
   // wait. Connections made meanwhile wait in the listening queue.
+  impl_->log("rooms and matches are kept " + impl_->kept);
   warm_up_replays();
   impl_->signals.async_wait([this](beast::error_code e, int) {
     if (!e) impl_->shutdown();

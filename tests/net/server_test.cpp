@@ -38,8 +38,9 @@ struct Online : ::testing::Test {
     std::ofstream(web / "index.wasm") << "plain wasm";
     std::ofstream(web / "index.wasm.br") << "brotli wasm";
     std::ofstream(web.parent_path() / "korv-secret.txt") << "secret";
-    server = new ServerProcess(KORV_SERVER_BIN, {"--speed", std::to_string(kServerSpeed), "--match-seed",
-                                                 std::to_string(kSeed), "--web", web.string(), "--idle", "20"});
+    server = new ServerProcess(KORV_SERVER_BIN, {"--store", "memory", "--speed", std::to_string(kServerSpeed),
+                                                 "--match-seed", std::to_string(kSeed), "--web", web.string(), "--idle",
+                                                 "20"});
   }
   static void TearDownTestSuite() {
     delete server;
@@ -161,7 +162,7 @@ TEST_F(Online, ADigestMismatchStopsBothDevices) {
 }
 
 // The devices' matches pass the turn at different frames: the one that sees it first
-// stops, naming the frame; the other is told it left.
+// stops, naming the frame, and gives the match up; the other is told it left.
 TEST_F(Online, DevicesThatDisagreeWhoseTurnItIsStop) {
   MatchBot a(*match, "Ann", kBotSpeed, 700), b(*match, "Bob", kBotSpeed, 600);
   pair_up(a, b);
@@ -169,7 +170,7 @@ TEST_F(Online, DevicesThatDisagreeWhoseTurnItIsStop) {
   EXPECT_EQ(b.session().phase(), Session::Phase::Failed);
   EXPECT_NE(b.session().error().find("out of step at frame 599"), std::string::npos) << b.session().error();
   ASSERT_TRUE(a.session().result()) << a.session().error();
-  EXPECT_EQ(a.session().result()->outcome, net::Outcome::Abandoned);
+  EXPECT_EQ(a.session().result()->outcome, net::Outcome::Forfeit);
   EXPECT_NE(a.session().peer_left().find("Bob left"), std::string::npos);
 }
 
@@ -299,7 +300,7 @@ TEST_F(Online, BadClientsAreClosedWithAReasonAndOthersPlayOn) {
   };
   // Flooding and idling, on a server at play's own speed, whose limits a person's device
   // keeps to, and that waits a second for a quiet device.
-  ServerProcess slow(KORV_SERVER_BIN, {"--idle", "1"});
+  ServerProcess slow(KORV_SERVER_BIN, {"--store", "memory", "--idle", "1"});
   ASSERT_TRUE(slow.ok());
   Case flooding{"flooding",
                 [](Raw& r) {
@@ -403,7 +404,7 @@ TEST_F(Online, ServesTheBrowserBuild) {
 
 // SIGTERM: devices in a match are told the server is closing, and it exits cleanly.
 TEST_F(Online, StopsCleanlyOnSigterm) {
-  ServerProcess own(KORV_SERVER_BIN, {});
+  ServerProcess own(KORV_SERVER_BIN, {"--store", "memory"});
   ASSERT_TRUE(own.ok());
   Raw x(own.url()), y(own.url());
   ASSERT_TRUE(Raw::pair(x, y));
