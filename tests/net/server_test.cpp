@@ -16,6 +16,7 @@
 #include "net/lockstep.h"
 #include "net/versions.h"
 #include "server/replay.h"
+#include "net/raw_client.h"
 #include "support/online.h"
 
 namespace korv::online {
@@ -26,12 +27,12 @@ constexpr std::uint64_t kSeed = 11;
 constexpr double kServerSpeed = 1000, kBotSpeed = 500;
 
 struct Online : ::testing::Test {
-  static RecordedMatch* match;
+  static const RecordedMatch* match;
   static ServerProcess* server;
   static std::filesystem::path web;
 
   static void SetUpTestSuite() {
-    match = new RecordedMatch(record_match(kSeed));
+    match = &recorded_match(kSeed);
     web = std::filesystem::temp_directory_path() / ("korv-online-web-" + std::to_string(getpid()));
     std::filesystem::create_directories(web);
     std::ofstream(web / "index.html") << "<!doctype html><title>Korvinelda</title>";
@@ -44,7 +45,6 @@ struct Online : ::testing::Test {
   }
   static void TearDownTestSuite() {
     delete server;
-    delete match;
     std::filesystem::remove_all(web);
     std::filesystem::remove(web.parent_path() / "korv-secret.txt");
   }
@@ -77,7 +77,7 @@ struct Online : ::testing::Test {
     b.join(server->url(), a.session().code());
   }
 };
-RecordedMatch* Online::match = nullptr;
+const RecordedMatch* Online::match = nullptr;
 ServerProcess* Online::server = nullptr;
 std::filesystem::path Online::web;
 
@@ -187,64 +187,6 @@ TEST_F(Online, LeavingGivesTheMatchToTheOther) {
   ASSERT_TRUE(a.session().result());
   EXPECT_EQ(a.session().result()->winner, 2);
 }
-
-// A raw connection to the server, for saying what no honest device says.
-struct Raw {
-  std::unique_ptr<net::Transport> t = net::make_websocket_transport();
-  std::vector<net::ServerMessage> got;
-  explicit Raw(const std::string& url) {
-    t->connect(url);
-    wait([&] { return t->state() != net::Transport::State::Connecting; });
-  }
-  template <class M>
-  void say(const M& m) { t->send(net::encode(net::ClientMessage{m})); }
-  void hello(std::uint16_t protocol = net::kProtocolVersion, std::uint32_t rules = net::kRulesVersion) {
-    say(net::Hello{protocol, rules, "Mallory"});
-    if (protocol == net::kProtocolVersion && rules == net::kRulesVersion) wait([&] { return count<net::Welcome>() > 0; });
-  }
-  void pump() {
-    std::string m;
-    while (t->receive(m)) {
-      net::DecodedServer d = net::decode_server(m);
-      ASSERT_TRUE(d.ok()) << d.error;
-      got.push_back(d.message);
-    }
-  }
-  template <class Fn>
-  bool wait(Fn done, double seconds = 5) {
-    const double give_up = steady_seconds() + seconds;
-    while (steady_seconds() < give_up) {
-      pump();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-  }
-  template <class M>
-  int count() const {
-    int n = 0;
-    for (const auto& m : got) n += std::holds_alternative<M>(m);
-    return n;
-  }
-  // The connection closes; answers the Error it was given before.
-  net::Error closed() {
-    wait([&] { return t->state() == net::Transport::State::Closed; });
-    pump();
-    for (auto m = got.rbegin(); m != got.rend(); ++m)
-      if (auto* e = std::get_if<net::Error>(&*m)) return *e;
-    return net::Error{net::ErrorCode::Malformed, "<no error message>"};
-  }
-  bool is_closed() const { return t->state() == net::Transport::State::Closed; }
-  // x makes a room, y joins it: true once both have the match's Start.
-  static bool pair(Raw& x, Raw& y) {
-    x.hello();
-    y.hello();
-    x.say(net::CreateRoom{3, 0, 0});
-    if (!x.wait([&] { return x.count<net::RoomCreated>() == 1; })) return false;
-    y.say(net::JoinRoom{std::get<net::RoomCreated>(x.got.back()).code, 1});
-    return x.wait([&] { return x.count<net::Start>() == 1; }) && y.wait([&] { return y.count<net::Start>() == 1; });
-  }
-};
 
 // Frames a device sent before it heard that the other gave up are no fault of its own: its
 // connection stays, and it may make another room.

@@ -113,6 +113,13 @@ RecordedMatch record_match(std::uint64_t seed, int rounds) {
   return m;
 }
 
+const RecordedMatch& recorded_match(std::uint64_t seed) {
+  static std::map<std::uint64_t, RecordedMatch> kept;
+  auto it = kept.find(seed);
+  if (it == kept.end()) it = kept.emplace(seed, record_match(seed)).first;
+  return it->second;
+}
+
 // --- ServerProcess ---
 
 ServerProcess::ServerProcess(const std::string& binary, const std::vector<std::string>& args) {
@@ -200,6 +207,11 @@ void MatchBot::join(const std::string& url, const std::string& code) {
   session_.connect(url);
 }
 
+void MatchBot::rejoin(const std::string& url, const net::Seat& seat) {
+  started_ = true;  // no room to make or join
+  session_.rejoin(url, seat);
+}
+
 bool MatchBot::done() const {
   return session_.phase() == net::Session::Phase::Over || session_.phase() == net::Session::Phase::Failed;
 }
@@ -212,14 +224,24 @@ void MatchBot::step(double now) {
     if (joining_) session_.join_room(code_, 1);
     else session_.create_room(rounds_, 0, 0);
   }
+  if (!session_.peer_away().empty()) saw_away_ = true;
+  else if (saw_away_) saw_back_ = true;
   if (session_.phase() != Phase::Playing || left_) return;
-  if (start_time_ == 0) start_time_ = now;
-  const double allowed = (now - start_time_) * 60.0 * speed_;
   const net::Side me = session_.start().you;
   while (next_ <= match_.end_frame && session_.phase() == Phase::Playing) {
-    if (session_.owner() == me && next_ > allowed) break;
+    const bool catching_up = session_.catching_up();
+    if (catching_up) {
+      paced_ = false;
+    } else if (!paced_) {  // from here on at its pace
+      paced_ = true;
+      pace_frame_ = next_;
+      pace_time_ = now;
+    }
+    const double allowed = pace_frame_ + (now - pace_time_) * 60.0 * speed_;
+    if (!catching_up && session_.owner() == me && next_ > allowed) break;
     InputState out;
     if (!session_.input(next_, match_.frames[next_], out)) break;
+    if (catching_up) ++caught_up_;
     if (!net::same_input(out, match_.frames[next_])) frames_matched_ = false;
     auto d = match_.digests.find(next_);
     std::uint64_t digest = d == match_.digests.end() ? 0 : d->second;

@@ -27,6 +27,8 @@ struct RecordedMatch {
   long left_money = 0, right_money = 0;
 };
 RecordedMatch record_match(std::uint64_t seed, int rounds = 3);
+// The same, recorded once per process and kept.
+const RecordedMatch& recorded_match(std::uint64_t seed);
 
 // korvinelda-server started on a free loopback port; stopped (SIGTERM, then SIGKILL after
 // 20 seconds) when this goes.
@@ -62,6 +64,9 @@ class MatchBot {
            std::unique_ptr<net::Transport> transport = nullptr);
   void create(const std::string& url, int rounds = 3);
   void join(const std::string& url, const std::string& code);
+  // A device whose game was closed, back with the seat it kept: it plays the match again
+  // from frame 0, catching up at full speed, then on at its pace.
+  void rejoin(const std::string& url, const net::Seat& seat);
   // One step of the device's loop; `now` is a steady clock in seconds.
   void step(double now);
   bool done() const;
@@ -69,6 +74,11 @@ class MatchBot {
   net::Session& session() { return session_; }
   bool frames_matched() const { return frames_matched_; }
   std::uint32_t played() const { return next_; }
+  // It was told the other player was away, and then back.
+  bool saw_away() const { return saw_away_; }
+  bool saw_back() const { return saw_back_; }
+  // Frames it played catching up after a rejoin.
+  std::uint32_t caught_up() const { return caught_up_; }
   // Testing the server: the digest sent for this frame is wrong; or the bot leaves here.
   std::uint32_t corrupt_digest_at = 0;
   std::uint32_t leave_at = 0;
@@ -80,10 +90,13 @@ class MatchBot {
   double speed_;
   std::uint32_t turn_;
   bool joining_ = false, started_ = false, frames_matched_ = true, left_ = false;
+  bool saw_away_ = false, saw_back_ = false, paced_ = false;
   std::string code_;
   int rounds_ = 3;
-  double start_time_ = 0;
-  std::uint32_t next_ = 0;
+  // Owned frames are played at the bot's pace from this frame and time on.
+  std::uint32_t pace_frame_ = 0;
+  double pace_time_ = 0;
+  std::uint32_t next_ = 0, caught_up_ = 0;
 };
 
 double steady_seconds();
