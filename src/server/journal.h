@@ -68,6 +68,8 @@ class Journal {
   virtual void fetch(std::uint64_t id, std::uint32_t from, MatchStore::Fetched done) = 0;
   // At start: the matches not over, and those that ended within `recent` seconds of `now`.
   virtual std::vector<SavedMatch> load(double now, double recent) = 0;
+  // The highest match number it ever kept (0: none), so that numbers are never used twice.
+  virtual std::uint64_t highest_id() = 0;
   // The storage runs low: no new matches should start.
   virtual bool low_on_space() const = 0;
   // Everything written is durable; no callback runs after this.
@@ -93,6 +95,7 @@ class MemoryJournal final : public Journal {
   std::uint64_t committed() const override { return seq_; }
   void fetch(std::uint64_t id, std::uint32_t from, MatchStore::Fetched done) override;
   std::vector<SavedMatch> load(double, double) override { return {}; }
+  std::uint64_t highest_id() override { return 0; }
   bool low_on_space() const override { return false; }
   void close() override {}
   std::string describe() const override { return "in memory (nothing survives a restart)"; }

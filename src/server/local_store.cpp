@@ -27,6 +27,7 @@ LocalStore::LocalStore(Journal& journal, const StoreLimits& limits, std::functio
                        double now)
     : journal_(journal), limits_(limits), post_(std::move(post)), rng_(std::random_device{}()), now_(now) {
   journal_.on_commit = [this] { pump(); };
+  next_id_ = journal_.highest_id() + 1;
   // What the journal kept: every seat is away now, its device reconnecting.
   for (SavedMatch& s : journal_.load(now, 2 * limits_.rejoin_seconds)) {
     auto e = std::make_unique<Entry>();

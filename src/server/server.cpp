@@ -16,6 +16,7 @@
 #include "server/journal.h"
 #include "server/local_store.h"
 #include "server/secret.h"
+#include "server/sqlite_journal.h"
 #include "server/web_files.h"
 
 namespace korv::server {
@@ -351,6 +352,9 @@ bool Server::Impl::open_store(std::string& error) {
   auto posting = [this](std::function<void()> fn) { post(std::move(fn)); };
   if (config.store == "memory") {
     journal = std::make_unique<MemoryJournal>(posting);
+  } else if (config.store == "sqlite") {
+    SqliteJournal::Options o{config.data, config.reserve_mb, config.max_db_bytes};
+    if (!(journal = SqliteJournal::open(o, posting, log, error))) return false;
   } else {
     error = "the store " + config.store + " is not built yet";
     return false;

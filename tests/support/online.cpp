@@ -122,7 +122,11 @@ const RecordedMatch& recorded_match(std::uint64_t seed) {
 
 // --- ServerProcess ---
 
-ServerProcess::ServerProcess(const std::string& binary, const std::vector<std::string>& args) {
+ServerProcess::ServerProcess(const std::string& binary, const std::vector<std::string>& args)
+    : ServerProcess({}, binary, args) {}
+
+ServerProcess::ServerProcess(const std::vector<std::string>& launcher, const std::string& binary,
+                             const std::vector<std::string>& args) {
   char path[] = "/tmp/korv-server-XXXXXX";
   out_ = mkstemp(path);
   if (out_ < 0) return;
@@ -130,12 +134,13 @@ ServerProcess::ServerProcess(const std::string& binary, const std::vector<std::s
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out_, 1);
-  std::vector<std::string> words{binary, "--port", "0"};
+  std::vector<std::string> words = launcher;
+  words.insert(words.end(), {binary, "--port", "0"});
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
-  if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+  if (posix_spawnp(&pid_, words[0].c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
   posix_spawn_file_actions_destroy(&actions);
   if (pid_ < 0) return;
   // Its first line names the port.
@@ -177,6 +182,15 @@ int ServerProcess::stop() {
   pid_ = -1;
   log();
   return -1;
+}
+
+void ServerProcess::kill_now() {
+  if (pid_ < 0) return;
+  kill(pid_, SIGKILL);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  pid_ = -1;
+  log();
 }
 
 ServerProcess::~ServerProcess() {

@@ -35,6 +35,9 @@ const RecordedMatch& recorded_match(std::uint64_t seed);
 class ServerProcess {
  public:
   ServerProcess(const std::string& binary, const std::vector<std::string>& args);
+  // Started through `launcher`: a command that runs the words after it (a test's own
+  // mount namespace, say).
+  ServerProcess(const std::vector<std::string>& launcher, const std::string& binary, const std::vector<std::string>& args);
   ~ServerProcess();
   bool ok() const { return port_ > 0; }
   int port() const { return port_; }
@@ -42,6 +45,8 @@ class ServerProcess {
   std::string url() const { return "ws://127.0.0.1:" + std::to_string(port_) + "/"; }
   // Stops it; answers its exit status (-1 if it had to be killed) and leaves its log.
   int stop();
+  // Kills it at once (SIGKILL), as a crash or a power cut would.
+  void kill_now();
   const std::string& log();  // everything it printed so far
 
  private:
