@@ -16,6 +16,7 @@
 #include "server/journal.h"
 #include "server/local_store.h"
 #include "server/secret.h"
+#include "server/redis_store.h"
 #include "server/sqlite_journal.h"
 #include "server/web_files.h"
 
@@ -350,19 +351,27 @@ void Server::Impl::linger(std::chrono::steady_clock::time_point until) {
 
 bool Server::Impl::open_store(std::string& error) {
   auto posting = [this](std::function<void()> fn) { post(std::move(fn)); };
-  if (config.store == "memory") {
+  if (config.store.rfind("redis", 0) == 0) {
+    // below: shared with other processes
+  } else if (config.store == "memory") {
     journal = std::make_unique<MemoryJournal>(posting);
   } else if (config.store == "sqlite") {
     SqliteJournal::Options o{config.data, config.reserve_mb, config.max_db_bytes};
     if (!(journal = SqliteJournal::open(o, posting, log, error))) return false;
-  } else {
-    error = "the store " + config.store + " is not built yet";
-    return false;
   }
   StoreLimits limits{config.rejoin_seconds, config.room_seconds, 30, config.speed, config.match_seed};
-  store = std::make_unique<LocalStore>(*journal, limits, posting, now());
-  kept = journal->describe();
-  lobby = std::make_unique<Lobby>(config, *store, "", [this](ReplayJob job, std::function<void(ReplayOutcome)> done) {
+  std::string name;
+  if (journal) {
+    store = std::make_unique<LocalStore>(*journal, limits, posting, now());
+    kept = journal->describe();
+  } else {
+    auto redis = RedisStore::open(io, config.store, limits, process, now(), error);
+    if (!redis) return false;
+    kept = redis->describe();
+    store = std::move(redis);
+    name = process;
+  }
+  lobby = std::make_unique<Lobby>(config, *store, name, [this](ReplayJob job, std::function<void(ReplayOutcome)> done) {
     asio::post(replays, [this, job = std::move(job), done = std::move(done)]() mutable {
       ReplayOutcome o = replay_match(job);
       asio::post(io, [done = std::move(done), o = std::move(o)]() mutable { done(std::move(o)); });

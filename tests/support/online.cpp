@@ -198,6 +198,9 @@ ServerProcess::~ServerProcess() {
   if (out_ >= 0) close(out_);
 }
 
+RoutedTransport::RoutedTransport(std::function<std::string()> route)
+    : route_(std::move(route)), inner_(net::make_websocket_transport()) {}
+
 // --- MatchBot ---
 
 net::Side bot_owner(std::uint32_t frame, std::uint32_t turn) {

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -54,6 +55,24 @@ class ServerProcess {
   int port_ = 0;
   int out_ = -1;  // its standard output
   std::string log_;
+};
+
+// A device's WebSocket transport that asks `route` where to connect each time it does
+// (whatever address it is given): several server processes behind one address, as the
+// test arranges them.
+class RoutedTransport final : public net::Transport {
+ public:
+  explicit RoutedTransport(std::function<std::string()> route);
+  void connect(const std::string&) override { inner_->connect(route_()); }
+  void send(std::string m) override { inner_->send(std::move(m)); }
+  bool receive(std::string& m) override { return inner_->receive(m); }
+  State state() const override { return inner_->state(); }
+  std::string error() const override { return inner_->error(); }
+  void close() override { inner_->close(); }
+
+ private:
+  std::function<std::string()> route_;
+  std::unique_ptr<net::Transport> inner_;
 };
 
 // Whose input frame `frame` is in the bots' matches: turns of `turn` frames, left first.
