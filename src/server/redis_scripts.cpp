@@ -29,6 +29,12 @@ local function get(f)
 end
 local function num(f) return tonumber(get(f) or '0') or 0 end
 local function proc_of(h) return string.match(h or '', '^([^|]*)|') end
+-- A holder is its process and connection; the device's session and attempt follow.
+local function conn_of(h) return string.match(h or '', '^([^|]*|[^|]*)') end
+local function holds(side, holder)
+  local h = get('h' .. side)
+  return h ~= nil and h ~= '' and conn_of(h) == conn_of(holder)
+end
 local function tell(sides, msg)
   local sent = {}
   for _, s in ipairs(sides) do
@@ -96,7 +102,7 @@ local function playing(side, holder)
   local st = get('state')
   if st == 'w' then return 'refused', 'match messages before the match' end
   if st ~= 'p' then return 'stale', 'the match is over' end
-  if get('h' .. side) ~= holder then return 'stale', "the seat is another connection's" end
+  if not holds(side, holder) then return 'stale', "the seat is another connection's" end
   return nil
 end
 )LUA";
@@ -142,7 +148,7 @@ if st == 'o' then return {'claimed', tostring(side), redis.call('HGETALL', M)} e
 local h = get('h' .. side)
 if h and h ~= '' then
   local hp, hc, hd, ha = string.match(h, '^([^|]*)|([^|]*)|([^|]*)|([^|]*)$')
-  if hd == ARGV[5] and ARGV[5] ~= '0' and tonumber(ha) > tonumber(ARGV[6]) then return {'stale'} end
+  if hd == ARGV[5] and ARGV[5] ~= '0' and tonumber(ha) > tonumber(ARGV[6]) then return {'stale', tostring(side)} end
   redis.call('PUBLISH', 'korv:p:' .. hp, 'R|' .. ID .. '|' .. side .. '|' .. hc)
   redis.call('SREM', 'korv:p:' .. hp .. ':seats', ID .. ':' .. side)
 elseif (get('a' .. side) or '') ~= '' and st ~= 'f' then
@@ -160,7 +166,7 @@ constexpr const char* kRelease = R"LUA(
 local st = get('state')
 local side = tonumber(ARGV[1])
 if st ~= 'w' and st ~= 'p' and st ~= 'f' then return 0 end
-if get('h' .. side) ~= ARGV[2] then return 0 end
+if not holds(side, ARGV[2]) then return 0 end
 redis.call('HSET', M, 'h' .. side, '')
 redis.call('SREM', 'korv:p:' .. ARGV[3] .. ':seats', ID .. ':' .. side)
 if st == 'f' then return 1 end
@@ -255,7 +261,7 @@ constexpr const char* kLeave = R"LUA(
 local side = tonumber(ARGV[1])
 local st = get('state')
 if st ~= 'w' and st ~= 'p' then return {'none'} end
-if get('h' .. side) ~= ARGV[2] then return {'none'} end
+if not holds(side, ARGV[2]) then return {'none'} end
 if st == 'w' then
   close_room(ARGV[5])
   return {'closed'}

@@ -199,9 +199,9 @@ void RedisStore::claim_seat(std::uint64_t match, const SecretHash& key, const Ho
          const std::string h = head(r);
          if (h == "none") c.status = ClaimStatus::NoSuchMatch;
          else if (h == "stale") c.status = ClaimStatus::Stale;
-         else if (h == "claimed") {
-           c.status = ClaimStatus::Claimed;
-           c.side = text(part(r, 1)) == "1" ? Side::Right : Side::Left;
+         else if (h == "claimed") c.status = ClaimStatus::Claimed;
+         if (h == "stale" || h == "claimed") c.side = text(part(r, 1)) == "1" ? Side::Right : Side::Left;
+         if (h == "claimed") {
            c.info = info_of(match, Fields(part(r, 2)), now_);
          }
          done(c);
