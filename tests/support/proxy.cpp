@@ -159,6 +159,16 @@ void Proxy::reset(std::size_t nth) {
   });
 }
 
+void Proxy::reset_one_of(std::size_t pick) {
+  impl_->on_thread([this, pick] {
+    std::vector<std::shared_ptr<Pair>> live;
+    for (auto& w : impl_->pairs)
+      if (auto p = w.lock(); p && !p->cut) live.push_back(p);
+    if (!live.empty()) live[pick % live.size()]->close(true);
+    return 0;
+  });
+}
+
 void Proxy::stall(std::size_t nth, double seconds) {
   impl_->on_thread([this, nth, seconds] {
     if (nth < impl_->pairs.size())

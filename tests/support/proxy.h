@@ -25,6 +25,8 @@ class Proxy {
   void reset_all();
   // Cuts the connection that was made `nth` (0: the first) if it is still there.
   void reset(std::size_t nth);
+  // Cuts one of the connections forwarded now: the `pick`-th, counting round them.
+  void reset_one_of(std::size_t pick);
   // Holds the bytes of the connection made `nth`, both ways, for `seconds`.
   void stall(std::size_t nth, double seconds);
 
