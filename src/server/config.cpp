@@ -61,6 +61,8 @@ const std::vector<Spec>& specs() {
        }},
       {"--replay-threads", "N", "threads that replay finished matches (default 1)",
        [](Config& c, const std::string& v) { return number(v, c.replay_threads, 1, 64); }},
+      {"--io-threads", "N", "threads that carry the connections (default: one a core, up to 4)",
+       [](Config& c, const std::string& v) { return number(v, c.io_threads, 1, 64); }},
       {"--store", "STORE",
        "where rooms and matches are kept: sqlite (default: a database in the data folder), memory (lost when "
        "the server stops), or a Redis server several server processes share: redis://HOST:PORT or "

@@ -20,6 +20,7 @@ struct Config {
   double speed = 1;
   std::optional<std::uint64_t> match_seed;  // tests and benchmarks: every match plays this seed
   int replay_threads = 1;      // threads replaying finished matches
+  int io_threads = 0;          // threads running the connections (0: as many as there are cores, up to 4)
   // Where rooms and matches are kept: "sqlite" (a database file in `data`), "memory"
   // (nothing survives the process), or a Redis server shared by several processes
   // ("redis://HOST:PORT" or "redis+unix:///PATH").

@@ -119,10 +119,8 @@ void Lobby::unseat(Conn& c) {
   c.started = false;
 }
 
-std::uint64_t Lobby::open(Peer& peer, const std::string& address, double now) {
-  const std::uint64_t id = next_conn_++;
+void Lobby::open(Peer& peer, std::uint64_t id, const std::string& address, double now) {
   conns_[id] = std::make_unique<Conn>(peer, id, address, now, config_.speed);
-  return id;
 }
 
 void Lobby::message(std::uint64_t id, std::string_view bytes, double now) {
@@ -311,19 +309,19 @@ void Lobby::in_match(Conn& c, const net::ClientMessage& m, const std::string& by
   const std::uint64_t id = c.id, match = c.match;
   auto answer = [this, id, match](const MatchStore::Verdict& v) { answered(id, match, v); };
   if (auto* f = std::get_if<net::Frames>(&m)) {
-    const net::Frames batch = *f;
-    store_.frames(match, c.side, holder(c), batch, bytes, now, [this, id, match, batch, bytes](MatchStore::Verdict v) {
+    const std::uint32_t first = f->first, end = f->last() + 1;
+    store_.frames(match, c.side, holder(c), *f, bytes, now, [this, id, match, first, end, bytes](MatchStore::Verdict v) {
       if (v.status != MatchStore::Verdict::Status::Ok) return answered(id, match, v);
       Conn* cp = conn(id);
       if (!cp || cp->match != match) return;
-      if (cp->relayed == batch.first) cp->relayed = batch.last() + 1;  // its own frames: the device has them
+      if (cp->relayed == first) cp->relayed = end;  // its own frames: the device has them
       // Relayed as it came, once it is kept, straight to the other device when it is here.
       Conn* o = seated(match, net::other(cp->side));
       if (!o || !o->started) return;
-      o->known = std::max(o->known, batch.last() + 1);
-      if (!o->fetching && o->relayed == batch.first) {
+      o->known = std::max(o->known, end);
+      if (!o->fetching && o->relayed == first) {
         if (!o->closing) o->peer->send(bytes);
-        o->relayed = batch.last() + 1;
+        o->relayed = end;
       } else {
         relay(*o);
       }

@@ -44,9 +44,9 @@ class Lobby {
   Lobby(const Config& config, MatchStore& store, std::string process, ReplayRunner replay, LogLine log);
   ~Lobby();
 
-  // A WebSocket connection opened; `address` identifies its remote end for the limits on
-  // wrong room codes (kept in memory, never logged). Answers the connection's number.
-  std::uint64_t open(Peer& peer, const std::string& address, double now);
+  // A WebSocket connection numbered `conn` opened; `address` identifies its remote end for
+  // the limits on wrong room codes (kept in memory, never logged).
+  void open(Peer& peer, std::uint64_t conn, const std::string& address, double now);
   void message(std::uint64_t conn, std::string_view bytes, double now);
   // The connection is gone; `why` says how it ended.
   void closed(std::uint64_t conn, const std::string& why, double now);
@@ -57,7 +57,6 @@ class Lobby {
   void shutdown();
 
   std::size_t connections() const { return conns_.size(); }
-  bool full() const { return conns_.size() >= static_cast<std::size_t>(config_.max_connections); }
 
  private:
   struct Conn;
@@ -91,7 +90,6 @@ class Lobby {
   std::map<std::uint64_t, std::unique_ptr<Conn>> conns_;
   std::map<std::uint64_t, std::array<std::uint64_t, 2>> seats_;  // local connections by match and side
   std::map<std::string, TokenBucket> wrong_guesses_;              // by remote address
-  std::uint64_t next_conn_ = 1;
   double now_ = 0;
 };
 

@@ -276,14 +276,9 @@ void LocalStore::frames(std::uint64_t match, Side side, const Holder& holder, co
     v.why = e->match->why();
   }
   if (!e || v.status != Status::Ok) return later(0, [done = std::move(done), v] { done(v); });
-  const std::uint64_t seq = journal_.frames(match, batch, bytes);
-  later(seq, [done = std::move(done), v] { done(v); });
-  StoreEvent ev;
-  ev.kind = StoreEvent::Kind::Frames;
-  ev.match = match;
-  ev.side = side;
-  ev.next = e->match->next_frame();
-  emit(seq, std::move(ev));
+  // No word of it to the other seat: in one process its holder is here, and the lobby
+  // relays the batch on this answer.
+  later(journal_.frames(match, batch, bytes), [done = std::move(done)] { done(Verdict{}); });
 }
 
 void LocalStore::digest(std::uint64_t match, Side side, const Holder& holder, const net::Digest& d, Answer done) {

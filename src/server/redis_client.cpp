@@ -39,7 +39,7 @@ bool parse_redis_url(const std::string& url, RedisAddress& out) {
 // hiredis's hooks for its socket, on Asio: it says when it wants to read or write, and is
 // called back when it can.
 struct RedisClient::Events {
-  Events(asio::io_context& io, redisAsyncContext* c) : ctx(c), socket(io, c->c.fd) {}
+  Events(const asio::any_io_executor& ex, redisAsyncContext* c) : ctx(c), socket(ex, c->c.fd) {}
   redisAsyncContext* ctx;
   asio::posix::stream_descriptor socket;
   bool want_read = false, want_write = false, reading = false, writing = false;
@@ -80,7 +80,7 @@ struct RedisClient::Events {
   }
 };
 
-RedisClient::RedisClient(asio::io_context& io, RedisAddress address) : io_(io), address_(std::move(address)), retry_(io) {}
+RedisClient::RedisClient(asio::any_io_executor ex, RedisAddress address) : ex_(ex), address_(std::move(address)), retry_(ex) {}
 
 RedisClient::~RedisClient() { stop(); }
 
@@ -98,7 +98,7 @@ void RedisClient::connect() {
     return lost();
   }
   c->data = this;
-  auto* ev = new Events(io_, c);
+  auto* ev = new Events(ex_, c);
   c->ev.data = ev;
   c->ev.addRead = Events::add_read;
   c->ev.delRead = Events::del_read;
@@ -148,7 +148,7 @@ void answered(redisAsyncContext*, void* reply, void* data) {
 
 void RedisClient::command(const std::vector<std::string>& args, Reply done) {
   if (!ctx_) {
-    asio::post(io_, [done = std::move(done)] { done(nullptr); });
+    asio::post(ex_, [done = std::move(done)] { done(nullptr); });
     return;
   }
   std::vector<const char*> argv;
@@ -161,7 +161,7 @@ void RedisClient::command(const std::vector<std::string>& args, Reply done) {
   if (redisAsyncCommandArgv(ctx_, answered, p, static_cast<int>(argv.size()), argv.data(), lens.data()) != REDIS_OK) {
     Reply d = std::move(p->done);
     delete p;
-    asio::post(io_, [d = std::move(d)] { d(nullptr); });
+    asio::post(ex_, [d = std::move(d)] { d(nullptr); });
   }
 }
 

@@ -3,7 +3,7 @@
 // order; a lost connection comes back by itself, every second until it does. Another
 // instance can subscribe to a channel instead.
 #pragma once
-#include <boost/asio/io_context.hpp>
+#include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/steady_timer.hpp>
 
 #include <functional>
@@ -29,7 +29,8 @@ class RedisClient {
  public:
   // A reply, or null when the connection was lost before it came.
   using Reply = std::function<void(const redisReply*)>;
-  RedisClient(boost::asio::io_context& io, RedisAddress address);
+  // Its handlers run on `ex` (a strand of the server's, say).
+  RedisClient(boost::asio::any_io_executor ex, RedisAddress address);
   ~RedisClient();
   RedisClient(const RedisClient&) = delete;
   RedisClient& operator=(const RedisClient&) = delete;
@@ -50,7 +51,7 @@ class RedisClient {
   void connect();
   void lost();
 
-  boost::asio::io_context& io_;
+  boost::asio::any_io_executor ex_;
   RedisAddress address_;
   boost::asio::steady_timer retry_;
   redisAsyncContext* ctx_ = nullptr;

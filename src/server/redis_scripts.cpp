@@ -194,7 +194,10 @@ if last >= @MAXFRAMES@ then return {'refused', 'a match longer than the server k
 local n = redis.call('RPUSH', M .. ':log', ARGV[6])
 redis.call('HSET', M, 'next', last + 1)
 if ARGV[5] == '1' then redis.call('HSET', M, 'owner', 1 - side) end
-tell({1 - side}, 'F|' .. ID .. '|' .. side .. '|' .. (last + 1))
+-- The other seat's process hears of it, unless it is the sender's own, which relays it at once.
+if proc_of(get('h' .. (1 - side))) ~= proc_of(ARGV[2]) then
+  tell({1 - side}, 'F|' .. ID .. '|' .. side .. '|' .. (last + 1))
+end
 return {'ok', tostring(last + 1), tostring(n)}
 )LUA";
 

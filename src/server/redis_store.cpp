@@ -2,7 +2,6 @@
 
 #include <hiredis/hiredis.h>
 
-#include <boost/asio/post.hpp>
 
 #include <charconv>
 #include <cstdio>
@@ -88,12 +87,12 @@ MatchInfo info_of(std::uint64_t id, const Fields& m, double now) {
 
 }  // namespace
 
-RedisStore::RedisStore(boost::asio::io_context& io, const RedisAddress& address, const StoreLimits& limits,
+RedisStore::RedisStore(boost::asio::any_io_executor ex, const RedisAddress& address, const StoreLimits& limits,
                        std::string process)
-    : io_(io), address_(address), limits_(limits), process_(std::move(process)), commands_(io, address),
-      events_(io, address), rng_(std::random_device{}()) {}
+    : address_(address), limits_(limits), process_(std::move(process)), commands_(ex, address), events_(ex, address),
+      rng_(std::random_device{}()) {}
 
-std::unique_ptr<RedisStore> RedisStore::open(boost::asio::io_context& io, const std::string& url,
+std::unique_ptr<RedisStore> RedisStore::open(boost::asio::any_io_executor ex, const std::string& url,
                                              const StoreLimits& limits, std::string process, double now,
                                              std::string& error) {
   RedisAddress address;
@@ -101,7 +100,7 @@ std::unique_ptr<RedisStore> RedisStore::open(boost::asio::io_context& io, const 
     error = "'" + url + "' is not a redis://HOST:PORT or redis+unix:///PATH address";
     return nullptr;
   }
-  std::unique_ptr<RedisStore> s(new RedisStore(io, address, limits, std::move(process)));
+  std::unique_ptr<RedisStore> s(new RedisStore(ex, address, limits, std::move(process)));
   s->now_ = now;
   std::string reply;
   for (const RedisScript& script : redis_scripts()) {

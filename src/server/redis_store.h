@@ -7,7 +7,7 @@
 // players up as away and takes over the replays it left unfinished, so that every finished
 // match is replayed by exactly one process.
 #pragma once
-#include <boost/asio/io_context.hpp>
+#include <boost/asio/any_io_executor.hpp>
 
 #include <map>
 #include <memory>
@@ -23,7 +23,8 @@ class RedisStore final : public MatchStore {
  public:
   // Connects to Redis at `url` and loads the scripts; null, with `error`, when it cannot.
   // `process` names this server process among those that share the store.
-  static std::unique_ptr<RedisStore> open(boost::asio::io_context& io, const std::string& url, const StoreLimits& limits,
+  // Its work runs on `ex`, the server's game strand.
+  static std::unique_ptr<RedisStore> open(boost::asio::any_io_executor ex, const std::string& url, const StoreLimits& limits,
                                           std::string process, double now, std::string& error);
   ~RedisStore() override;
 
@@ -49,7 +50,7 @@ class RedisStore final : public MatchStore {
   std::string describe() const;
 
  private:
-  RedisStore(boost::asio::io_context& io, const RedisAddress& address, const StoreLimits& limits, std::string process);
+  RedisStore(boost::asio::any_io_executor ex, const RedisAddress& address, const StoreLimits& limits, std::string process);
   void eval(const std::string& script, const std::vector<std::string>& keys, const std::vector<std::string>& args,
             RedisClient::Reply done);
   void load_scripts();
@@ -59,7 +60,6 @@ class RedisStore final : public MatchStore {
   void open_attempt(const net::CreateRoom& setup, const net::Player& creator, const SecretHash& key, const Holder& holder,
                     double now, std::function<void(Opened)> done, int tries);
 
-  boost::asio::io_context& io_;
   RedisAddress address_;
   StoreLimits limits_;
   std::string process_;

@@ -203,11 +203,13 @@ bool SqliteJournal::release_reserve() {
 }
 
 std::uint64_t SqliteJournal::write(Write w) {
+  bool wake;
   {
     std::lock_guard<std::mutex> lock(m_);
     queue_.push_back(std::move(w));
+    wake = writer_idle_;  // while it commits, it takes what came in its next group anyway
   }
-  wake_.notify_one();
+  if (wake) wake_.notify_one();
   return ++seq_;
 }
 
@@ -234,7 +236,9 @@ void SqliteJournal::writer() {
     std::deque<Write> group;
     {
       std::unique_lock<std::mutex> lock(m_);
+      writer_idle_ = true;
       wake_.wait_for(lock, std::chrono::seconds(5), [&] { return stopping_ || !queue_.empty(); });
+      writer_idle_ = false;
       if (queue_.empty() && stopping_) return;
       group.swap(queue_);
     }

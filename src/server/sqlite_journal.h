@@ -79,6 +79,7 @@ class SqliteJournal final : public Journal {
   std::uint64_t seq_ = 0;  // the last write numbered (server's thread)
   std::deque<std::function<void(Db&)>> reads_;
   bool stopping_ = false;
+  bool writer_idle_ = false;  // the writer waits for work (and must be woken for it)
   std::atomic<std::uint64_t> committed_{0};
   std::atomic<bool> low_{false}, commit_posted_{false};
   bool reserve_given_ = false;  // the writer's: the reserve went to the matches under way

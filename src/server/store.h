@@ -65,7 +65,7 @@ struct FinishJob {
 struct StoreEvent {
   enum class Kind {
     Started,   // the room's second player joined: `info`
-    Frames,    // `side` added frames: the log now holds 0 .. next - 1
+    Frames,    // `side` (held on another process) added frames: the log now holds 0 .. next - 1
     Away,      // `side`'s player is lost; the match waits `seconds` for them
     Back,      // `side`'s player is back
     Replaced,  // `side`'s seat went from `holder` to a newer connection

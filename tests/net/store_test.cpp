@@ -232,7 +232,7 @@ TEST(Stores, TheProcessesStoreAndTheSharedOneDecideAlike) {
   ASSERT_TRUE(redis.ok()) << redis.error();
   Script shared("p1");
   std::string error;
-  shared.store = RedisStore::open(shared.io, redis.url(), limits, "p1", shared.now, error);
+  shared.store = RedisStore::open(shared.io.get_executor(), redis.url(), limits, "p1", shared.now, error);
   ASSERT_TRUE(shared.store) << error;
   shared.listen();
   const std::vector<std::string> theirs = transcript(shared);
@@ -252,7 +252,7 @@ TEST(Stores, TheProcessesStoreAndTheSharedOneDecideAlike) {
   };
   EXPECT_EQ(step("join: "), "join: 1 ");  // no such room
   EXPECT_EQ(step("right first"), "right first: refused");
-  EXPECT_EQ(step("left 0-59"), "left 0-59: ok [frames 0 next 60]");
+  EXPECT_EQ(step("left 0-59"), "left 0-59: ok");
   EXPECT_EQ(step("a gap"), "a gap: refused");
   EXPECT_EQ(step("not its seat"), "not its seat: stale");
   EXPECT_EQ(step("far ahead"), "far ahead: refused");

@@ -176,7 +176,7 @@ LoadFigures run_load(const RecordedMatch& match, const LoadOptions& o) {
           p.started = true;
           ++started;
         }
-        if (!p.played && p.started && (p.a->played() > (o.frames ? o.frames : match.end_frame) || p.a->done())) {
+        if (!p.played && p.started && ((p.a->played_out() && p.b->played_out()) || p.a->done())) {
           p.played = true;
           ++played;
         }

@@ -27,7 +27,7 @@ struct LoadFigures {
   int ended = 0;     // matches whose two devices got the server's Result
   int matched = 0;   // of those, the ones whose result and frames are the recorded match's
   double seconds = 0;          // from the first room to the last Result
-  double play_seconds = 0;     // from the last Start to the last device's last frame
+  double play_seconds = 0;     // from the last Start to the last device's last frame (before the replays)
   std::vector<double> relay;   // a batch from one device's session to the other's, seconds
   std::vector<double> ping;    // a ping's round trip from a device of its own, seconds
   double server_cpu = 0;       // the server's CPU seconds over the run

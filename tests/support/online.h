@@ -98,6 +98,8 @@ class MatchBot {
   net::Session& session() { return session_; }
   bool frames_matched() const { return frames_matched_; }
   std::uint32_t played() const { return next_; }
+  // It has played its last frame (the match's, or where it left).
+  bool played_out() const { return left_ || next_ > match_.end_frame; }
   // It was told the other player was away, and then back.
   bool saw_away() const { return saw_away_; }
   bool saw_back() const { return saw_back_; }
