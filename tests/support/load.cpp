@@ -176,7 +176,9 @@ LoadFigures run_load(const RecordedMatch& match, const LoadOptions& o) {
           p.started = true;
           ++started;
         }
-        if (!p.played && p.started && ((p.a->played_out() && p.b->played_out()) || p.a->done())) {
+        // The one who leaves plays last; a match played out ends with both.
+        const bool out = o.frames ? p.a->played_out() : p.a->played_out() && p.b->played_out();
+        if (!p.played && p.started && (out || p.a->done())) {
           p.played = true;
           ++played;
         }
