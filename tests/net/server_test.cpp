@@ -236,7 +236,13 @@ TEST_F(Online, BadClientsAreClosedWithAReasonAndOthersPlayOn) {
       {"guessing codes",
        [](Raw& r) {
          r.hello();
-         for (const char* code : {"AAAAA", "BBBBB", "CCCCC", "DDDDD", "EEEEE", "FFFFF"}) r.say(net::JoinRoom{code, 0});
+         // Each guess after the answer to the last, as a device does (the server takes one
+         // room message at a time).
+         for (const char* code : {"AAAAA", "BBBBB", "CCCCC", "DDDDD", "EEEEE", "FFFFF"}) {
+           const int answers = r.count<net::Error>();
+           r.say(net::JoinRoom{code, 0});
+           r.wait([&] { return r.count<net::Error>() > answers || r.is_closed(); });
+         }
        },
        net::ErrorCode::TooManyTries, "wrong room codes"},
   };
