@@ -231,9 +231,16 @@ void Lobby::rejoin(Conn& c, const net::Rejoin& m, double now) {
   c.busy = true;
   c.device = m.device;
   c.attempt = m.attempt;
-  store_.claim_seat(m.match, hash_secret(m.secret), holder(c), now, [this, id = c.id, have = m.have](MatchStore::Claimed cl) {
+  store_.claim_seat(m.match, hash_secret(m.secret), holder(c), now,
+                    [this, id = c.id, match = m.match, claimer = holder(c), have = m.have](MatchStore::Claimed cl) {
     Conn* cp = conn(id);
-    if (!cp) return;
+    if (!cp) {
+      // Closed before the seat was its: the seat is empty again, and the match waits (for
+      // a while) for the device to come back.
+      if (cl.status == MatchStore::ClaimStatus::Claimed && cl.info.state != MatchState::Over)
+        store_.release_seat(match, cl.side, claimer, now_);
+      return;
+    }
     Conn& cr = *cp;
     cr.busy = false;
     switch (cl.status) {
@@ -310,13 +317,15 @@ void Lobby::in_match(Conn& c, const net::ClientMessage& m, const std::string& by
   auto answer = [this, id, match](const MatchStore::Verdict& v) { answered(id, match, v); };
   if (auto* f = std::get_if<net::Frames>(&m)) {
     const std::uint32_t first = f->first, end = f->last() + 1;
-    store_.frames(match, c.side, holder(c), *f, bytes, now, [this, id, match, first, end, bytes](MatchStore::Verdict v) {
+    const Side side = c.side;
+    store_.frames(match, side, holder(c), *f, bytes, now, [this, id, match, side, first, end, bytes](MatchStore::Verdict v) {
       if (v.status != MatchStore::Verdict::Status::Ok) return answered(id, match, v);
-      Conn* cp = conn(id);
-      if (!cp || cp->match != match) return;
-      if (cp->relayed == first) cp->relayed = end;  // its own frames: the device has them
-      // Relayed as it came, once it is kept, straight to the other device when it is here.
-      Conn* o = seated(match, net::other(cp->side));
+      if (Conn* cp = conn(id); cp && cp->match == match && cp->relayed == first)
+        cp->relayed = end;  // its own frames: the device has them
+      // Relayed as it came, once it is kept, straight to the other device when it is here;
+      // even when the sender's connection is gone meanwhile (its turn's last frames may be
+      // these, and it will not send them again).
+      Conn* o = seated(match, net::other(side));
       if (!o || !o->started) return;
       o->known = std::max(o->known, end);
       if (!o->fetching && o->relayed == first) {

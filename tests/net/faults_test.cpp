@@ -41,8 +41,11 @@ TEST(Faults, ResetsAndAStallOfThirtySecondsLeaveEveryMatchWhole) {
     std::unique_ptr<MatchBot> a, b;
   };
   std::vector<Pair> pairs;
-  for (int i = 0; i < 4; ++i)
-    pairs.push_back({std::make_unique<MatchBot>(match, "Ann", 300), std::make_unique<MatchBot>(match, "Bob", 300)});
+  // The stalled match plays slower, so that a busy machine still finds its moment to stall.
+  for (int i = 0; i < 4; ++i) {
+    const double speed = i == 3 ? 60 : 300;
+    pairs.push_back({std::make_unique<MatchBot>(match, "Ann", speed), std::make_unique<MatchBot>(match, "Bob", speed)});
+  }
   // The last match's devices go through a tunnel: its second connection (Bob's) stalls.
   auto url_of = [&](std::size_t i) { return i + 1 == pairs.size() ? tunnel.url() : flaky.url(); };
   auto step = [&] {
@@ -86,7 +89,16 @@ TEST(Faults, ResetsAndAStallOfThirtySecondsLeaveEveryMatchWhole) {
     for (Pair& p : pairs)
       if (!p.a->done() || !p.b->done()) return false;
     return true;
-  }, 120)) << server.log();
+  }, 120)) << [&] {
+    std::string s;
+    for (Pair& p : pairs)
+      for (MatchBot* b : {p.a.get(), p.b.get()})
+        s += std::string(net::phase_name(b->session().phase())) + " played " + std::to_string(b->played()) +
+             " next " + std::to_string(b->session().next_frame()) + " waiting " +
+             std::to_string(b->session().frames_waiting()) + (b->session().reconnecting() ? " reconnecting" : "") +
+             " owner " + std::to_string(static_cast<int>(b->session().owner())) + " " + b->session().error() + "\n";
+    return s + server.log();
+  }();
   EXPECT_TRUE(stall_done);
   for (Pair& p : pairs) {
     expect_recorded(*p.a, match);

@@ -90,6 +90,11 @@ struct Proxy::Impl {
     const int port = backends[turn++ % backends.size()];
     p->server.async_connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)),
                             [this, p, tried](boost::system::error_code e) {
+                              if (p->cut) {  // cut while connecting: the server's side goes too
+                                boost::system::error_code ignored;
+                                p->server.close(ignored);
+                                return;
+                              }
                               if (!e) return p->start();
                               boost::system::error_code ignored;
                               p->server.close(ignored);
