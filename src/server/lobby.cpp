@@ -34,7 +34,6 @@ const char* outcome_name(net::Outcome o) {
 }
 
 std::string quoted(const std::string& name) { return "\"" + name + "\""; }
-int index(Side s) { return static_cast<int>(s); }
 
 net::Start start_message(const MatchInfo& i, Side you) {
   return net::Start{i.seed, you, i.setup.rounds, i.setup.wind, kDigestInterval, i.players[0], i.players[1]};
@@ -84,7 +83,7 @@ Lobby::Conn* Lobby::conn(std::uint64_t id) {
 
 Lobby::Conn* Lobby::seated(std::uint64_t match, Side side) {
   auto it = seats_.find(match);
-  return it == seats_.end() ? nullptr : conn(it->second[index(side)]);
+  return it == seats_.end() ? nullptr : conn(it->second[seat_index(side)]);
 }
 
 Holder Lobby::holder(const Conn& c) const { return Holder{process_, c.id, c.device, c.attempt}; }
@@ -105,14 +104,14 @@ void Lobby::seat(Conn& c, std::uint64_t match, Side side) {
   c.side = side;
   c.started = c.fetching = false;
   c.relayed = c.known = 0;
-  seats_[match][index(side)] = c.id;
+  seats_[match][seat_index(side)] = c.id;
 }
 
 void Lobby::unseat(Conn& c) {
   if (!c.match) return;
   auto it = seats_.find(c.match);
   if (it != seats_.end()) {
-    if (it->second[index(c.side)] == c.id) it->second[index(c.side)] = 0;
+    if (it->second[seat_index(c.side)] == c.id) it->second[seat_index(c.side)] = 0;
     if (!it->second[0] && !it->second[1]) seats_.erase(it);
   }
   c.match = 0;
@@ -278,8 +277,8 @@ void Lobby::start(Conn& c, const MatchInfo& i, bool resume) {
   c.players[0] = i.players[0];
   c.players[1] = i.players[1];
   send(c.id, start_message(i, c.side));
-  if (resume) send(c.id, net::Resume{i.next, i.digested[index(c.side)], i.ended[index(c.side)]});
-  const int other = 1 - index(c.side);
+  if (resume) send(c.id, net::Resume{i.next, i.digested[seat_index(c.side)], i.ended[seat_index(c.side)]});
+  const int other = 1 - seat_index(c.side);
   if (i.away_left[other] >= 0)
     send(c.id, net::PeerAway{static_cast<Side>(other), static_cast<std::uint16_t>(std::min(65535.0, i.away_left[other])),
                              i.players[other].name});
@@ -381,7 +380,7 @@ void Lobby::on_event(const StoreEvent& e) {
     case Kind::Away:
     case Kind::Back:
       if (Conn* c = seated(e.match, net::other(e.side)); c && c->started) {
-        const std::string& name = c->players[index(e.side)].name;
+        const std::string& name = c->players[seat_index(e.side)].name;
         if (e.kind == Kind::Away)
           send(c->id, net::PeerAway{e.side, static_cast<std::uint16_t>(std::min(65535.0, e.seconds)), name});
         else
@@ -397,7 +396,7 @@ void Lobby::on_event(const StoreEvent& e) {
       break;
     case Kind::Left:
       if (Conn* c = seated(e.match, net::other(e.side))) {
-        const std::string& name = c->players[index(e.side)].name;
+        const std::string& name = c->players[seat_index(e.side)].name;
         std::string text = name + " left the match";
         if (e.timed_out) text = name + " did not come back in time";
         else if (e.outcome == net::Outcome::Abandoned) text += ": the connection was lost";

@@ -16,13 +16,6 @@ struct LocalStore::Entry {
   double over_at = 0;
 };
 
-namespace {
-
-int index(Side s) { return static_cast<int>(s); }
-Side side_of(int i) { return static_cast<Side>(i); }
-
-}  // namespace
-
 LocalStore::LocalStore(Journal& journal, const StoreLimits& limits, std::function<void(std::function<void()>)> post,
                        double now)
     : journal_(journal), limits_(limits), post_(std::move(post)), rng_(std::random_device{}()), now_(now) {
@@ -231,11 +224,11 @@ void LocalStore::release_seat(std::uint64_t match, Side side, const Holder& hold
   now_ = now;
   Entry* e = find(match);
   if (!e || e->state == MatchState::Over) return;
-  std::optional<Holder>& h = e->holder[index(side)];
+  std::optional<Holder>& h = e->holder[seat_index(side)];
   if (!h || !h->same(holder)) return;  // a newer connection has it
   h.reset();
   if (e->state == MatchState::Finishing) return;
-  e->away_since[index(side)] = now;
+  e->away_since[seat_index(side)] = now;
   const std::uint64_t seq = journal_.away(match, side, now);
   StoreEvent ev;
   ev.kind = StoreEvent::Kind::Away;
@@ -252,7 +245,7 @@ LocalStore::Entry* LocalStore::playing(std::uint64_t id, Side side, const Holder
     v.why = "the match is over";
     return nullptr;
   }
-  const std::optional<Holder>& h = e->holder[index(side)];
+  const std::optional<Holder>& h = e->holder[seat_index(side)];
   if (!h || !h->same(holder)) {
     v.why = "the seat is another connection's";
     return nullptr;
@@ -337,7 +330,7 @@ void LocalStore::leave(std::uint64_t match, Side side, const Holder& holder, net
   now_ = now;
   Entry* e = find(match);
   if (!e || e->state == MatchState::Over || e->state == MatchState::Finishing) return;
-  const std::optional<Holder>& h = e->holder[index(side)];
+  const std::optional<Holder>& h = e->holder[seat_index(side)];
   if (!h || !h->same(holder)) return;
   if (e->state == MatchState::Waiting) return end_match(*e, "", "closed unjoined: left");
   StoreEvent ev;

@@ -21,6 +21,10 @@
 namespace korv::server {
 
 // Who holds a seat: one connection of one server process, for one session of a device.
+// A side as an index of the two seats (left 0, right 1), and back.
+inline int seat_index(net::Side s) { return static_cast<int>(s); }
+inline net::Side side_of(int i) { return static_cast<net::Side>(i); }
+
 struct Holder {
   std::string process;        // the server process ("" where there is only one)
   std::uint64_t conn = 0;     // its connection number there

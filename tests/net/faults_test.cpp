@@ -15,8 +15,6 @@
 namespace korv::online {
 namespace {
 
-constexpr std::uint64_t kSeed = 11;
-
 void expect_recorded(MatchBot& bot, const RecordedMatch& m) {
   ASSERT_TRUE(bot.session().result()) << bot.session().error();
   const net::Result& r = *bot.session().result();
@@ -29,11 +27,11 @@ void expect_recorded(MatchBot& bot, const RecordedMatch& m) {
 }
 
 TEST(Faults, ResetsAndAStallOfThirtySecondsLeaveEveryMatchWhole) {
-  const RecordedMatch& match = recorded_match(kSeed);
+  const RecordedMatch& match = recorded_match(kMatchSeed);
   const std::filesystem::path data = std::filesystem::temp_directory_path() / ("korv-faults-" + std::to_string(getpid()));
   std::filesystem::remove_all(data);
   ServerProcess server(KORV_SERVER_BIN, {"--data", data.string(), "--reserve", "0", "--speed", "1000", "--match-seed",
-                                         std::to_string(kSeed)});
+                                         std::to_string(kMatchSeed)});
   ASSERT_TRUE(server.ok()) << server.log();
   Proxy flaky({server.port()}), tunnel({server.port()});
 

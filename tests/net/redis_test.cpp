@@ -13,17 +13,6 @@
 namespace korv::online {
 namespace {
 
-constexpr std::uint64_t kSeed = 11;
-
-bool until(const std::function<bool()>& fn, double seconds = 90) {
-  const double give_up = steady_seconds() + seconds;
-  while (steady_seconds() < give_up) {
-    if (fn()) return true;
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
-  }
-  return false;
-}
-
 std::size_t count(const std::string& text, const std::string& what) {
   std::size_t n = 0;
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -33,11 +22,11 @@ std::size_t count(const std::string& text, const std::string& what) {
 TEST(Redis, MatchesAcrossThreeProcessesOutliveOneOfThem) {
   RedisProcess redis;
   ASSERT_TRUE(redis.ok()) << redis.error();
-  const RecordedMatch& match = recorded_match(kSeed);
+  const RecordedMatch& match = recorded_match(kMatchSeed);
   std::vector<std::unique_ptr<ServerProcess>> servers;
   for (int i = 0; i < 3; ++i) {
     servers.push_back(std::make_unique<ServerProcess>(
-        KORV_SERVER_BIN, std::vector<std::string>{"--store", redis.url(), "--speed", "1000", "--match-seed", std::to_string(kSeed)}));
+        KORV_SERVER_BIN, std::vector<std::string>{"--store", redis.url(), "--speed", "1000", "--match-seed", std::to_string(kMatchSeed)}));
     ASSERT_TRUE(servers.back()->ok()) << servers.back()->log();
   }
   bool dead[3] = {false, false, false};
@@ -71,10 +60,10 @@ TEST(Redis, MatchesAcrossThreeProcessesOutliveOneOfThem) {
     for (Pair& p : pairs)
       if (p.a->session().code().empty()) return false;
     return true;
-  }));
+  }, 90));
   for (Pair& p : pairs) p.b->join("", p.a->session().code());
 
-  ASSERT_TRUE(until([&] { step(); return pairs[0].a->played() > 12000; }));
+  ASSERT_TRUE(until([&] { step(); return pairs[0].a->played() > 12000; }, 90));
   servers[1]->kill_now();  // Bob's and Cy's process
   dead[1] = true;
   ASSERT_TRUE(until([&] {
@@ -82,7 +71,7 @@ TEST(Redis, MatchesAcrossThreeProcessesOutliveOneOfThem) {
     for (Pair& p : pairs)
       if (!p.a->done() || !p.b->done()) return false;
     return true;
-  })) << servers[0]->log() << servers[2]->log();
+  }, 90)) << servers[0]->log() << servers[2]->log();
 
   std::string logs;
   for (auto& s : servers) logs += s->log();

@@ -16,8 +16,6 @@ namespace korv::online {
 namespace {
 
 using net::Session;
-constexpr std::uint64_t kSeed = 11;
-constexpr double kBotSpeed = 500;
 
 // Steps the bots (and `also`, once a round) until each is done or `seconds` pass.
 bool run(const std::vector<MatchBot*>& bots, const std::function<void()>& also = {}, double seconds = 60) {
@@ -63,9 +61,9 @@ struct Rejoin : ::testing::Test {
   static const RecordedMatch* match;
   static ServerProcess* server;  // gives an absent player two seconds
   static void SetUpTestSuite() {
-    match = &recorded_match(kSeed);
+    match = &recorded_match(kMatchSeed);
     server = new ServerProcess(KORV_SERVER_BIN, {"--store", "memory", "--speed", "1000", "--match-seed",
-                                                 std::to_string(kSeed), "--rejoin-time", "2"});
+                                                 std::to_string(kMatchSeed), "--rejoin-time", "2"});
   }
   static void TearDownTestSuite() { delete server; }
   void SetUp() override { ASSERT_TRUE(server->ok()) << server->log(); }
@@ -96,15 +94,6 @@ TEST_F(Rejoin, CutConnectionsComeBackAndTheMatchPlaysOn) {
 }
 
 // Steps `fn` until it says so or `seconds` pass.
-bool until(const std::function<bool()>& fn, double seconds = 30) {
-  const double give_up = steady_seconds() + seconds;
-  while (steady_seconds() < give_up) {
-    if (fn()) return true;
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
-  }
-  return false;
-}
-
 // Plays `a` and `b` until `b` is past `frame`, then closes b's game, keeping its seat as
 // the game keeps it on disk; `a` is told its opponent is away.
 std::string close_game_at(MatchBot& a, std::unique_ptr<MatchBot>& b, std::uint32_t frame) {
@@ -112,7 +101,7 @@ std::string close_game_at(MatchBot& a, std::unique_ptr<MatchBot>& b, std::uint32
     a.step(steady_seconds());
     b->step(steady_seconds());
     return b->played() > frame;
-  }));
+  }, 30));
   const std::string kept = net::seat_text(b->session().seat());
   b.reset();
   EXPECT_TRUE(until([&] {

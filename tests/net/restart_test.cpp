@@ -15,24 +15,14 @@ namespace korv::online {
 namespace {
 
 using net::Session;
-constexpr std::uint64_t kSeed = 11;
-
-bool until(const std::function<bool()>& fn, double seconds = 60) {
-  const double give_up = steady_seconds() + seconds;
-  while (steady_seconds() < give_up) {
-    if (fn()) return true;
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
-  }
-  return false;
-}
 
 TEST(Restart, TheServerTakesUpItsMatchesWhereTheyStood) {
-  const RecordedMatch& match = recorded_match(kSeed);
+  const RecordedMatch& match = recorded_match(kMatchSeed);
   const std::filesystem::path data =
       std::filesystem::temp_directory_path() / ("korv-restart-" + std::to_string(getpid()));
   std::filesystem::remove_all(data);
   const std::vector<std::string> args = {"--data", data.string(), "--reserve", "1", "--speed", "1000",
-                                         "--match-seed", std::to_string(kSeed)};
+                                         "--match-seed", std::to_string(kMatchSeed)};
   auto server = std::make_unique<ServerProcess>(KORV_SERVER_BIN, args);
   ASSERT_TRUE(server->ok()) << server->log();
   const std::string url = server->url();
@@ -45,12 +35,12 @@ TEST(Restart, TheServerTakesUpItsMatchesWhereTheyStood) {
   };
   a.create(url);
   c.create(url);
-  ASSERT_TRUE(until([&] { step(); return !a.session().code().empty() && !c.session().code().empty(); }));
+  ASSERT_TRUE(until([&] { step(); return !a.session().code().empty() && !c.session().code().empty(); }, 60));
   b.join(url, a.session().code());
   const std::string waiting = c.session().code();
 
   // Killed at once, mid-match; started again on the same data and port.
-  ASSERT_TRUE(until([&] { step(); return a.played() > 12000; })) << server->log();
+  ASSERT_TRUE(until([&] { step(); return a.played() > 12000; }, 60)) << server->log();
   server->kill_now();
   const std::string first_log = server->log();
   for (int i = 0; i < 200; ++i) step();  // the devices find the server gone; the owner plays on
@@ -58,12 +48,12 @@ TEST(Restart, TheServerTakesUpItsMatchesWhereTheyStood) {
   ASSERT_TRUE(server->ok()) << server->log();
 
   // Stopped as for an update, and started again.
-  ASSERT_TRUE(until([&] { step(); return a.played() > 25000; })) << server->log();
+  ASSERT_TRUE(until([&] { step(); return a.played() > 25000; }, 60)) << server->log();
   EXPECT_EQ(server->stop(), 0) << server->log();
   server = std::make_unique<ServerProcess>(KORV_SERVER_BIN, again);
   ASSERT_TRUE(server->ok()) << server->log();
 
-  ASSERT_TRUE(until([&] { step(); return a.done() && b.done(); })) << server->log();
+  ASSERT_TRUE(until([&] { step(); return a.done() && b.done(); }, 60)) << server->log();
   for (MatchBot* bot : {&a, &b}) {
     ASSERT_TRUE(bot->session().result()) << bot->session().error() << "\n" << first_log << server->log();
     const net::Result& r = *bot->session().result();
@@ -85,7 +75,7 @@ TEST(Restart, TheServerTakesUpItsMatchesWhereTheyStood) {
     c.step(steady_seconds());
     d.step(steady_seconds());
     return c.session().phase() == Session::Phase::Playing && d.session().phase() == Session::Phase::Playing;
-  })) << server->log();
+  }, 60)) << server->log();
   EXPECT_EQ(d.session().start().left.name, "Cy");
   server->stop();
   std::filesystem::remove_all(data);

@@ -23,8 +23,7 @@ namespace korv::online {
 namespace {
 
 using net::Session;
-constexpr std::uint64_t kSeed = 11;
-constexpr double kServerSpeed = 1000, kBotSpeed = 500;
+constexpr double kServerSpeed = 1000;
 
 struct Online : ::testing::Test {
   static const RecordedMatch* match;
@@ -32,7 +31,7 @@ struct Online : ::testing::Test {
   static std::filesystem::path web;
 
   static void SetUpTestSuite() {
-    match = &recorded_match(kSeed);
+    match = &recorded_match(kMatchSeed);
     web = std::filesystem::temp_directory_path() / ("korv-online-web-" + std::to_string(getpid()));
     std::filesystem::create_directories(web);
     std::ofstream(web / "index.html") << "<!doctype html><title>Korvinelda</title>";
@@ -40,7 +39,7 @@ struct Online : ::testing::Test {
     std::ofstream(web / "index.wasm.br") << "brotli wasm";
     std::ofstream(web.parent_path() / "korv-secret.txt") << "secret";
     server = new ServerProcess(KORV_SERVER_BIN, {"--store", "memory", "--speed", std::to_string(kServerSpeed),
-                                                 "--match-seed", std::to_string(kSeed), "--web", web.string(), "--idle",
+                                                 "--match-seed", std::to_string(kMatchSeed), "--web", web.string(), "--idle",
                                                  "20"});
   }
   static void TearDownTestSuite() {
@@ -86,7 +85,7 @@ std::filesystem::path Online::web;
 TEST_F(Online, TheServersReplayFindsTheRecordedResult) {
   net::FrameBatcher out;
   for (std::uint32_t f = 0; f <= match->end_frame; ++f) out.add(f, match->frames[f]);
-  server::ReplayJob job{kSeed, {}, out.flush(false), match->end_frame, *match->digests.rbegin()};
+  server::ReplayJob job{kMatchSeed, {}, out.flush(false), match->end_frame, *match->digests.rbegin()};
   server::ReplayOutcome r = server::replay_match(job);
   ASSERT_TRUE(r.error.empty()) << r.error;
   EXPECT_TRUE(r.match_ended);
@@ -136,7 +135,7 @@ TEST_F(Online, TwoDevicesPlayAWholeMatch) {
   }
   EXPECT_EQ(a.session().start().you, net::Side::Left);
   EXPECT_EQ(b.session().start().left.name, "Ann");
-  EXPECT_EQ(b.session().start().seed, kSeed);
+  EXPECT_EQ(b.session().start().seed, kMatchSeed);
   // The server writes its line once it has told the devices.
   const std::string line = "(room " + a.session().code() + ") ended: played";
   const double give_up = steady_seconds() + 10;

@@ -17,17 +17,6 @@
 namespace korv::online {
 namespace {
 
-constexpr std::uint64_t kSeed = 11;
-
-bool until(const std::function<bool()>& fn, double seconds = 60) {
-  const double give_up = steady_seconds() + seconds;
-  while (steady_seconds() < give_up) {
-    if (fn()) return true;
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
-  }
-  return false;
-}
-
 const char* kMount = "mount -t tmpfs -o size=24m tmpfs \"$1\" && shift && exec \"$@\"";
 
 // A tmpfs can be mounted in a namespace of our own here.
@@ -58,12 +47,12 @@ bool room_refused(const std::string& url, std::string& text) {
 }
 
 TEST(StoreFull, TheMatchUnderWayEndsAndNewOnesWait) {
-  const RecordedMatch& match = recorded_match(kSeed);
+  const RecordedMatch& match = recorded_match(kMatchSeed);
   const std::filesystem::path data = std::filesystem::temp_directory_path() / ("korv-full-" + std::to_string(getpid()));
   std::filesystem::remove_all(data);
   std::filesystem::create_directories(data);
   const bool real = can_mount(data);
-  std::vector<std::string> args = {"--data", data.string(), "--speed", "1000", "--match-seed", std::to_string(kSeed)};
+  std::vector<std::string> args = {"--data", data.string(), "--speed", "1000", "--match-seed", std::to_string(kMatchSeed)};
   std::unique_ptr<ServerProcess> server;
   if (real) {
     args.insert(args.end(), {"--reserve", "4"});
@@ -79,20 +68,20 @@ TEST(StoreFull, TheMatchUnderWayEndsAndNewOnesWait) {
 
   MatchBot a(match, "Ann", 500), b(match, "Bob", 500);
   a.create(server->url());
-  ASSERT_TRUE(until([&] { a.step(steady_seconds()); return !a.session().code().empty(); }));
+  ASSERT_TRUE(until([&] { a.step(steady_seconds()); return !a.session().code().empty(); }, 60));
   b.join(server->url(), a.session().code());
   auto play = [&] {
     a.step(steady_seconds());
     b.step(steady_seconds());
   };
-  ASSERT_TRUE(until([&] { play(); return a.played() > 10000; }));
+  ASSERT_TRUE(until([&] { play(); return a.played() > 10000; }, 60));
   std::filesystem::path filler;
   if (real) filler = fill(server->pid(), data);
-  ASSERT_TRUE(until([&] { play(); return server->log().find("disk is full") != std::string::npos; })) << server->log();
+  ASSERT_TRUE(until([&] { play(); return server->log().find("disk is full") != std::string::npos; }, 60)) << server->log();
   EXPECT_TRUE(room_refused(server->url(), text)) << text;
   EXPECT_NE(text.find("storage is full"), std::string::npos) << text;
 
-  ASSERT_TRUE(until([&] { play(); return a.done() && b.done(); })) << server->log();
+  ASSERT_TRUE(until([&] { play(); return a.done() && b.done(); }, 60)) << server->log();
   for (MatchBot* bot : {&a, &b}) {
     ASSERT_TRUE(bot->session().result()) << bot->session().error() << server->log();
     EXPECT_EQ(bot->session().result()->left_money, match.left_money);

@@ -29,6 +29,15 @@ double steady_seconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+bool until(const std::function<bool()>& fn, double seconds) {
+  const double give_up = steady_seconds() + seconds;
+  while (steady_seconds() < give_up) {
+    if (fn()) return true;
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  return false;
+}
+
 namespace {
 
 // Autoplay through touches alone, as a device online must play: autoplay's shopping goes

@@ -126,5 +126,12 @@ class MatchBot {
 };
 
 double steady_seconds();
+// Waits until fn() is true (polling it every half millisecond), for at most `seconds`.
+bool until(const std::function<bool()>& fn, double seconds);
+
+// The seed of the tests' recorded match, and how much faster than real time their bots
+// play their own frames.
+inline constexpr std::uint64_t kMatchSeed = 11;
+inline constexpr double kBotSpeed = 500;
 
 }  // namespace korv::online

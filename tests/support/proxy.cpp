@@ -19,11 +19,9 @@ namespace korv::online {
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
-namespace {
-
 // One device's connection: its socket and the server's, and a pump each way.
-struct Pair : std::enable_shared_from_this<Pair> {
-  Pair(asio::io_context& io, tcp::socket from) : device(std::move(from)), server(io), timer(io) {}
+struct ProxyLink : std::enable_shared_from_this<ProxyLink> {
+  ProxyLink(asio::io_context& io, tcp::socket from) : device(std::move(from)), server(io), timer(io) {}
   tcp::socket device, server;
   asio::steady_timer timer;
   std::array<char, 16384> up{}, down{};
@@ -65,27 +63,25 @@ struct Pair : std::enable_shared_from_this<Pair> {
   }
 };
 
-}  // namespace
-
 struct Proxy::Impl {
   asio::io_context io;
   tcp::acceptor acceptor{io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)};
   std::vector<int> backends;
   std::size_t turn = 0;
-  std::vector<std::weak_ptr<Pair>> pairs;  // in the order they were made
+  std::vector<std::weak_ptr<ProxyLink>> pairs;  // in the order they were made
   std::thread thread;
 
   void accept() {
     acceptor.async_accept([this](boost::system::error_code e, tcp::socket s) {
       if (e) return;
-      auto p = std::make_shared<Pair>(io, std::move(s));
+      auto p = std::make_shared<ProxyLink>(io, std::move(s));
       pairs.push_back(p);
       connect(p, 0);
       accept();
     });
   }
   // Tries the backends in turn from the next one; a connection none takes is dropped.
-  void connect(const std::shared_ptr<Pair>& p, std::size_t tried) {
+  void connect(const std::shared_ptr<ProxyLink>& p, std::size_t tried) {
     if (backends.empty() || tried >= backends.size()) return p->close(true);
     const int port = backends[turn++ % backends.size()];
     p->server.async_connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)),
@@ -166,7 +162,7 @@ void Proxy::reset(std::size_t nth) {
 
 void Proxy::reset_one_of(std::size_t pick) {
   impl_->on_thread([this, pick] {
-    std::vector<std::shared_ptr<Pair>> live;
+    std::vector<std::shared_ptr<ProxyLink>> live;
     for (auto& w : impl_->pairs)
       if (auto p = w.lock(); p && !p->cut) live.push_back(p);
     if (!live.empty()) live[pick % live.size()]->close(true);
