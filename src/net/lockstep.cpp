@@ -1,5 +1,7 @@
 #include "net/lockstep.h"
 
+#include <algorithm>
+
 namespace korv::net {
 
 bool same_input(const InputState& a, const InputState& b) {
@@ -42,51 +44,89 @@ std::vector<Frames> FrameBatcher::flush(bool handover) {
   return out;
 }
 
-// --- FrameFeed ---
+// --- InputLog ---
 
-bool FrameFeed::take(const Frames& batch, std::string& error) {
-  if (handover_) {
-    error = "frames after a handover";
-    return false;
-  }
+namespace {
+
+// The input of frame `frame` of batch `b` (which holds it): its own change, or the last
+// change before it with the edges of the frames between cleared.
+InputState frame_of(const Frames& b, std::uint32_t frame) {
+  const std::uint32_t offset = frame - b.first;
+  auto it = std::upper_bound(b.changes.begin(), b.changes.end(), offset,
+                             [](std::uint32_t o, const InputChange& c) { return o < c.offset; });
+  InputState s = std::prev(it)->state;  // a batch's first change is at offset 0
+  if (std::prev(it)->offset != offset) s.new_frame();
+  return s;
+}
+
+// The batch of `log` that holds `frame`, or end.
+std::vector<Frames>::const_iterator holding(const std::vector<Frames>& log, std::uint32_t frame) {
+  auto it = std::lower_bound(log.begin(), log.end(), frame, [](const Frames& b, std::uint32_t f) { return b.last() < f; });
+  return it != log.end() && it->first <= frame ? it : log.end();
+}
+
+}  // namespace
+
+bool InputLog::append(const Frames& batch, std::string& error) {
   if (batch.first != end_) {
     error = "frames from " + std::to_string(batch.first) + " where " + std::to_string(end_) + " was next";
     return false;
   }
+  if (batch.changes.empty() || batch.changes.front().offset != 0) {
+    error = "a batch without its first frame";
+    return false;
+  }
   end_ = batch.last() + 1;
-  if (batch.handover) {
-    handover_ = true;
-    handover_frame_ = batch.last();
+  if (batch.handover) ++handovers_;
+  // A batch that follows on without a handover joins the one before while both fit.
+  if (!batches_.empty()) {
+    Frames& last = batches_.back();
+    const std::uint32_t count = last.count + batch.count;
+    if (!last.handover && count <= 0xffff && last.changes.size() + batch.changes.size() <= 0xffff) {
+      InputState quiet = frame_of(last, last.last());
+      quiet.new_frame();
+      std::size_t i = 0;
+      if (same_input(batch.changes[0].state, quiet)) i = 1;  // its first frame changes nothing
+      for (; i < batch.changes.size(); ++i)
+        last.changes.push_back({static_cast<std::uint16_t>(last.count + batch.changes[i].offset), batch.changes[i].state});
+      last.count = static_cast<std::uint16_t>(count);
+      last.handover = batch.handover;
+      return true;
+    }
   }
   batches_.push_back(batch);
   return true;
 }
 
-bool FrameFeed::input(std::uint32_t frame, InputState& out) {
-  if (frame != next_ || frame >= end_) return false;
-  while (!batches_.empty() && batches_.front().last() < frame) {
-    batches_.pop_front();
-    change_ = 0;
+InputState InputLog::at(std::uint32_t frame) const {
+  auto it = holding(batches_, frame);
+  return it == batches_.end() ? InputState{} : frame_of(*it, frame);
+}
+
+bool InputLog::handover_after(std::uint32_t frame) const {
+  auto it = holding(batches_, frame);
+  return it != batches_.end() && it->handover && it->last() == frame;
+}
+
+std::vector<Frames> rebatch(const std::vector<Frames>& log, std::uint32_t from) {
+  FrameBatcher out;
+  std::vector<Frames> batches;
+  for (auto b = holding(log, from); b != log.end(); ++b) {
+    const std::uint32_t start = std::max(from, b->first);
+    InputState s = frame_of(*b, start);
+    auto change = std::upper_bound(b->changes.begin(), b->changes.end(), start - b->first,
+                                   [](std::uint32_t o, const InputChange& c) { return o < c.offset; });
+    for (std::uint32_t f = start;; ++f) {
+      out.add(f, s);
+      if (f == b->last()) break;
+      s.new_frame();
+      if (change != b->changes.end() && change->offset == f + 1 - b->first) s = (change++)->state;
+    }
+    if (b->handover)
+      for (Frames& f : out.flush(true)) batches.push_back(std::move(f));
   }
-  const Frames& b = batches_.front();
-  const std::uint32_t offset = frame - b.first;
-  last_.new_frame();
-  if (change_ < b.changes.size() && b.changes[change_].offset == offset) last_ = b.changes[change_++].state;
-  out = last_;
-  ++next_;
-  return true;
-}
-
-bool FrameFeed::handed_over(std::uint32_t& frame) const {
-  if (handover_) frame = handover_frame_;
-  return handover_;
-}
-
-void FrameFeed::restart_after(std::uint32_t frame) {
-  batches_.clear();
-  change_ = 0;
-  next_ = end_ = frame + 1;
-  handover_ = false;
+  for (Frames& f : out.flush(false)) batches.push_back(std::move(f));
+  return batches;
 }
 
 // --- LogDigest ---

@@ -1,7 +1,7 @@
 // Lockstep by input ownership, the device's side of it: the match consumes one input state
 // per frame; at any frame one side owns it. The owner's device plays in real time and
-// streams its frames (FrameBatcher); the other device plays them back as they arrive
-// (FrameFeed). Both digest their match log (LogDigest) so the server can tell they agree.
+// streams its frames (FrameBatcher); the other device plays them back as they arrive. Each
+// keeps the whole match's input (InputLog) to catch up after a lost connection. Both digest their match log (LogDigest) so the server can tell they agree.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -34,32 +34,35 @@ class FrameBatcher {
   InputState last_;
 };
 
-// The other side's frames, read in order as the match plays them.
-class FrameFeed {
+// The match's input as one side knows it: every frame from 0 on, whoever owned it, as
+// batches (compacted: a run of batches without a handover is kept as one). The device keeps
+// it to catch up and to send again what a lost connection swallowed; the server's log is
+// the same thing, and rebatch() cuts either into messages.
+class InputLog {
  public:
-  explicit FrameFeed(std::uint32_t next = 0) : next_(next), end_(next) {}
-  // Takes the next batch. False, with `error` saying why, unless it starts right after the
-  // frames taken so far and no handover came before it.
-  bool take(const Frames& batch, std::string& error);
-  // The input of `frame` (the next one to read), once it has arrived.
-  bool input(std::uint32_t frame, InputState& out);
-  // Frames that have arrived, up to but not including this one.
+  // Takes the next batch. False, with `error` saying why, unless it starts where the log ends.
+  bool append(const Frames& batch, std::string& error);
+  // Frames 0 .. end() - 1 are in the log.
   std::uint32_t end() const { return end_; }
-  std::uint32_t next() const { return next_; }
-  // The frame after which the other side handed over, once that batch has arrived.
-  bool handed_over(std::uint32_t& frame) const;
-  // A new owner's stream starts after frame `frame` (this device handed over there).
-  void restart_after(std::uint32_t frame);
+  // The input of a frame in the log.
+  InputState at(std::uint32_t frame) const;
+  // Ownership passed after this frame of the log.
+  bool handover_after(std::uint32_t frame) const;
+  // The side that owns frame end(), as the log's handovers say (frame 0 is the left side's).
+  Side owner_at_end() const { return handovers_ % 2 == 0 ? Side::Left : Side::Right; }
+  const std::vector<Frames>& batches() const { return batches_; }
+  void clear() { *this = InputLog{}; }
 
  private:
-  std::deque<Frames> batches_;
-  std::size_t change_ = 0;  // the next change to apply in the front batch
-  std::uint32_t next_;      // the next frame to read
-  std::uint32_t end_;
-  bool handover_ = false;
-  std::uint32_t handover_frame_ = 0;
-  InputState last_;
+  std::vector<Frames> batches_;
+  std::uint32_t end_ = 0;
+  std::uint32_t handovers_ = 0;
 };
+
+// Frames `from` .. to the log's end, as batches that each fit a message, cut after every
+// handover (which the batch that ends there carries). `log` is batches in order from any
+// frame up to `from` or before it.
+std::vector<Frames> rebatch(const std::vector<Frames>& log, std::uint32_t from);
 
 // The digest of the match log through a frame: FNV-1a over every log line, each with its
 // line break, in order. The same on every machine.

@@ -8,8 +8,9 @@ namespace {
 
 enum Type : std::uint8_t {
   kHello = 1, kCreateRoom = 2, kJoinRoom = 3, kFrames = 4, kDigest = 5, kEnd = 6, kLeave = 7, kPing = 8,
+  kRejoin = 9,
   kWelcome = 64, kRoomCreated = 65, kStart = 66, kResult = 67, kStopped = 68, kPong = 69, kError = 70,
-  kPeerLeft = 71,
+  kPeerLeft = 71, kSeat = 72, kResume = 73, kPeerAway = 74, kPeerBack = 75,
 };
 
 constexpr unsigned kAllKeys = (1u << kKeyCount) - 1;
@@ -24,6 +25,10 @@ class Writer {
   Writer& u64(std::uint64_t v) { return u32(static_cast<std::uint32_t>(v)).u32(static_cast<std::uint32_t>(v >> 32)); }
   Writer& i32(std::int32_t v) { return u32(static_cast<std::uint32_t>(v)); }
   Writer& f64(double v) { return u64(double_bits(v)); }
+  Writer& secret(const Secret& s) {
+    out_.append(reinterpret_cast<const char*>(s.data()), s.size());
+    return *this;
+  }
   Writer& str(std::string_view s) {
     const std::size_t n = s.size() > 255 ? 255 : s.size();  // longer texts are cut, never sent broken
     u8(static_cast<unsigned>(n));
@@ -71,6 +76,17 @@ class Reader {
   std::uint64_t u64(const char* what) { return bytes(8, what); }
   std::int32_t i32(const char* what) { return static_cast<std::int32_t>(u32(what)); }
   double f64(const char* what) { return bits_double(u64(what)); }
+  Secret secret(const char* what) {
+    Secret s{};
+    if (failed()) return s;
+    if (b_.size() - at_ < s.size()) {
+      fail(std::string("the message ends inside ") + what);
+      return s;
+    }
+    std::memcpy(s.data(), b_.data() + at_, s.size());
+    at_ += s.size();
+    return s;
+  }
   std::string str(const char* what) {
     const unsigned n = u8(what);
     if (failed()) return {};
@@ -240,6 +256,9 @@ std::string encode(const ClientMessage& message) {
     std::string operator()(const End& m) const { return Writer(kEnd).u32(m.frame).take(); }
     std::string operator()(const Leave&) const { return Writer(kLeave).take(); }
     std::string operator()(const Ping& m) const { return Writer(kPing).u32(m.token).take(); }
+    std::string operator()(const Rejoin& m) const {
+      return Writer(kRejoin).u64(m.match).secret(m.secret).u64(m.device).u32(m.attempt).u32(m.have).take();
+    }
   };
   return std::visit(Visit{}, message);
 }
@@ -273,6 +292,16 @@ std::string encode(const ServerMessage& message) {
       return Writer(kError).u8(static_cast<unsigned>(m.code)).str(m.text).take();
     }
     std::string operator()(const PeerLeft& m) const { return Writer(kPeerLeft).str(m.text).take(); }
+    std::string operator()(const Seat& m) const { return Writer(kSeat).u64(m.match).secret(m.secret).take(); }
+    std::string operator()(const Resume& m) const {
+      return Writer(kResume).u32(m.next).u32(m.digested).u8(m.ended ? 1 : 0).take();
+    }
+    std::string operator()(const PeerAway& m) const {
+      return Writer(kPeerAway).u8(static_cast<unsigned>(m.side)).u16(m.seconds).str(m.name).take();
+    }
+    std::string operator()(const PeerBack& m) const {
+      return Writer(kPeerBack).u8(static_cast<unsigned>(m.side)).str(m.name).take();
+    }
   };
   return std::visit(Visit{}, message);
 }
@@ -320,6 +349,17 @@ DecodedClient decode_client(std::string_view bytes) {
     case kEnd: d.message = End{r.u32("the frame")}; break;
     case kLeave: d.message = Leave{}; break;
     case kPing: d.message = Ping{r.u32("the token")}; break;
+    case kRejoin: {
+      Rejoin m;
+      m.match = r.u64("the match");
+      if (!r.failed() && m.match == 0) r.fail("a match that is none");
+      m.secret = r.secret("the secret");
+      m.device = r.u64("the device");
+      m.attempt = r.u32("the attempt");
+      m.have = r.u32("the frames held");
+      d.message = m;
+      break;
+    }
     default: return refuse<DecodedClient>("an unknown message type " + std::to_string(static_cast<unsigned char>(bytes[0])));
   }
   r.finish();
@@ -385,7 +425,7 @@ DecodedServer decode_server(std::string_view bytes) {
     case kPong: d.message = Pong{r.u32("the token")}; break;
     case kError: {
       Error m;
-      m.code = static_cast<ErrorCode>(r.ranged(r.u8("the error code"), 1, 10, "the error code"));
+      m.code = static_cast<ErrorCode>(r.ranged(r.u8("the error code"), 1, 12, "the error code"));
       m.text = r.str("the text");
       if (!r.failed() && text_chars(m.text) < 0) r.fail("a text that is not one");
       d.message = std::move(m);
@@ -394,6 +434,39 @@ DecodedServer decode_server(std::string_view bytes) {
     case kPeerLeft: {
       PeerLeft m{r.str("the text")};
       if (!r.failed() && text_chars(m.text) < 0) r.fail("a text that is not one");
+      d.message = std::move(m);
+      break;
+    }
+    case kSeat: {
+      Seat m;
+      m.match = r.u64("the match");
+      if (!r.failed() && m.match == 0) r.fail("a match that is none");
+      m.secret = r.secret("the secret");
+      d.message = m;
+      break;
+    }
+    case kResume: {
+      Resume m;
+      m.next = r.u32("the frames held");
+      m.digested = r.u32("the last digest");
+      m.ended = r.ranged(r.u8("the end"), 0, 1, "the end") == 1;
+      d.message = m;
+      break;
+    }
+    case kPeerAway: {
+      PeerAway m;
+      m.side = static_cast<Side>(r.ranged(r.u8("the side"), 0, 1, "the side"));
+      m.seconds = static_cast<std::uint16_t>(r.u16("the seconds"));
+      m.name = r.str("the name");
+      if (!r.failed() && !valid_name(m.name)) r.fail("a name that is not one");
+      d.message = std::move(m);
+      break;
+    }
+    case kPeerBack: {
+      PeerBack m;
+      m.side = static_cast<Side>(r.ranged(r.u8("the side"), 0, 1, "the side"));
+      m.name = r.str("the name");
+      if (!r.failed() && !valid_name(m.name)) r.fail("a name that is not one");
       d.message = std::move(m);
       break;
     }

@@ -4,14 +4,16 @@
 //
 //   u8 u16 u32 u64   unsigned whole numbers         i32   signed
 //   f64              an IEEE double, its 8 bytes    str   u8 byte count, then UTF-8 bytes
+//   secret           32 bytes as they are
 //
-// Devices send 1-8; the server sends 4 (relayed unchanged) and 64-71. docs/online.md tells
+// Devices send 1-9; the server sends 4 (relayed unchanged) and 64-75. docs/online.md tells
 // the order of a match and who may send what when.
 //
 // The decoders are pure functions that take every byte as hostile: a message over
 // kMaxMessageBytes, an unknown type, a field out of its range, a bad name or room code, a
 // short or an overlong message are refused with a reason, never half-read.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -33,6 +35,7 @@ inline constexpr int kMaxBackspaces = 16;       // Backspace presses in one fram
 inline constexpr double kMaxCoordinate = 1e5;   // touch positions beyond this are not a screen's
 inline constexpr int kTankColours = 5;          // the setup's colour choices, by index
 inline constexpr int kCodeLength = 5;
+inline constexpr std::size_t kSecretBytes = 32;  // a seat's rejoin secret
 // A room code's characters: letters and digits that cannot be taken for one another when
 // read aloud or typed on the on-screen keyboard (no 0/O, no 1/I).
 inline constexpr std::string_view kCodeAlphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
@@ -48,6 +51,10 @@ inline double bits_double(std::uint64_t b) {
   std::memcpy(&v, &b, sizeof v);
   return v;
 }
+
+// The credential that gives a seat of a match back to the device that played it: random,
+// handed out once, never logged; the server keeps only its hash.
+using Secret = std::array<std::uint8_t, kSecretBytes>;
 
 enum class Side : std::uint8_t { Left = 0, Right = 1 };  // the room's creator plays the left tank
 inline Side other(Side s) { return s == Side::Left ? Side::Right : Side::Left; }
@@ -94,6 +101,17 @@ struct Leave {};  // 7: the player leaves the room or gives up the match
 struct Ping {     // 8: keeps a quiet connection alive; answered with Pong
   std::uint32_t token = 0;
 };
+// 9: takes a seat back after the connection was lost (or the device's game was closed):
+// instead of a room message, right after the Welcome. The server answers as it would have
+// the seat's player: RoomCreated while the room waits, Start and Resume and the frames the
+// device lacks while the match plays, the Result once it is over.
+struct Rejoin {
+  std::uint64_t match = 0;
+  Secret secret{};
+  std::uint64_t device = 0;   // the device's own number for this session, the same for each reconnection
+  std::uint32_t attempt = 0;  // rises with each reconnection of that session: the newest holds the seat
+  std::uint32_t have = 0;     // frames 0 .. have - 1 of the match are on the device already
+};
 
 // --- from the server ---
 
@@ -119,7 +137,7 @@ struct Start {  // 66: both players are in; the match starts at frame 0, the lef
 enum class Outcome : std::uint8_t {
   Played = 0,     // the match ran to its end
   Forfeit = 1,    // a player left the match; the other wins it
-  Abandoned = 2,  // a player's connection was lost; the other wins it
+  Abandoned = 2,  // a player's connection was lost and they did not come back in time; the other wins it
 };
 struct Result {  // 67: the match as the server's own replay of its inputs found it
   Outcome outcome = Outcome::Played;
@@ -154,18 +172,38 @@ enum class ErrorCode : std::uint8_t {
   TooManyTries = 8,  // too many wrong room codes
   Idle = 9,          // nothing heard for too long
   Ahead = 10,        // frames further ahead of real time than a device can be
+  Replaced = 11,     // the seat was taken up by a newer connection of its player
+  NoSuchMatch = 12,  // a rejoin of a match the server does not know (the connection stays open)
 };
 struct Error {  // 70: what went wrong; unless the code says otherwise, the connection closes
   ErrorCode code = ErrorCode::Malformed;
   std::string text;
 };
-struct PeerLeft {  // 71: the other player left or was lost; a Result follows
+struct PeerLeft {  // 71: the other player left or did not come back; a Result follows
   std::string text;
 };
+struct Seat {  // 72: the seat this device plays, before its RoomCreated or Start: keep it to rejoin
+  std::uint64_t match = 0;
+  Secret secret{};
+};
+struct Resume {  // 73: after a rejoin's Start: where the match stands on the server
+  std::uint32_t next = 0;      // the server holds frames 0 .. next - 1; those the device lacks follow
+  std::uint32_t digested = 0;  // the last digest it holds from this device (0: none)
+  bool ended = false;          // it holds this device's End
+};
+struct PeerAway {  // 74: the other player's connection is lost; the match waits for them
+  Side side = Side::Left;
+  std::uint16_t seconds = 0;  // at most this long, then the match is this device's
+  std::string name;
+};
+struct PeerBack {  // 75: the other player is back in the match
+  Side side = Side::Left;
+  std::string name;
+};
 
-using ClientMessage = std::variant<Hello, CreateRoom, JoinRoom, Frames, Digest, End, Leave, Ping>;
-using ServerMessage =
-    std::variant<Welcome, RoomCreated, Start, Frames, Result, Stopped, Pong, Error, PeerLeft>;
+using ClientMessage = std::variant<Hello, CreateRoom, JoinRoom, Frames, Digest, End, Leave, Ping, Rejoin>;
+using ServerMessage = std::variant<Welcome, RoomCreated, Start, Frames, Result, Stopped, Pong, Error, PeerLeft, Seat,
+                                   Resume, PeerAway, PeerBack>;
 
 // Encoding. Each answers the whole WebSocket message.
 std::string encode(const ClientMessage& m);

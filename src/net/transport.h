@@ -13,7 +13,8 @@ class Transport {
   virtual ~Transport() = default;
 
   // Starts connecting to `url` ("ws://HOST:PORT" or "ws://HOST:PORT/PATH"; the browser also
-  // takes "" for its page's own origin). Answers at once; state() tells how it goes.
+  // takes "" for its page's own origin). Answers at once; state() tells how it goes. From
+  // Idle, or once Closed: a new connection (what the old one left unread is dropped).
   virtual void connect(const std::string& url) = 0;
   // Queues one whole message. Dropped unless the connection is open.
   virtual void send(std::string message) = 0;

@@ -9,7 +9,7 @@
 namespace korv::net {
 
 // Raised whenever a message changes its layout or meaning.
-inline constexpr std::uint16_t kProtocolVersion = 2;  // 2: the gamepad in the input
+inline constexpr std::uint16_t kProtocolVersion = 3;  // 2: the gamepad in the input; 3: rejoin
 
 // The version of the game's rules (the one recordings name too): two builds with the same
 // number play the same match from the same seed and inputs, frame for frame.

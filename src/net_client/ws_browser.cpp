@@ -16,15 +16,15 @@ constexpr std::size_t kMaxInbox = 65536;
 
 class BrowserTransport final : public Transport {
  public:
-  ~BrowserTransport() override {
-    if (socket_ > 0) {
-      emscripten_websocket_close(socket_, 1000, "");
-      emscripten_websocket_delete(socket_);
-    }
-  }
+  ~BrowserTransport() override { drop_socket(); }
 
+  // From Idle, or once Closed (a reconnection): a fresh socket.
   void connect(const std::string& url) override {
-    if (state_ != State::Idle) return;
+    if (state_ == State::Connecting || state_ == State::Open) return;
+    drop_socket();
+    state_ = State::Idle;
+    error_.clear();
+    inbox_.clear();
     // "" is the page's own server: the same host and port, ws:// or wss:// as the page is.
     std::string target = url;
     if (target.empty())
@@ -74,6 +74,13 @@ class BrowserTransport final : public Transport {
   }
 
  private:
+  void drop_socket() {
+    if (socket_ <= 0) return;
+    emscripten_websocket_close(socket_, 1000, "");
+    emscripten_websocket_delete(socket_);  // its callbacks go with it
+    socket_ = 0;
+  }
+
   static EM_BOOL on_open(int, const EmscriptenWebSocketOpenEvent*, void* self) {
     auto* t = static_cast<BrowserTransport*>(self);
     if (t->state_ == State::Connecting) t->state_ = State::Open;

@@ -1,6 +1,7 @@
 #include "server/config.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -25,7 +26,7 @@ std::string number(const std::string& v, T& out, T min, T max) {
 struct Spec {
   const char* name;
   const char* arg;
-  const char* help;
+  std::string help;
   std::function<std::string(Config&, const std::string&)> set;
 };
 
@@ -60,6 +61,32 @@ const std::vector<Spec>& specs() {
        }},
       {"--replay-threads", "N", "threads that replay finished matches (default 1)",
        [](Config& c, const std::string& v) { return number(v, c.replay_threads, 1, 64); }},
+      {"--io-threads", "N", "threads that carry the connections (default: one a core, up to 4)",
+       [](Config& c, const std::string& v) { return number(v, c.io_threads, 1, 64); }},
+      {"--store", "STORE",
+       "where rooms and matches are kept: sqlite (default: a database in the data folder), memory (lost when "
+       "the server stops), or a Redis server several server processes share: redis://HOST:PORT or "
+       "redis+unix:///PATH",
+       [](Config& c, const std::string& v) {
+         if (v != "sqlite" && v != "memory" && v.rfind("redis://", 0) != 0 && v.rfind("redis+unix://", 0) != 0)
+           return std::string("needs sqlite, memory, redis://HOST:PORT or redis+unix:///PATH, not '" + v + "'");
+         c.store = v;
+         return std::string();
+       }},
+      {"--data", "DIR", "the folder of the sqlite store (default: " + default_data_dir() + ")",
+       [](Config& c, const std::string& v) {
+         if (v.empty()) return std::string("needs a folder");
+         c.data = v;
+         return std::string();
+       }},
+      {"--rejoin-time", "SECONDS", "how long a match waits for a player whose connection was lost (default 300)",
+       [](Config& c, const std::string& v) { return number(v, c.rejoin_seconds, 1.0, 86400.0); }},
+      {"--reserve", "MB",
+       "disk space the sqlite store keeps back for the matches under way, refusing new ones once it is needed "
+       "(default 64)",
+       [](Config& c, const std::string& v) { return number(v, c.reserve_mb, 0.0, 1e6); }},
+      {"--max-db-bytes", "N", "the sqlite store's database grows no larger than N bytes (default: no limit)",
+       [](Config& c, const std::string& v) { return number<std::int64_t>(v, c.max_db_bytes, 0, std::int64_t{1} << 50); }},
       {"--help", nullptr, "this help", [](Config& c, const std::string&) { c.help = true; return std::string(); }},
       {"--version", nullptr, "the server's version and the protocol and rules versions it speaks",
        [](Config& c, const std::string&) { c.version = true; return std::string(); }},
@@ -69,9 +96,16 @@ const std::vector<Spec>& specs() {
 
 }  // namespace
 
+std::string default_data_dir() {
+  if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state) return std::string(state) + "/korvinelda-server";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/state/korvinelda-server";
+  return "korvinelda-data";
+}
+
 bool parse_config(int argc, const char* const* argv, Config& out, std::string& error) {
   Config c;
   c.web = KORV_WEB_DIST;
+  c.data = default_data_dir();
   for (int i = 1; i < argc; ++i) {
     std::string word = argv[i], value;
     bool inline_value = false;

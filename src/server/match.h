@@ -37,8 +37,16 @@ class Match {
     Ended,     // both ends are in: the match is over; replay it to `end_frame()`
   };
 
-  // `started` in seconds of a steady clock; `speed`: how many times real time the match may run.
+  // `started` in seconds of the clock `now` is given in; `speed`: how many times real time
+  // the match may run.
   Match(double started, double speed) : started_(started), speed_(speed) {}
+
+  // A match taken up again (the server restarted): frames 0 .. next - 1 are in the log and
+  // `owner` has the input now. Its digests and ends follow, in the order they came.
+  void resume_at(std::uint32_t next, net::Side owner) {
+    next_ = next;
+    owner_ = owner;
+  }
 
   Verdict frames(net::Side from, const net::Frames& batch, double now);
   Verdict digest(net::Side from, const net::Digest& d);
@@ -53,6 +61,7 @@ class Match {
   std::uint32_t end_frame() const { return end_frame_; }
   // The last frame both devices gave the same digest for, and that digest (frame 0: none).
   std::pair<std::uint32_t, std::uint64_t> agreed() const { return agreed_; }
+  std::uint32_t last_digest(net::Side s) const { return last_digest_[static_cast<int>(s)]; }
   double started() const { return started_; }
 
  private:

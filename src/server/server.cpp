@@ -2,6 +2,7 @@
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/strand.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/thread_pool.hpp>
@@ -9,10 +10,18 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <filesystem>
+#include <thread>
 
+#include "server/journal.h"
+#include "server/local_store.h"
+#include "server/redis_store.h"
+#include "server/secret.h"
+#include "server/sqlite_journal.h"
 #include "server/web_files.h"
 
 namespace korv::server {
@@ -30,34 +39,61 @@ constexpr std::size_t kMaxQueuedBytes = 4u << 20;  // a device that reads slower
 constexpr auto kHttpTimeout = std::chrono::seconds(15);    // to send a request
 constexpr auto kSendTimeout = std::chrono::seconds(180);   // to take a reply: the game on a slow phone line
 
-double steady_now() {
+double steady_seconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double wall_seconds() {
+  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// A random name for this process among those sharing a store.
+std::string process_name() {
+  const net::Secret s = new_secret();
+  return to_hex(sha256(std::string_view(reinterpret_cast<const char*>(s.data()), s.size()))).substr(0, 16);
 }
 
 }  // namespace
 
+// The threads: `io_threads` run the connections (their reads, writes and WebSocket framing,
+// each connection on a strand of its own); the lobby and the store, the timers and the
+// signals run on one strand (`game`), so that the game logic is single-threaded whatever
+// the number of connection threads.
 struct Server::Impl {
   Config config;
   LogLine log;
-  asio::io_context io{1};
-  tcp::acceptor acceptor{io};
-  asio::steady_timer ticker{io};
-  asio::signal_set signals{io, SIGINT, SIGTERM};
+  const int io_threads;
+  asio::io_context io{io_threads};
+  asio::strand<asio::io_context::executor_type> game = asio::make_strand(io);
+  tcp::acceptor acceptor{game};
+  asio::steady_timer ticker{game};
+  asio::signal_set signals{game, SIGINT, SIGTERM};
   asio::thread_pool replays;
-  MemoryStore store;
-  Lobby lobby;
-  std::size_t sockets = 0;  // open TCP connections, HTTP and WebSocket
-  bool stopping = false;
+  // The server's clock: steady, and since the process started as far from the epoch as the
+  // wall clock was then, so that a match's times mean the same to a restarted process or
+  // to another one sharing the store.
+  const double clock_offset = wall_seconds() - steady_seconds();
+  const std::string process = process_name();
+  std::unique_ptr<Journal> journal;
+  std::unique_ptr<MatchStore> store;
+  std::unique_ptr<Lobby> lobby;
+  std::string kept;                        // where the store keeps things, for the log
+  std::atomic<std::size_t> sockets{0};     // open TCP connections, HTTP and WebSocket
+  std::atomic<std::size_t> websockets{0};  // of those, the game's
+  std::atomic<std::uint64_t> next_conn{1};
+  std::atomic<bool> stopping{false};
 
   Impl(const Config& c, LogLine l)
-      : config(c), log(std::move(l)), replays(static_cast<std::size_t>(c.replay_threads)),
-        lobby(config, store, [this](ReplayJob job, std::function<void(ReplayOutcome)> done) {
-          asio::post(replays, [this, job = std::move(job), done = std::move(done)]() mutable {
-            ReplayOutcome o = replay_match(job);
-            asio::post(io, [done = std::move(done), o = std::move(o)]() mutable { done(std::move(o)); });
-          });
-        }, log) {}
+      : config(c), log(std::move(l)), io_threads(connection_threads(c)), replays(static_cast<std::size_t>(c.replay_threads)) {}
 
+  static int connection_threads(const Config& c) {
+    if (c.io_threads > 0) return c.io_threads;
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+  }
+  double now() const { return steady_seconds() + clock_offset; }
+  // Runs `fn` on the game's strand.
+  void post(std::function<void()> fn) { asio::post(game, std::move(fn)); }
+  bool open_store(std::string& error);
   void accept();
   void tick();
   void shutdown();
@@ -89,18 +125,31 @@ class WsSession final : public Peer, public std::enable_shared_from_this<WsSessi
     ws_.binary(true);
     ws_.async_accept(req, [self = shared_from_this()](beast::error_code e) {
       if (e) return self->gone();
-      self->id_ = self->server_.lobby.open(*self, self->address_, steady_now());
+      Server::Impl& server = self->server_;
+      self->id_ = server.next_conn++;
       self->opened_ = true;
+      ++server.websockets;
+      server.post([self] { self->server_.lobby->open(*self, self->id_, self->address_, self->server_.now()); });
       self->read();
     });
   }
 
+  // The lobby's calls, from the game's strand: carried out on the connection's own.
   void send(std::string message) override {
+    asio::post(ws_.get_executor(), [self = shared_from_this(), m = std::move(message)]() mutable { self->send_here(std::move(m)); });
+  }
+
+  void close(net::ErrorCode code, const std::string& text) override {
+    asio::post(ws_.get_executor(), [self = shared_from_this(), code, text] { self->close_here(code, text); });
+  }
+
+ private:
+  void send_here(std::string message) {
     if (closing_ || broken_) return;
     queue(std::move(message));
   }
 
-  void close(net::ErrorCode code, const std::string& text) override {
+  void close_here(net::ErrorCode code, const std::string& text) {
     if (closing_ || broken_) return;
     queue(net::encode(net::Error{code, text}));
     closing_ = true;
@@ -108,7 +157,6 @@ class WsSession final : public Peer, public std::enable_shared_from_this<WsSessi
     if (!writing_) close_now();
   }
 
- private:
   void queue(std::string m) {
     queued_ += m.size();
     if (queued_ > kMaxQueuedBytes) return drop("the device reads too slowly");
@@ -163,14 +211,17 @@ class WsSession final : public Peer, public std::enable_shared_from_this<WsSessi
     }
     if (!ws_.got_binary()) {
       in_.consume(in_.size());
-      close(net::ErrorCode::Malformed, "text messages are not part of the protocol");
+      close_here(net::ErrorCode::Malformed, "text messages are not part of the protocol");
     } else if (in_.size() > net::kMaxMessageBytes) {
       in_.consume(in_.size());
-      close(net::ErrorCode::Malformed, "a message over the size limit");
+      close_here(net::ErrorCode::Malformed, "a message over the size limit");
     } else {
       const auto data = in_.data();
-      server_.lobby.message(id_, std::string_view(static_cast<const char*>(data.data()), data.size()), steady_now());
+      std::string m(static_cast<const char*>(data.data()), data.size());
       in_.consume(in_.size());
+      server_.post([self = shared_from_this(), m = std::move(m)] {
+        self->server_.lobby->message(self->id_, m, self->server_.now());
+      });
     }
     read();
   }
@@ -179,7 +230,10 @@ class WsSession final : public Peer, public std::enable_shared_from_this<WsSessi
     if (reported_) return;
     reported_ = true;
     --server_.sockets;
-    if (opened_) server_.lobby.closed(id_, why, steady_now());
+    if (!opened_) return;
+    --server_.websockets;
+    // The lobby hears it after every message before it; this stays alive until then.
+    server_.post([self = shared_from_this(), why] { self->server_.lobby->closed(self->id_, why, self->server_.now()); });
   }
 
   websocket::stream<beast::tcp_stream> ws_;
@@ -214,7 +268,7 @@ class HttpSession final : public std::enable_shared_from_this<HttpSession> {
     if (e) return shut();
     http::request<http::string_body> req = parser_->release();
     if (websocket::is_upgrade(req)) {
-      if (server_.stopping || server_.lobby.full())
+      if (server_.stopping || server_.websockets >= static_cast<std::size_t>(server_.config.max_connections))
         return answer(req, http::status::service_unavailable, "The server is full; try again soon.\n");
       handed_over_ = true;
       std::make_shared<WsSession>(stream_.release_socket(), server_)->accept(std::move(req));
@@ -286,7 +340,8 @@ class HttpSession final : public std::enable_shared_from_this<HttpSession> {
 }  // namespace
 
 void Server::Impl::accept() {
-  acceptor.async_accept([this](beast::error_code e, tcp::socket socket) {
+  // Each connection on a strand of its own, on whichever connection thread is free.
+  acceptor.async_accept(asio::make_strand(io), [this](beast::error_code e, tcp::socket socket) {
     if (e) {
       if (!stopping) accept();
       return;
@@ -297,6 +352,9 @@ void Server::Impl::accept() {
       socket.close(ignored);
     } else {
       ++sockets;
+      // A batch goes out when it is written: the relay's latency is the game's.
+      beast::error_code ignored;
+      socket.set_option(tcp::no_delay(true), ignored);
       std::make_shared<HttpSession>(std::move(socket), *this)->read();
     }
     accept();
@@ -307,7 +365,7 @@ void Server::Impl::tick() {
   ticker.expires_after(std::chrono::seconds(1));
   ticker.async_wait([this](beast::error_code e) {
     if (e || stopping) return;
-    lobby.tick(steady_now());
+    lobby->tick(now());
     tick();
   });
 }
@@ -320,22 +378,60 @@ void Server::Impl::shutdown() {
   acceptor.close(ignored);
   ticker.cancel();
   signals.cancel();
-  lobby.shutdown();
+  lobby->shutdown();
   // The closes get a moment to reach the devices; then whatever is left is cut.
   linger(std::chrono::steady_clock::now() + std::chrono::seconds(2));
 }
 
 void Server::Impl::linger(std::chrono::steady_clock::time_point until) {
   if (sockets == 0 || std::chrono::steady_clock::now() >= until) return io.stop();
-  auto t = std::make_shared<asio::steady_timer>(io, std::chrono::milliseconds(20));
+  auto t = std::make_shared<asio::steady_timer>(game, std::chrono::milliseconds(20));
   t->async_wait([this, t, until](beast::error_code) { linger(until); });
+}
+
+bool Server::Impl::open_store(std::string& error) {
+  auto posting = [this](std::function<void()> fn) { post(std::move(fn)); };
+  if (config.store.rfind("redis", 0) == 0) {
+    // below: shared with other processes
+  } else if (config.store == "memory") {
+    journal = std::make_unique<MemoryJournal>(posting);
+  } else if (config.store == "sqlite") {
+    SqliteJournal::Options o{config.data, config.reserve_mb, config.max_db_bytes};
+    if (!(journal = SqliteJournal::open(o, posting, log, error))) return false;
+  }
+  StoreLimits limits{config.rejoin_seconds, config.room_seconds, 30, config.speed, config.match_seed};
+  std::string name;
+  if (journal) {
+    store = std::make_unique<LocalStore>(*journal, limits, posting, now());
+    kept = journal->describe();
+  } else {
+    auto redis = RedisStore::open(game, config.store, limits, process, now(), error);
+    if (!redis) return false;
+    kept = redis->describe();
+    store = std::move(redis);
+    name = process;
+  }
+  lobby = std::make_unique<Lobby>(config, *store, name, [this](ReplayJob job, std::function<void(ReplayOutcome)> done) {
+    asio::post(replays, [this, job = std::move(job), done = std::move(done)]() mutable {
+      ReplayOutcome o = replay_match(job);
+      asio::post(game, [done = std::move(done), o = std::move(o)]() mutable { done(std::move(o)); });
+    });
+  }, log);
+  return true;
 }
 
 Server::Server(const Config& config, LogLine log) : impl_(std::make_unique<Impl>(config, std::move(log))) {}
 
-Server::~Server() { impl_->replays.join(); }
+Server::~Server() {
+  // Replays not begun are dropped: a store that keeps its matches has them replayed again
+  // by the next process, and the one replay under way ends within a second or so.
+  impl_->replays.stop();
+  impl_->replays.join();
+  if (impl_->store) impl_->store->close();
+}
 
 bool Server::listen(std::string& error) {
+  if (!impl_->open_store(error)) return false;
   beast::error_code ec;
   const auto address = asio::ip::make_address(impl_->config.lan ? "0.0.0.0" : "127.0.0.1");
   tcp::endpoint ep(address, static_cast<unsigned short>(impl_->config.port));
@@ -360,17 +456,21 @@ void Server::run() {
   // The game's art is painted once per process, on this thread (the painter's library keeps
   // per-thread state that only this one gives back); done now, the first replay need not
   // wait. Connections made meanwhile wait in the listening queue.
+  impl_->log("rooms and matches are kept " + impl_->kept);
   warm_up_replays();
   impl_->signals.async_wait([this](beast::error_code e, int) {
     if (!e) impl_->shutdown();
   });
-  impl_->accept();
-  impl_->tick();
+  asio::post(impl_->game, [this] {
+    impl_->accept();
+    impl_->tick();
+  });
+  std::vector<std::thread> more;
+  for (int i = 1; i < impl_->io_threads; ++i) more.emplace_back([this] { impl_->io.run(); });
   impl_->io.run();
+  for (std::thread& t : more) t.join();
 }
 
-void Server::stop() {
-  asio::post(impl_->io, [this] { impl_->shutdown(); });
-}
+void Server::stop() { impl_->post([this] { impl_->shutdown(); }); }
 
 }  // namespace korv::server

@@ -2,6 +2,7 @@
 // plays, frame for frame; and the server's referee holds each device to its turn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "net/lockstep.h"
@@ -37,9 +38,8 @@ std::vector<InputState> person(int frames) {
 TEST(Lockstep, TheOtherDevicePlaysExactlyWhatTheOwnerPlayed) {
   const std::vector<InputState> frames = person(5000);
   FrameBatcher out;
-  FrameFeed in;
+  InputLog in;
   std::string error;
-  std::uint32_t read = 0;
   std::mt19937 rng(7);
   for (std::uint32_t f = 0; f < frames.size(); ++f) {
     out.add(f, frames[f]);
@@ -50,42 +50,51 @@ TEST(Lockstep, TheOtherDevicePlaysExactlyWhatTheOwnerPlayed) {
         // Through the wire and back, as the server relays it.
         DecodedClient d = decode_client(encode(ClientMessage{b}));
         ASSERT_TRUE(d.ok()) << d.error;
-        ASSERT_TRUE(in.take(std::get<Frames>(d.message), error)) << error;
-      }
-      InputState s;
-      while (in.input(read, s)) {
-        ASSERT_TRUE(same_input(s, frames[read])) << "frame " << read;
-        ++read;
+        ASSERT_TRUE(in.append(std::get<Frames>(d.message), error)) << error;
       }
     }
   }
-  EXPECT_EQ(read, frames.size());
+  ASSERT_EQ(in.end(), frames.size());
+  for (std::uint32_t f = 0; f < frames.size(); ++f) ASSERT_TRUE(same_input(in.at(f), frames[f])) << "frame " << f;
 }
 
-// Ownership passes back and forth; each device's feed takes the other's stream after each
-// handover, and frames that do not follow on are refused.
-TEST(Lockstep, HandoversPassTheStreamAndGapsAreRefused) {
-  FrameBatcher left;
-  FrameFeed right_feed;
-  for (std::uint32_t f = 0; f < 10; ++f) left.add(f, InputState{});
-  std::vector<Frames> batches = left.flush(true);
-  ASSERT_EQ(batches.size(), 1u);
-  EXPECT_TRUE(batches[0].handover);
+// Ownership passes back and forth; the log keeps where, refuses frames that do not follow
+// on, and cut again from any frame (a rejoin's catch-up, or what a lost connection
+// swallowed) it gives back the same frames in messages that fit, a handover closing each turn.
+TEST(Lockstep, TheLogKeepsTurnsAndCutsAgainFromAnyFrame) {
+  const std::vector<InputState> frames = person(3000);
+  InputLog log;
   std::string error;
-  ASSERT_TRUE(right_feed.take(batches[0], error));
-  std::uint32_t at = 0;
-  EXPECT_TRUE(right_feed.handed_over(at));
-  EXPECT_EQ(at, 9u);
-  // Nothing may follow a handover on the same stream.
-  Frames more{10, 1, false, {{0, {}}}};
-  EXPECT_FALSE(right_feed.take(more, error));
-  // The left device now reads the right one's stream from frame 10 on.
-  FrameFeed left_feed;
-  left_feed.restart_after(9);
-  Frames gap{11, 1, false, {{0, {}}}};
-  EXPECT_FALSE(left_feed.take(gap, error));
-  EXPECT_NE(error.find("where 10 was next"), std::string::npos) << error;
-  EXPECT_TRUE(left_feed.take(more, error)) << error;
+  FrameBatcher out;
+  const std::uint32_t turns[] = {599, 1200, 1201, 2400};  // handovers after these frames
+  for (std::uint32_t f = 0; f < frames.size(); ++f) {
+    out.add(f, frames[f]);
+    const bool handover = std::find(std::begin(turns), std::end(turns), f) != std::end(turns);
+    if (handover || out.pending() >= 3 || f + 1 == frames.size()) {
+      for (const Frames& b : out.flush(handover)) ASSERT_TRUE(log.append(b, error)) << error;
+    }
+  }
+  EXPECT_EQ(log.owner_at_end(), Side::Left);  // four handovers
+  EXPECT_TRUE(log.handover_after(1200));
+  EXPECT_FALSE(log.handover_after(1199));
+  EXPECT_FALSE(log.append(Frames{2999, 1, false, {{0, {}}}}, error));
+  EXPECT_NE(error.find("where 3000 was next"), std::string::npos) << error;
+  for (std::uint32_t from : {0u, 1u, 599u, 600u, 1201u, 2999u, 3000u}) {
+    InputLog again;
+    std::vector<Frames> cut = rebatch(log.batches(), from);
+    ASSERT_EQ(cut.empty(), from == 3000u) << from;
+    for (Frames& b : cut) {
+      ASSERT_LE(b.count, kMaxBatchFrames);
+      ASSERT_LE(encode(ClientMessage{b}).size(), kMaxMessageBytes);
+      b.first -= from;  // read as a log of its own from frame 0
+      ASSERT_TRUE(again.append(b, error)) << error;
+    }
+    ASSERT_EQ(again.end(), 3000 - from);
+    for (std::uint32_t f = from; f < 3000; ++f) {
+      ASSERT_TRUE(same_input(again.at(f - from), frames[f])) << from << ": frame " << f;
+      ASSERT_EQ(again.handover_after(f - from), log.handover_after(f)) << from << ": frame " << f;
+    }
+  }
 }
 
 using server::Match;

@@ -27,6 +27,12 @@ InputState busy_input() {
   return s;
 }
 
+Secret sample_secret() {
+  Secret s;
+  for (std::size_t i = 0; i < s.size(); ++i) s[i] = static_cast<std::uint8_t>(0xa0 + i);
+  return s;
+}
+
 Frames sample_frames() {
   Frames f;
   f.first = 1200;
@@ -38,7 +44,8 @@ Frames sample_frames() {
 
 std::vector<ClientMessage> client_samples() {
   return {Hello{1, 7, "Zoë K"}, CreateRoom{15, 1, 4}, JoinRoom{"K7MPX", 2}, sample_frames(),
-          Digest{600, 0x0123456789abcdefull}, End{29999}, Leave{}, Ping{42}};
+          Digest{600, 0x0123456789abcdefull}, End{29999}, Leave{}, Ping{42},
+          Rejoin{0x8000000000000001ull, sample_secret(), 77, 3, 36000}};
 }
 
 std::vector<ServerMessage> server_samples() {
@@ -50,7 +57,11 @@ std::vector<ServerMessage> server_samples() {
           Stopped{StopReason::OutOfStep, 600, "the match went out of step at frame 600"},
           Pong{7},
           Error{ErrorCode::TooManyTries, "too many wrong room codes"},
-          PeerLeft{"Ann left the match"}};
+          PeerLeft{"Ann left the match"},
+          Seat{12, sample_secret()},
+          Resume{36000, 35940, true},
+          PeerAway{Side::Left, 300, "Ann"},
+          PeerBack{Side::Right, "Бob"}};
 }
 
 // Every message comes back as it went, byte for byte once encoded again.
@@ -119,6 +130,9 @@ TEST(Protocol, RefusesWhatBreaksTheRules) {
       {"far position", with([](Frames& f) { f.changes[1].state.y = 1e9; }), "input state"},
       {"control typed", with([](Frames& f) { f.changes[1].state.typed = "\x1b[2J"; }), "input state"},
       {"too many backspaces", with([](Frames& f) { f.changes[1].state.backspaces = 17; }), "backspaces"},
+      {"rejoin of no match", encode(ClientMessage{Rejoin{0, sample_secret(), 1, 1, 0}}), "match"},
+      {"rejoin with a short secret", encode(ClientMessage{Rejoin{5, sample_secret(), 1, 1, 0}}).substr(0, 30),
+       "secret"},
   };
   for (const Case& c : cases) {
     DecodedClient d = decode_client(c.bytes);

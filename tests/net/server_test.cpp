@@ -16,34 +16,34 @@
 #include "net/lockstep.h"
 #include "net/versions.h"
 #include "server/replay.h"
+#include "net/raw_client.h"
 #include "support/online.h"
 
 namespace korv::online {
 namespace {
 
 using net::Session;
-constexpr std::uint64_t kSeed = 11;
-constexpr double kServerSpeed = 1000, kBotSpeed = 500;
+constexpr double kServerSpeed = 1000;
 
 struct Online : ::testing::Test {
-  static RecordedMatch* match;
+  static const RecordedMatch* match;
   static ServerProcess* server;
   static std::filesystem::path web;
 
   static void SetUpTestSuite() {
-    match = new RecordedMatch(record_match(kSeed));
+    match = &recorded_match(kMatchSeed);
     web = std::filesystem::temp_directory_path() / ("korv-online-web-" + std::to_string(getpid()));
     std::filesystem::create_directories(web);
     std::ofstream(web / "index.html") << "<!doctype html><title>Korvinelda</title>";
     std::ofstream(web / "index.wasm") << "plain wasm";
     std::ofstream(web / "index.wasm.br") << "brotli wasm";
     std::ofstream(web.parent_path() / "korv-secret.txt") << "secret";
-    server = new ServerProcess(KORV_SERVER_BIN, {"--speed", std::to_string(kServerSpeed), "--match-seed",
-                                                 std::to_string(kSeed), "--web", web.string(), "--idle", "20"});
+    server = new ServerProcess(KORV_SERVER_BIN, {"--store", "memory", "--speed", std::to_string(kServerSpeed),
+                                                 "--match-seed", std::to_string(kMatchSeed), "--web", web.string(), "--idle",
+                                                 "20"});
   }
   static void TearDownTestSuite() {
     delete server;
-    delete match;
     std::filesystem::remove_all(web);
     std::filesystem::remove(web.parent_path() / "korv-secret.txt");
   }
@@ -76,7 +76,7 @@ struct Online : ::testing::Test {
     b.join(server->url(), a.session().code());
   }
 };
-RecordedMatch* Online::match = nullptr;
+const RecordedMatch* Online::match = nullptr;
 ServerProcess* Online::server = nullptr;
 std::filesystem::path Online::web;
 
@@ -85,7 +85,7 @@ std::filesystem::path Online::web;
 TEST_F(Online, TheServersReplayFindsTheRecordedResult) {
   net::FrameBatcher out;
   for (std::uint32_t f = 0; f <= match->end_frame; ++f) out.add(f, match->frames[f]);
-  server::ReplayJob job{kSeed, {}, out.flush(false), match->end_frame, *match->digests.rbegin()};
+  server::ReplayJob job{kMatchSeed, {}, out.flush(false), match->end_frame, *match->digests.rbegin()};
   server::ReplayOutcome r = server::replay_match(job);
   ASSERT_TRUE(r.error.empty()) << r.error;
   EXPECT_TRUE(r.match_ended);
@@ -135,7 +135,7 @@ TEST_F(Online, TwoDevicesPlayAWholeMatch) {
   }
   EXPECT_EQ(a.session().start().you, net::Side::Left);
   EXPECT_EQ(b.session().start().left.name, "Ann");
-  EXPECT_EQ(b.session().start().seed, kSeed);
+  EXPECT_EQ(b.session().start().seed, kMatchSeed);
   // The server writes its line once it has told the devices.
   const std::string line = "(room " + a.session().code() + ") ended: played";
   const double give_up = steady_seconds() + 10;
@@ -161,7 +161,7 @@ TEST_F(Online, ADigestMismatchStopsBothDevices) {
 }
 
 // The devices' matches pass the turn at different frames: the one that sees it first
-// stops, naming the frame; the other is told it left.
+// stops, naming the frame, and gives the match up; the other is told it left.
 TEST_F(Online, DevicesThatDisagreeWhoseTurnItIsStop) {
   MatchBot a(*match, "Ann", kBotSpeed, 700), b(*match, "Bob", kBotSpeed, 600);
   pair_up(a, b);
@@ -169,7 +169,7 @@ TEST_F(Online, DevicesThatDisagreeWhoseTurnItIsStop) {
   EXPECT_EQ(b.session().phase(), Session::Phase::Failed);
   EXPECT_NE(b.session().error().find("out of step at frame 599"), std::string::npos) << b.session().error();
   ASSERT_TRUE(a.session().result()) << a.session().error();
-  EXPECT_EQ(a.session().result()->outcome, net::Outcome::Abandoned);
+  EXPECT_EQ(a.session().result()->outcome, net::Outcome::Forfeit);
   EXPECT_NE(a.session().peer_left().find("Bob left"), std::string::npos);
 }
 
@@ -186,64 +186,6 @@ TEST_F(Online, LeavingGivesTheMatchToTheOther) {
   ASSERT_TRUE(a.session().result());
   EXPECT_EQ(a.session().result()->winner, 2);
 }
-
-// A raw connection to the server, for saying what no honest device says.
-struct Raw {
-  std::unique_ptr<net::Transport> t = net::make_websocket_transport();
-  std::vector<net::ServerMessage> got;
-  explicit Raw(const std::string& url) {
-    t->connect(url);
-    wait([&] { return t->state() != net::Transport::State::Connecting; });
-  }
-  template <class M>
-  void say(const M& m) { t->send(net::encode(net::ClientMessage{m})); }
-  void hello(std::uint16_t protocol = net::kProtocolVersion, std::uint32_t rules = net::kRulesVersion) {
-    say(net::Hello{protocol, rules, "Mallory"});
-    if (protocol == net::kProtocolVersion && rules == net::kRulesVersion) wait([&] { return count<net::Welcome>() > 0; });
-  }
-  void pump() {
-    std::string m;
-    while (t->receive(m)) {
-      net::DecodedServer d = net::decode_server(m);
-      ASSERT_TRUE(d.ok()) << d.error;
-      got.push_back(d.message);
-    }
-  }
-  template <class Fn>
-  bool wait(Fn done, double seconds = 5) {
-    const double give_up = steady_seconds() + seconds;
-    while (steady_seconds() < give_up) {
-      pump();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-  }
-  template <class M>
-  int count() const {
-    int n = 0;
-    for (const auto& m : got) n += std::holds_alternative<M>(m);
-    return n;
-  }
-  // The connection closes; answers the Error it was given before.
-  net::Error closed() {
-    wait([&] { return t->state() == net::Transport::State::Closed; });
-    pump();
-    for (auto m = got.rbegin(); m != got.rend(); ++m)
-      if (auto* e = std::get_if<net::Error>(&*m)) return *e;
-    return net::Error{net::ErrorCode::Malformed, "<no error message>"};
-  }
-  bool is_closed() const { return t->state() == net::Transport::State::Closed; }
-  // x makes a room, y joins it: true once both have the match's Start.
-  static bool pair(Raw& x, Raw& y) {
-    x.hello();
-    y.hello();
-    x.say(net::CreateRoom{3, 0, 0});
-    if (!x.wait([&] { return x.count<net::RoomCreated>() == 1; })) return false;
-    y.say(net::JoinRoom{std::get<net::RoomCreated>(x.got.back()).code, 1});
-    return x.wait([&] { return x.count<net::Start>() == 1; }) && y.wait([&] { return y.count<net::Start>() == 1; });
-  }
-};
 
 // Frames a device sent before it heard that the other gave up are no fault of its own: its
 // connection stays, and it may make another room.
@@ -293,13 +235,19 @@ TEST_F(Online, BadClientsAreClosedWithAReasonAndOthersPlayOn) {
       {"guessing codes",
        [](Raw& r) {
          r.hello();
-         for (const char* code : {"AAAAA", "BBBBB", "CCCCC", "DDDDD", "EEEEE", "FFFFF"}) r.say(net::JoinRoom{code, 0});
+         // Each guess after the answer to the last, as a device does (the server takes one
+         // room message at a time).
+         for (const char* code : {"AAAAA", "BBBBB", "CCCCC", "DDDDD", "EEEEE", "FFFFF"}) {
+           const int answers = r.count<net::Error>();
+           r.say(net::JoinRoom{code, 0});
+           r.wait([&] { return r.count<net::Error>() > answers || r.is_closed(); });
+         }
        },
        net::ErrorCode::TooManyTries, "wrong room codes"},
   };
   // Flooding and idling, on a server at play's own speed, whose limits a person's device
   // keeps to, and that waits a second for a quiet device.
-  ServerProcess slow(KORV_SERVER_BIN, {"--idle", "1"});
+  ServerProcess slow(KORV_SERVER_BIN, {"--store", "memory", "--idle", "1"});
   ASSERT_TRUE(slow.ok());
   Case flooding{"flooding",
                 [](Raw& r) {
@@ -403,7 +351,7 @@ TEST_F(Online, ServesTheBrowserBuild) {
 
 // SIGTERM: devices in a match are told the server is closing, and it exits cleanly.
 TEST_F(Online, StopsCleanlyOnSigterm) {
-  ServerProcess own(KORV_SERVER_BIN, {});
+  ServerProcess own(KORV_SERVER_BIN, {"--store", "memory"});
   ASSERT_TRUE(own.ok());
   Raw x(own.url()), y(own.url());
   ASSERT_TRUE(Raw::pair(x, y));

@@ -29,6 +29,15 @@ double steady_seconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+bool until(const std::function<bool()>& fn, double seconds) {
+  const double give_up = steady_seconds() + seconds;
+  while (steady_seconds() < give_up) {
+    if (fn()) return true;
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  return false;
+}
+
 namespace {
 
 // Autoplay through touches alone, as a device online must play: autoplay's shopping goes
@@ -113,9 +122,20 @@ RecordedMatch record_match(std::uint64_t seed, int rounds) {
   return m;
 }
 
+const RecordedMatch& recorded_match(std::uint64_t seed) {
+  static std::map<std::uint64_t, RecordedMatch> kept;
+  auto it = kept.find(seed);
+  if (it == kept.end()) it = kept.emplace(seed, record_match(seed)).first;
+  return it->second;
+}
+
 // --- ServerProcess ---
 
-ServerProcess::ServerProcess(const std::string& binary, const std::vector<std::string>& args) {
+ServerProcess::ServerProcess(const std::string& binary, const std::vector<std::string>& args)
+    : ServerProcess({}, binary, args) {}
+
+ServerProcess::ServerProcess(const std::vector<std::string>& launcher, const std::string& binary,
+                             const std::vector<std::string>& args) {
   char path[] = "/tmp/korv-server-XXXXXX";
   out_ = mkstemp(path);
   if (out_ < 0) return;
@@ -123,12 +143,13 @@ ServerProcess::ServerProcess(const std::string& binary, const std::vector<std::s
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out_, 1);
-  std::vector<std::string> words{binary, "--port", "0"};
+  std::vector<std::string> words = launcher;
+  words.insert(words.end(), {binary, "--port", "0"});
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
-  if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+  if (posix_spawnp(&pid_, words[0].c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
   posix_spawn_file_actions_destroy(&actions);
   if (pid_ < 0) return;
   // Its first line names the port.
@@ -172,10 +193,22 @@ int ServerProcess::stop() {
   return -1;
 }
 
+void ServerProcess::kill_now() {
+  if (pid_ < 0) return;
+  kill(pid_, SIGKILL);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  pid_ = -1;
+  log();
+}
+
 ServerProcess::~ServerProcess() {
   stop();
   if (out_ >= 0) close(out_);
 }
+
+RoutedTransport::RoutedTransport(std::function<std::string()> route)
+    : route_(std::move(route)), inner_(net::make_websocket_transport()) {}
 
 // --- MatchBot ---
 
@@ -200,6 +233,11 @@ void MatchBot::join(const std::string& url, const std::string& code) {
   session_.connect(url);
 }
 
+void MatchBot::rejoin(const std::string& url, const net::Seat& seat) {
+  started_ = true;  // no room to make or join
+  session_.rejoin(url, seat);
+}
+
 bool MatchBot::done() const {
   return session_.phase() == net::Session::Phase::Over || session_.phase() == net::Session::Phase::Failed;
 }
@@ -212,14 +250,24 @@ void MatchBot::step(double now) {
     if (joining_) session_.join_room(code_, 1);
     else session_.create_room(rounds_, 0, 0);
   }
+  if (!session_.peer_away().empty()) saw_away_ = true;
+  else if (saw_away_) saw_back_ = true;
   if (session_.phase() != Phase::Playing || left_) return;
-  if (start_time_ == 0) start_time_ = now;
-  const double allowed = (now - start_time_) * 60.0 * speed_;
   const net::Side me = session_.start().you;
   while (next_ <= match_.end_frame && session_.phase() == Phase::Playing) {
-    if (session_.owner() == me && next_ > allowed) break;
+    const bool catching_up = session_.catching_up();
+    if (catching_up) {
+      paced_ = false;
+    } else if (!paced_) {  // from here on at its pace
+      paced_ = true;
+      pace_frame_ = next_;
+      pace_time_ = now;
+    }
+    const double allowed = pace_frame_ + (now - pace_time_) * 60.0 * speed_;
+    if (!catching_up && session_.owner() == me && next_ > allowed) break;
     InputState out;
     if (!session_.input(next_, match_.frames[next_], out)) break;
+    if (catching_up) ++caught_up_;
     if (!net::same_input(out, match_.frames[next_])) frames_matched_ = false;
     auto d = match_.digests.find(next_);
     std::uint64_t digest = d == match_.digests.end() ? 0 : d->second;

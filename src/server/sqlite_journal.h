@@ -1,0 +1,90 @@
+// The embedded database under a LocalStore: SQLite in WAL mode, one file in the data
+// folder. Writes go to a thread of their own and are committed in groups (whatever came
+// while the last group was committing), so that a thousand matches cost a few commits a
+// second, not twenty thousand; reads (a rejoin's catch-up, a finished match's replay) run
+// on another thread and connection beside them. Every statement binds its values; no text
+// from outside is ever part of one.
+//
+// A full disk: the journal keeps a reserve file of --reserve megabytes beside the
+// database. When a commit finds the disk full it gives the reserve up and commits again,
+// so the matches under way go on; it then says it is low on space (no new matches) until
+// the disk has room for a new reserve. What never fits is retried, never dropped: a
+// commit that cannot happen holds its matches up, it does not lose their input.
+#pragma once
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "server/journal.h"
+
+namespace korv::server {
+
+class SqliteJournal final : public Journal {
+ public:
+  struct Options {
+    std::string dir;               // the data folder, made if need be
+    double reserve_mb = 64;        // the reserve kept on the data's disk
+    std::int64_t max_db_bytes = 0;  // the database's size limit (0: the disk's)
+  };
+  using Post = std::function<void(std::function<void()>)>;
+  using Log = std::function<void(const std::string&)>;
+  // Opens the database (made if need be); null, with `error`, when it cannot. `post` runs
+  // a function on the server's thread; `log` writes a line of the server's log from there.
+  static std::unique_ptr<SqliteJournal> open(const Options& options, Post post, Log log, std::string& error);
+  ~SqliteJournal() override;
+
+  std::uint64_t opened(const MatchRecord& r) override;
+  std::uint64_t joined(std::uint64_t id, const net::Player& joiner, const SecretHash& key, double started) override;
+  std::uint64_t frames(std::uint64_t id, const net::Frames& batch, const std::string& bytes) override;
+  std::uint64_t act(std::uint64_t id, const Act& a) override;
+  std::uint64_t away(std::uint64_t id, net::Side side, double since) override;
+  std::uint64_t finishing(std::uint64_t id, net::Outcome outcome, int winner) override;
+  std::uint64_t over(std::uint64_t id, const std::string& over, const std::string& summary, double at) override;
+  std::uint64_t committed() const override { return committed_.load(); }
+  void fetch(std::uint64_t id, std::uint32_t from, MatchStore::Fetched done) override;
+  std::vector<SavedMatch> load(double now, double recent) override;
+  std::uint64_t highest_id() override;
+  bool low_on_space() const override { return low_.load(); }
+  void close() override;
+  std::string describe() const override;
+  bool durable() const override { return true; }
+
+  struct Db;  // one connection and its prepared statements
+
+ private:
+  SqliteJournal(const Options& options, Post post, Log log);
+  using Write = std::function<int(Db&)>;  // answers SQLite's result code
+  std::uint64_t write(Write w);
+  void writer();
+  void reader();
+  bool commit(std::deque<Write>& group);
+  void make_reserve();
+  bool release_reserve();
+  void tell(const std::string& line);
+
+  Options options_;
+  Post post_;
+  Log log_;
+  std::string path_, reserve_path_;
+  std::unique_ptr<Db> main_, write_db_, read_db_;
+
+  std::mutex m_;
+  std::condition_variable wake_, read_wake_;
+  std::deque<Write> queue_;
+  std::uint64_t seq_ = 0;  // the last write numbered (server's thread)
+  std::deque<std::function<void(Db&)>> reads_;
+  bool stopping_ = false;
+  bool writer_idle_ = false;  // the writer waits for work (and must be woken for it)
+  std::atomic<std::uint64_t> committed_{0};
+  std::atomic<bool> low_{false}, commit_posted_{false};
+  bool reserve_given_ = false;  // the writer's: the reserve went to the matches under way
+  int failure_ = 0;             // the writer's: why the last commit failed
+  std::thread writer_thread_, reader_thread_;
+};
+
+}  // namespace korv::server

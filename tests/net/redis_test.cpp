@@ -1,0 +1,95 @@
+// Several server processes sharing one Redis: matches whose two devices sit on different
+// processes play through; one process is killed mid-match, its devices reconnect to the
+// others, and every match still ends as recorded, replayed by exactly one process.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "support/online.h"
+#include "support/redis_process.h"
+
+namespace korv::online {
+namespace {
+
+std::size_t count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(Redis, MatchesAcrossThreeProcessesOutliveOneOfThem) {
+  RedisProcess redis;
+  ASSERT_TRUE(redis.ok()) << redis.error();
+  const RecordedMatch& match = recorded_match(kMatchSeed);
+  std::vector<std::unique_ptr<ServerProcess>> servers;
+  for (int i = 0; i < 3; ++i) {
+    servers.push_back(std::make_unique<ServerProcess>(
+        KORV_SERVER_BIN, std::vector<std::string>{"--store", redis.url(), "--speed", "1000", "--match-seed", std::to_string(kMatchSeed)}));
+    ASSERT_TRUE(servers.back()->ok()) << servers.back()->log();
+  }
+  bool dead[3] = {false, false, false};
+  // A device connects first to its own process and, each time it reconnects, to the next
+  // one that is up, as a balancer in front of them would send it.
+  auto device = [&](const char* name, int home) {
+    auto turn = std::make_shared<int>(home + 2);
+    auto route = [&, turn] {
+      do *turn = (*turn + 1) % 3;
+      while (dead[*turn]);
+      return servers[static_cast<std::size_t>(*turn)]->url();
+    };
+    return std::make_unique<MatchBot>(match, name, 500, 600, std::make_unique<RoutedTransport>(route));
+  };
+  struct Pair {
+    std::unique_ptr<MatchBot> a, b;
+  };
+  std::vector<Pair> pairs;
+  pairs.push_back({device("Ann", 0), device("Bob", 1)});
+  pairs.push_back({device("Cy", 1), device("Dee", 2)});
+  pairs.push_back({device("Eve", 2), device("Fay", 0)});
+  auto step = [&] {
+    for (Pair& p : pairs) {
+      p.a->step(steady_seconds());
+      p.b->step(steady_seconds());
+    }
+  };
+  for (Pair& p : pairs) p.a->create("");
+  ASSERT_TRUE(until([&] {
+    step();
+    for (Pair& p : pairs)
+      if (p.a->session().code().empty()) return false;
+    return true;
+  }, 90));
+  for (Pair& p : pairs) p.b->join("", p.a->session().code());
+
+  ASSERT_TRUE(until([&] { step(); return pairs[0].a->played() > 12000; }, 90));
+  servers[1]->kill_now();  // Bob's and Cy's process
+  dead[1] = true;
+  ASSERT_TRUE(until([&] {
+    step();
+    for (Pair& p : pairs)
+      if (!p.a->done() || !p.b->done()) return false;
+    return true;
+  }, 90)) << servers[0]->log() << servers[2]->log();
+
+  std::string logs;
+  for (auto& s : servers) logs += s->log();
+  for (Pair& p : pairs)
+    for (MatchBot* bot : {p.a.get(), p.b.get()}) {
+      ASSERT_TRUE(bot->session().result()) << bot->session().error() << "\n" << logs;
+      const net::Result& r = *bot->session().result();
+      EXPECT_EQ(r.outcome, net::Outcome::Played);
+      EXPECT_EQ(r.left_rounds, match.left_rounds);
+      EXPECT_EQ(r.right_rounds, match.right_rounds);
+      EXPECT_EQ(r.left_money, match.left_money);
+      EXPECT_EQ(r.right_money, match.right_money);
+      EXPECT_TRUE(bot->frames_matched());
+    }
+  for (Pair& p : pairs)  // one replay each, by whichever process finished it
+    EXPECT_EQ(count(logs, "(room " + p.a->session().code() + ") ended: played"), 1u) << logs;
+  EXPECT_GE(count(logs, "is back"), 2u) << logs;
+}
+
+}  // namespace
+}  // namespace korv::online
