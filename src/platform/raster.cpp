@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/compose.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -182,6 +184,19 @@ void add_light(std::uint32_t* d, const std::uint32_t* l, int n) {
     for (int sh = 0; sh < 24; sh += 8) out |= std::min<std::uint32_t>(((d[k] >> sh) & 0xff) + ((l[k] >> sh) & 0xff), 255) << sh;
     d[k] = out;
   }
+}
+
+// The same light v (alpha 0) added onto a run.
+void add_light_value(std::uint32_t* d, std::uint32_t v, int n) {
+  int k = 0;
+#if defined(__SSE2__)
+  const __m128i add = _mm_set1_epi32(static_cast<int>(v));
+  for (; k + 4 <= n; k += 4) {
+    __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + k));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), _mm_adds_epu8(dst, add));
+  }
+#endif
+  for (; k < n; ++k) add_light(d + k, &v, 1);
 }
 
 // Where a run's texels come from: in order (a texel a pixel), or one by one (scaled,
@@ -415,7 +430,10 @@ bool Raster::lit_quad(const Vertex& tl, const Vertex& tr, const Vertex& bl, cons
   LightKey key;
   const int bx0 = std::max(0, first_centre(tl.x)), bx1 = std::min(w_, first_centre(tr.x));
   const int by0 = std::max(0, first_centre(tl.y)), by1 = std::min(h_, first_centre(bl.y));
-  if (static_cast<long>(bx1 - bx0) * (by1 - by0) < kKeptLightFrom) return false;
+  // A big image is worth its kept light even where only a strip of it shows (the grain's
+  // tiles at the screen's edge).
+  const long whole = static_cast<long>(first_centre(tr.x) - first_centre(tl.x)) * (first_centre(bl.y) - first_centre(tl.y));
+  if (whole < kKeptLightFrom || bx1 <= bx0 || by1 <= by0) return false;
   const int ox = static_cast<int>(std::floor(tl.x)), oy = static_cast<int>(std::floor(tl.y));
   key.uid = t.uid;
   key.version = t.version;
@@ -431,9 +449,22 @@ bool Raster::lit_quad(const Vertex& tl, const Vertex& tr, const Vertex& bl, cons
     key.corners[4 * k + 2] = c3[k]->u;
     key.corners[4 * k + 3] = c3[k]->v;
   }
+  const int x0 = std::max(cx0_, bx0), x1 = std::min(cx1_, bx1), y0 = std::max(cy0_, by0), y1 = std::min(cy1_, by1);
+  if (planning_) {
+    // Only a light kept already: noting one must not count as drawing it (light() keeps a
+    // light the second frame it is drawn).
+    auto kept = std::find_if(lights_.begin(), lights_.end(), [&](const Light& o) { return o.key == key; });
+    if (kept == lights_.end()) return spoil();
+    kept->last_used = frame_;
+    Step st;
+    st.kind = Step::KeptLight;
+    st.x0 = x0, st.y0 = y0, st.x1 = x1, st.y1 = y1;
+    st.light = &*kept;
+    st.lx = bx0, st.ly = by0;
+    return x0 < x1 && y0 < y1 ? note(true, st) : true;
+  }
   const Light* l = light(key, quad, t, ox, oy);
   if (!l) return false;
-  const int x0 = std::max(cx0_, bx0), x1 = std::min(cx1_, bx1), y0 = std::max(cy0_, by0), y1 = std::min(cy1_, by1);
   for (int y = y0; y < y1; ++y) {
     std::uint32_t* d = px_ + static_cast<long>(y) * pitch_ + x0;
     const std::size_t at = static_cast<std::size_t>(y - by0) * key.w + (x0 - bx0);
@@ -473,6 +504,103 @@ void Raster::end_frame() {
   std::erase_if(seen_, [this](const auto& e) { return frame_ - e.second > kKeptSamplesFor; });
 }
 
+bool Raster::note(bool ok, const Step& s) {
+  if (!ok) {
+    plan_ok_ = false;
+    return true;
+  }
+  if (plan_ok_) plan_.push_back(s);
+  return true;
+}
+
+void Raster::begin_plan() {
+  planning_ = true;
+  plan_ok_ = true;
+  plan_.clear();
+}
+
+bool Raster::end_plan() {
+  planning_ = false;
+  return plan_ok_;
+}
+
+void Raster::compose(const std::uint32_t* kept) {
+  const int x0 = cx0_, x1 = cx1_;
+  if (x0 >= x1) return;
+  grey_row_.resize(static_cast<std::size_t>(w_));
+  light_row_.resize(static_cast<std::size_t>(w_));
+  for (int y = cy0_; y < cy1_; ++y) {
+    const std::uint32_t* from = kept + static_cast<long>(y) * w_;
+    std::uint32_t* row = px_ + static_cast<long>(y) * pitch_;
+    // The steps in order, a group at a time: the light added since the last fill (its
+    // order does not matter: saturating adds of light sum to the same), then that fill.
+    std::size_t i = 0;
+    bool first = true;
+    while (i < plan_.size() || first) {
+      bool lit = false, grey = true;
+      std::size_t end = i;
+      for (; end < plan_.size() && plan_[end].kind != Step::Fill; ++end) {
+        const Step& s = plan_[end];
+        if (y < s.y0 || y >= s.y1) continue;
+        lit = true;
+        if (s.kind == Step::KeptLight ? !s.light->grey
+                                      : !((s.colour & 0xff) == ((s.colour >> 8) & 0xff) &&
+                                          (s.colour & 0xff) == ((s.colour >> 16) & 0xff)))
+          grey = false;
+      }
+      const Step* fill = end < plan_.size() && y >= plan_[end].y0 && y < plan_[end].y1 ? &plan_[end] : nullptr;
+      if (lit) {
+        if (grey)
+          std::fill(grey_row_.begin() + x0, grey_row_.begin() + x1, 0);
+        else
+          std::fill(light_row_.begin() + x0, light_row_.begin() + x1, 0u);
+        for (std::size_t k = i; k < end; ++k) {
+          const Step& s = plan_[k];
+          if (y < s.y0 || y >= s.y1) continue;
+          const int a = std::max(x0, s.x0), b = std::min(x1, s.x1);
+          if (a >= b) continue;
+          if (s.kind == Step::Flat) {
+            if (grey)
+              compose::add_byte(grey_row_.data() + a, static_cast<std::uint8_t>(s.colour), b - a);
+            else
+              add_light_value(light_row_.data() + a, s.colour, b - a);
+            continue;
+          }
+          const std::size_t at = static_cast<std::size_t>(y - s.ly) * s.light->key.w + (a - s.lx);
+          if (grey)
+            compose::add_bytes(grey_row_.data() + a, s.light->bytes.data() + at, b - a);
+          else if (s.light->grey)
+            add_grey(light_row_.data() + a, s.light->bytes.data() + at, b - a);
+          else
+            add_light(light_row_.data() + a, reinterpret_cast<const std::uint32_t*>(s.light->bytes.data()) + at, b - a);
+        }
+      }
+      // The row in up to three parts: before, under and after the fill.
+      const int f0 = fill ? std::clamp(fill->x0, x0, x1) : x1, f1 = fill ? std::clamp(fill->x1, f0, x1) : x1;
+      const std::uint32_t* in = first ? from : row;
+      auto part = [&](int a, int b, const std::uint32_t* over) {
+        if (a >= b) return;
+        if (over && (*over >> 24) == 255) {
+          std::fill(row + a, row + b, *over);
+        } else if (lit && grey) {
+          compose::grey(row + a, in + a, grey_row_.data() + a, b - a, over);
+        } else if (lit) {
+          compose::light(row + a, in + a, light_row_.data() + a, b - a, over);
+        } else if (over) {
+          span_fill<Blend::Normal>(in == row ? row + a : (std::copy(in + a, in + b, row + a), row + a), b - a, *over);
+        } else if (in != row) {
+          std::copy(in + a, in + b, row + a);
+        }
+      };
+      part(x0, f0, nullptr);
+      part(f0, f1, fill ? &fill->colour : nullptr);
+      part(f1, x1, nullptr);
+      first = false;
+      i = end < plan_.size() ? end + 1 : end;
+    }
+  }
+}
+
 Raster::Raster(std::uint32_t* pixels, int w, int h, int pitch, bool bgra)
     : px_(pixels), w_(w), h_(h), pitch_(pitch), bgra_(bgra) {
   unclip();
@@ -488,6 +616,10 @@ void Raster::clip(int x, int y, int w, int h) {
 std::uint32_t Raster::pack(std::uint32_t p) const { return bgra_ ? swap_rb(p) : p; }
 
 void Raster::fill(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  if (planning_) {
+    plan_ok_ = false;
+    return;
+  }
   const std::uint32_t c = pack(rgba(r, g, b, 255));
   for (int y = cy0_; y < cy1_; ++y) std::fill(px_ + static_cast<long>(y) * pitch_ + cx0_, px_ + static_cast<long>(y) * pitch_ + cx1_, c);
 }
@@ -565,6 +697,22 @@ bool Raster::upright_quad(const Vertex* a, const Tex* t, Blend blend) {
   };
   auto row_of = [&](int y) { return px_ + static_cast<long>(y) * pitch_ + x0; };
 
+  if (planning_) {
+    // Light of one colour added, or a see-through fill of one; nothing else is noted.
+    const std::uint32_t c = row_colour(y0), ca = c >> 24;
+    if (t || !uniform || (blend != Blend::Add && blend != Blend::Normal)) return spoil();
+    if (ca == 0) return true;  // adds nothing, covers nothing
+    Step st;
+    st.x0 = x0, st.y0 = y0, st.x1 = x1, st.y1 = y1;
+    if (blend == Blend::Add) {
+      st.kind = Step::Flat;
+      st.colour = mul8(c & 0xff, ca) | (mul8((c >> 8) & 0xff, ca) << 8) | (mul8((c >> 16) & 0xff, ca) << 16);
+    } else {
+      st.kind = Step::Fill;
+      st.colour = c;
+    }
+    return note(true, st);
+  }
   if (!t) {
     if (across) {
       row_colours_.resize(static_cast<std::size_t>(n));
@@ -647,6 +795,10 @@ void Raster::triangle(const Vertex& a, const Vertex& b, const Vertex& c, const T
   const double ymin = std::min({a.y, b.y, c.y}), ymax = std::max({a.y, b.y, c.y});
   const int y0 = std::max(cy0_, first_centre(ymin)), y1 = std::min(cy1_, first_centre(ymax));
   if (y0 >= y1) return;
+  if (planning_) {
+    plan_ok_ = false;
+    return;
+  }
 
   // Attribute planes f(x, y) = f(a) + dx (x - a.x) + dy (y - a.y).
   struct Plane {
@@ -680,12 +832,14 @@ void Raster::triangle(const Vertex& a, const Vertex& b, const Vertex& c, const T
     for (int y = y0; y < y1; ++y) {
       const double yc = y + 0.5;
       double lo = cx0_, hi = cx1_;  // the centres inside lie in [lo, hi)
+      double left = 0;              // and where the row begins on the picture, whatever the clip
       bool empty = false;
       for (const Edge& g : e) {
         const double k = g.B * yc + g.C;
-        if (g.A > 0)
+        if (g.A > 0) {
           lo = std::max(lo, -k / g.A);
-        else if (g.A < 0)
+          left = std::max(left, -k / g.A);
+        } else if (g.A < 0)
           hi = std::min(hi, -k / g.A);
         else if (k < 0 || (k == 0 && g.B < 0))
           empty = true;  // beyond a level edge; a centre on one belongs to the triangle below it
@@ -694,19 +848,29 @@ void Raster::triangle(const Vertex& a, const Vertex& b, const Vertex& c, const T
       const int x0 = std::max(cx0_, first_centre(lo)), x1 = std::min(cx1_, first_centre(hi));
       if (x0 >= x1) continue;
       std::uint32_t* d = px_ + static_cast<long>(y) * pitch_;
-      const double xd = x0 + 0.5 - a.x, yd = yc - a.y;
       if (flat && !t) {
         span_fill<bm()>(d + x0, x1 - x0, flat_colour);
         continue;
       }
+      // Colours and texels step along the row from its first pixel on the picture, so a row
+      // drawn a region at a time comes out as drawn whole: clipped, the steps up to the
+      // clip are taken all the same.
+      const int xs = std::min(x0, std::max(0, first_centre(left)));
+      const double xd = xs + 0.5 - a.x, yd = yc - a.y;
       // Colours step in 16.16 fixed point along the row.
       std::int64_t fixed[4] = {0, 0, 0, 0}, step[4] = {0, 0, 0, 0};
       if (!flat)
         for (int k = 0; k < 4; ++k) {
           fixed[k] = held(ch[k].at(xd, yd) * 65536.0, -65536.0, 256.0 * 65536.0) + 32768;
           step[k] = held(ch[k].dx * 65536.0, -512.0 * 65536.0, 512.0 * 65536.0);
+          fixed[k] += step[k] * (x0 - xs);
         }
       double u = pu.at(xd, yd), v = pv.at(xd, yd);
+      if (t)
+        for (int k = xs; k < x0; ++k) {
+          u += pu.dx;
+          v += pv.dx;
+        }
       int x = x0;
       if (flat && t) {
         // A turned image of one tint (sprites, the particles of smoke and fire): its texels

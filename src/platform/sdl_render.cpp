@@ -452,6 +452,17 @@ void SdlRenderBackend::replay() {
   if (!underlay_.px.empty() && frame_ - underlay_.last_used > kUnusedFrames) underlay_ = Underlay{};
   const std::size_t kept_from = from;
   if (save_at > 0) save_underlay(save_at);
+  if (kept_from > 0 && save_at == 0) {
+    // Over the kept picture only light and a see-through fill (the menu's grain): one pass
+    // a pixel makes the frame.
+    raster_->unclip();
+    raster_->begin_plan();
+    for (std::size_t i = kept_from; i < commands_.size(); ++i) draw(commands_[i]);
+    if (raster_->end_plan()) {
+      raster_->compose(underlay_.px.data());
+      return;
+    }
+  }
   // A band of rows at a time, every command in it, so the band stays in the processor's
   // cache while layer after layer is drawn on it.
   constexpr int kBand = 32;
