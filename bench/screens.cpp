@@ -66,7 +66,7 @@ void measure(const Run& r, int frames) {
   if (autoplay) autoplay->attach(game);
   install_screens(game);
   game.start(r.screen);
-  for (int i = 0; i < 60; ++i) {  // past the first paint of the screen's art
+  for (int i = 0; i < 120; ++i) {  // past the first paint of the screen's art, and the menu's buttons come to rest
     game.frame();
     game.draw();
   }

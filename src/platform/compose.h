@@ -10,15 +10,17 @@
 
 namespace korv::platform::compose {
 
-// out[k] = over(fill, in[k] + (grey[k], grey[k], grey[k])) for k in [0, n); no fill when
-// `fill` is null. `grey`: a byte of light a pixel. out may be in.
-void grey(std::uint32_t* out, const std::uint32_t* in, const std::uint8_t* grey, int n, const std::uint32_t* fill);
-// The same with light of any colour: four bytes a pixel as the picture lays them out,
+// The most grey lights one pass adds.
+constexpr int kGreys = 4;
+
+// out[k] = over(fill, in[k] + g + ... + flat) for k in [0, n), where each g is
+// (grey[j][k], grey[j][k], grey[j][k]) of one of the `count` (at most kGreys) lights of a
+// byte a pixel, and flat the same grey for every pixel; no fill when `fill` is null.
+// out may be in.
+void greys(std::uint32_t* out, const std::uint32_t* in, const std::uint8_t* const* grey, int count, std::uint8_t flat,
+           int n, const std::uint32_t* fill);
+// The same with one light of any colour: four bytes a pixel as the picture lays them out,
 // alpha 0.
 void light(std::uint32_t* out, const std::uint32_t* in, const std::uint32_t* light, int n, const std::uint32_t* fill);
-// a[k] = a[k] + b[k], a byte at a time, saturating.
-void add_bytes(std::uint8_t* a, const std::uint8_t* b, int n);
-// a[k] = a[k] + v, saturating.
-void add_byte(std::uint8_t* a, std::uint8_t v, int n);
 
 }  // namespace korv::platform::compose

@@ -92,9 +92,9 @@ inline std::uint32_t texel_in(std::uint32_t p, std::uint32_t colour) {
 #if defined(__SSE2__)
 // Four pixels at a time, where the processor has the lanes for it: the same sums as the
 // one-pixel versions above, so either way gives the same picture.
-inline __m128i div255_epu16(__m128i x) {  // round(x / 255) of x + 128 in each 16-bit lane
-  return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
-}
+// round(x / 255) of x + 128 in each 16-bit lane: (x + (x >> 8)) >> 8 as the one-pixel sums
+// take it, which for every x met here (at most 255 * 255 + 128) is the high half of x * 257.
+inline __m128i div255_epu16(__m128i x) { return _mm_mulhi_epu16(x, _mm_set1_epi16(257)); }
 inline __m128i swap_rb4(__m128i p) {
   const __m128i ga = _mm_set1_epi32(static_cast<int>(0xff00ff00u));
   const __m128i lo = _mm_set1_epi32(0xff);
@@ -527,76 +527,90 @@ bool Raster::end_plan() {
 void Raster::compose(const std::uint32_t* kept) {
   const int x0 = cx0_, x1 = cx1_;
   if (x0 >= x1) return;
-  grey_row_.resize(static_cast<std::size_t>(w_));
+  // The plan in groups: the light added since the last fill (in any order: saturating adds
+  // of light sum to the same), then that fill.
+  struct Group {
+    std::size_t begin, end;
+    const Step* fill;
+  };
+  std::vector<Group> groups;
+  for (std::size_t i = 0;;) {
+    std::size_t end = i;
+    while (end < plan_.size() && plan_[end].kind != Step::Fill) ++end;
+    groups.push_back(Group{i, end, end < plan_.size() ? &plan_[end] : nullptr});
+    if (end + 1 >= plan_.size()) break;
+    i = end + 1;
+  }
   light_row_.resize(static_cast<std::size_t>(w_));
+  std::vector<const Step*> active;
+  std::vector<int> cuts;
   for (int y = cy0_; y < cy1_; ++y) {
     const std::uint32_t* from = kept + static_cast<long>(y) * w_;
     std::uint32_t* row = px_ + static_cast<long>(y) * pitch_;
-    // The steps in order, a group at a time: the light added since the last fill (its
-    // order does not matter: saturating adds of light sum to the same), then that fill.
-    std::size_t i = 0;
-    bool first = true;
-    while (i < plan_.size() || first) {
-      bool lit = false, grey = true;
-      std::size_t end = i;
-      for (; end < plan_.size() && plan_[end].kind != Step::Fill; ++end) {
-        const Step& s = plan_[end];
-        if (y < s.y0 || y >= s.y1) continue;
-        lit = true;
-        if (s.kind == Step::KeptLight ? !s.light->grey
-                                      : !((s.colour & 0xff) == ((s.colour >> 8) & 0xff) &&
-                                          (s.colour & 0xff) == ((s.colour >> 16) & 0xff)))
-          grey = false;
+    for (std::size_t gi = 0; gi < groups.size(); ++gi) {
+      const Group& g = groups[gi];
+      const std::uint32_t* in = gi == 0 ? from : row;
+      const Step* fill = g.fill && y >= g.fill->y0 && y < g.fill->y1 && g.fill->x0 < x1 && g.fill->x1 > x0 ? g.fill : nullptr;
+      active.clear();
+      int lights = 0;
+      bool grey = true;
+      for (std::size_t k = g.begin; k < g.end; ++k) {
+        const Step& st = plan_[k];
+        if (y < st.y0 || y >= st.y1 || st.x1 <= x0 || st.x0 >= x1) continue;
+        active.push_back(&st);
+        if (st.kind == Step::KeptLight) {
+          ++lights;
+          grey = grey && st.light->grey;
+        } else {
+          grey = grey && (st.colour & 0xff) == ((st.colour >> 8) & 0xff) && (st.colour & 0xff) == ((st.colour >> 16) & 0xff);
+        }
       }
-      const Step* fill = end < plan_.size() && y >= plan_[end].y0 && y < plan_[end].y1 ? &plan_[end] : nullptr;
-      if (lit) {
-        if (grey)
-          std::fill(grey_row_.begin() + x0, grey_row_.begin() + x1, 0);
-        else
-          std::fill(light_row_.begin() + x0, light_row_.begin() + x1, 0u);
-        for (std::size_t k = i; k < end; ++k) {
-          const Step& s = plan_[k];
-          if (y < s.y0 || y >= s.y1) continue;
-          const int a = std::max(x0, s.x0), b = std::min(x1, s.x1);
-          if (a >= b) continue;
-          if (s.kind == Step::Flat) {
-            if (grey)
-              compose::add_byte(grey_row_.data() + a, static_cast<std::uint8_t>(s.colour), b - a);
-            else
-              add_light_value(light_row_.data() + a, s.colour, b - a);
+      // The row cut where a step begins or ends, so that over each part the same steps lie.
+      cuts.assign({x0, x1});
+      for (const Step* st : active) cuts.insert(cuts.end(), {std::clamp(st->x0, x0, x1), std::clamp(st->x1, x0, x1)});
+      if (fill) cuts.insert(cuts.end(), {std::clamp(fill->x0, x0, x1), std::clamp(fill->x1, x0, x1)});
+      std::sort(cuts.begin(), cuts.end());
+      cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+      const bool in_parts = grey && lights <= compose::kGreys;
+      if (!in_parts) {
+        // Light in colour, or a great deal of it: summed over the row first.
+        std::fill(light_row_.begin() + x0, light_row_.begin() + x1, 0u);
+        for (const Step* st : active) {
+          const int a = std::max(x0, st->x0), b = std::min(x1, st->x1);
+          if (st->kind == Step::Flat) {
+            add_light_value(light_row_.data() + a, st->colour, b - a);
             continue;
           }
-          const std::size_t at = static_cast<std::size_t>(y - s.ly) * s.light->key.w + (a - s.lx);
-          if (grey)
-            compose::add_bytes(grey_row_.data() + a, s.light->bytes.data() + at, b - a);
-          else if (s.light->grey)
-            add_grey(light_row_.data() + a, s.light->bytes.data() + at, b - a);
+          const std::size_t at = static_cast<std::size_t>(y - st->ly) * st->light->key.w + (a - st->lx);
+          if (st->light->grey)
+            add_grey(light_row_.data() + a, st->light->bytes.data() + at, b - a);
           else
-            add_light(light_row_.data() + a, reinterpret_cast<const std::uint32_t*>(s.light->bytes.data()) + at, b - a);
+            add_light(light_row_.data() + a, reinterpret_cast<const std::uint32_t*>(st->light->bytes.data()) + at, b - a);
         }
       }
-      // The row in up to three parts: before, under and after the fill.
-      const int f0 = fill ? std::clamp(fill->x0, x0, x1) : x1, f1 = fill ? std::clamp(fill->x1, f0, x1) : x1;
-      const std::uint32_t* in = first ? from : row;
-      auto part = [&](int a, int b, const std::uint32_t* over) {
-        if (a >= b) return;
+      for (std::size_t c = 0; c + 1 < cuts.size(); ++c) {
+        const int a = cuts[c], b = cuts[c + 1];
+        const std::uint32_t* over = fill && fill->x0 <= a && b <= fill->x1 ? &fill->colour : nullptr;
         if (over && (*over >> 24) == 255) {
           std::fill(row + a, row + b, *over);
-        } else if (lit && grey) {
-          compose::grey(row + a, in + a, grey_row_.data() + a, b - a, over);
-        } else if (lit) {
-          compose::light(row + a, in + a, light_row_.data() + a, b - a, over);
-        } else if (over) {
-          span_fill<Blend::Normal>(in == row ? row + a : (std::copy(in + a, in + b, row + a), row + a), b - a, *over);
-        } else if (in != row) {
-          std::copy(in + a, in + b, row + a);
+          continue;
         }
-      };
-      part(x0, f0, nullptr);
-      part(f0, f1, fill ? &fill->colour : nullptr);
-      part(f1, x1, nullptr);
-      first = false;
-      i = end < plan_.size() ? end + 1 : end;
+        if (!in_parts) {
+          compose::light(row + a, in + a, light_row_.data() + a, b - a, over);
+          continue;
+        }
+        const std::uint8_t* greys[compose::kGreys];
+        int count = 0;
+        std::uint32_t flat = 0;
+        for (const Step* st : active) {
+          if (st->x0 > a || st->x1 < b) continue;
+          if (st->kind == Step::Flat)
+            flat = std::min<std::uint32_t>(255, flat + (st->colour & 0xff));
+          else
+            greys[count++] = st->light->bytes.data() + static_cast<std::size_t>(y - st->ly) * st->light->key.w + (a - st->lx);
+        }
+        compose::greys(row + a, in + a, greys, count, static_cast<std::uint8_t>(flat), b - a, over);
+      }
     }
   }
 }

@@ -88,7 +88,6 @@ class Raster {
   };
   bool planning_ = false, plan_ok_ = false;
   std::vector<Step> plan_;
-  std::vector<std::uint8_t> grey_row_;
   std::vector<std::uint32_t> light_row_;
   // While planning: notes `s` (when ok), or spoils the plan. True either way, for the caller
   // to return (it has "drawn" the quad).
