@@ -526,90 +526,129 @@ bool Raster::end_plan() {
 
 void Raster::compose(const std::uint32_t* kept) {
   const int x0 = cx0_, x1 = cx1_;
-  if (x0 >= x1) return;
+  if (x0 >= x1 || cy0_ >= cy1_) return;
+  // A part of a row over which the same steps lie.
+  struct Part {
+    int a, b;
+    const std::uint32_t* over;  // the fill's colour, or null
+    bool few;                   // grey light of at most kGreys images (and flat grey): one pass
+    std::uint8_t flat;
+    int count;
+    const Step* lights[compose::kGreys];
+  };
   // The plan in groups: the light added since the last fill (in any order: saturating adds
-  // of light sum to the same), then that fill.
+  // of light sum to the same), then that fill. Each group in bands of rows over which the
+  // same steps lie, each band's rows cut in parts alike.
+  struct Band {
+    int y1;  // from the band before (or the clip's top) to here
+    std::size_t first, last;  // its parts
+    std::vector<const Step*> active;  // for light summed a row at a time
+  };
   struct Group {
-    std::size_t begin, end;
-    const Step* fill;
+    std::vector<Band> bands;
+    std::size_t at = 0;  // the band of the row being made
   };
   std::vector<Group> groups;
+  std::vector<Part> parts;
+  std::vector<int> cuts, ys;
   for (std::size_t i = 0;;) {
     std::size_t end = i;
     while (end < plan_.size() && plan_[end].kind != Step::Fill) ++end;
-    groups.push_back(Group{i, end, end < plan_.size() ? &plan_[end] : nullptr});
+    const Step* fill = end < plan_.size() ? &plan_[end] : nullptr;
+    Group& g = groups.emplace_back();
+    ys.assign({cy0_, cy1_});
+    for (std::size_t k = i; k <= end && k < plan_.size(); ++k)
+      ys.insert(ys.end(), {std::clamp(plan_[k].y0, cy0_, cy1_), std::clamp(plan_[k].y1, cy0_, cy1_)});
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    for (std::size_t yi = 0; yi + 1 < ys.size(); ++yi) {
+      const int y = ys[yi];
+      Band& band = g.bands.emplace_back();
+      band.y1 = ys[yi + 1];
+      const Step* f = fill && y >= fill->y0 && y < fill->y1 && fill->x0 < x1 && fill->x1 > x0 ? fill : nullptr;
+      bool grey = true;
+      for (std::size_t k = i; k < end; ++k) {
+        const Step& st = plan_[k];
+        if (y < st.y0 || y >= st.y1 || st.x1 <= x0 || st.x0 >= x1) continue;
+        band.active.push_back(&st);
+        grey = grey && (st.kind == Step::KeptLight ? st.light->grey
+                                                   : (st.colour & 0xff) == ((st.colour >> 8) & 0xff) &&
+                                                         (st.colour & 0xff) == ((st.colour >> 16) & 0xff));
+      }
+      cuts.assign({x0, x1});
+      for (const Step* st : band.active) cuts.insert(cuts.end(), {std::clamp(st->x0, x0, x1), std::clamp(st->x1, x0, x1)});
+      if (f) cuts.insert(cuts.end(), {std::clamp(f->x0, x0, x1), std::clamp(f->x1, x0, x1)});
+      std::sort(cuts.begin(), cuts.end());
+      cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+      band.first = parts.size();
+      for (std::size_t c = 0; c + 1 < cuts.size(); ++c) {
+        Part& part = parts.emplace_back();
+        part.a = cuts[c], part.b = cuts[c + 1];
+        part.over = f && f->x0 <= part.a && part.b <= f->x1 ? &f->colour : nullptr;
+        part.few = grey;
+        part.count = 0;
+        std::uint32_t flat = 0;
+        for (const Step* st : band.active) {
+          if (st->x0 > part.a || st->x1 < part.b) continue;  // the cuts leave a step over all of a part or none
+          if (st->kind == Step::Flat)
+            flat = std::min<std::uint32_t>(255, flat + (st->colour & 0xff));
+          else if (part.count < compose::kGreys)
+            part.lights[part.count++] = st;
+          else
+            part.few = false;
+        }
+        part.flat = static_cast<std::uint8_t>(flat);
+      }
+      band.last = parts.size();
+    }
     if (end + 1 >= plan_.size()) break;
     i = end + 1;
   }
   light_row_.resize(static_cast<std::size_t>(w_));
-  std::vector<const Step*> active;
-  std::vector<int> cuts;
   for (int y = cy0_; y < cy1_; ++y) {
     const std::uint32_t* from = kept + static_cast<long>(y) * w_;
     std::uint32_t* row = px_ + static_cast<long>(y) * pitch_;
     for (std::size_t gi = 0; gi < groups.size(); ++gi) {
-      const Group& g = groups[gi];
+      Group& g = groups[gi];
+      while (g.bands[g.at].y1 <= y) ++g.at;
+      const Band& band = g.bands[g.at];
       const std::uint32_t* in = gi == 0 ? from : row;
-      const Step* fill = g.fill && y >= g.fill->y0 && y < g.fill->y1 && g.fill->x0 < x1 && g.fill->x1 > x0 ? g.fill : nullptr;
-      active.clear();
-      int lights = 0;
-      bool grey = true;
-      for (std::size_t k = g.begin; k < g.end; ++k) {
-        const Step& st = plan_[k];
-        if (y < st.y0 || y >= st.y1 || st.x1 <= x0 || st.x0 >= x1) continue;
-        active.push_back(&st);
-        if (st.kind == Step::KeptLight) {
-          ++lights;
-          grey = grey && st.light->grey;
-        } else {
-          grey = grey && (st.colour & 0xff) == ((st.colour >> 8) & 0xff) && (st.colour & 0xff) == ((st.colour >> 16) & 0xff);
+      bool summed = false;  // light_row_ holds this row's light
+      for (std::size_t c = band.first; c < band.last; ++c) {
+        const Part& part = parts[c];
+        const int a = part.a, b = part.b;
+        if (part.over && (*part.over >> 24) == 255) {
+          std::fill(row + a, row + b, *part.over);
+          continue;
         }
-      }
-      // The row cut where a step begins or ends, so that over each part the same steps lie.
-      cuts.assign({x0, x1});
-      for (const Step* st : active) cuts.insert(cuts.end(), {std::clamp(st->x0, x0, x1), std::clamp(st->x1, x0, x1)});
-      if (fill) cuts.insert(cuts.end(), {std::clamp(fill->x0, x0, x1), std::clamp(fill->x1, x0, x1)});
-      std::sort(cuts.begin(), cuts.end());
-      cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
-      const bool in_parts = grey && lights <= compose::kGreys;
-      if (!in_parts) {
-        // Light in colour, or a great deal of it: summed over the row first.
-        std::fill(light_row_.begin() + x0, light_row_.begin() + x1, 0u);
-        for (const Step* st : active) {
-          const int a = std::max(x0, st->x0), b = std::min(x1, st->x1);
-          if (st->kind == Step::Flat) {
-            add_light_value(light_row_.data() + a, st->colour, b - a);
-            continue;
+        if (part.few) {
+          // Grey light of a few images over the part: added in the same pass as the fill.
+          const std::uint8_t* greys[compose::kGreys];
+          for (int k = 0; k < part.count; ++k) {
+            const Step* st = part.lights[k];
+            greys[k] = st->light->bytes.data() + static_cast<std::size_t>(y - st->ly) * st->light->key.w + (a - st->lx);
           }
-          const std::size_t at = static_cast<std::size_t>(y - st->ly) * st->light->key.w + (a - st->lx);
-          if (st->light->grey)
-            add_grey(light_row_.data() + a, st->light->bytes.data() + at, b - a);
-          else
-            add_light(light_row_.data() + a, reinterpret_cast<const std::uint32_t*>(st->light->bytes.data()) + at, b - a);
-        }
-      }
-      for (std::size_t c = 0; c + 1 < cuts.size(); ++c) {
-        const int a = cuts[c], b = cuts[c + 1];
-        const std::uint32_t* over = fill && fill->x0 <= a && b <= fill->x1 ? &fill->colour : nullptr;
-        if (over && (*over >> 24) == 255) {
-          std::fill(row + a, row + b, *over);
+          compose::greys(row + a, in + a, greys, part.count, part.flat, b - a, part.over);
           continue;
         }
-        if (!in_parts) {
-          compose::light(row + a, in + a, light_row_.data() + a, b - a, over);
-          continue;
+        if (!summed) {
+          // Light in colour, or a great deal of it: summed over the row first.
+          summed = true;
+          std::fill(light_row_.begin() + x0, light_row_.begin() + x1, 0u);
+          for (const Step* st : band.active) {
+            const int sa = std::max(x0, st->x0), sb = std::min(x1, st->x1);
+            if (st->kind == Step::Flat) {
+              add_light_value(light_row_.data() + sa, st->colour, sb - sa);
+              continue;
+            }
+            const std::size_t at = static_cast<std::size_t>(y - st->ly) * st->light->key.w + (sa - st->lx);
+            if (st->light->grey)
+              add_grey(light_row_.data() + sa, st->light->bytes.data() + at, sb - sa);
+            else
+              add_light(light_row_.data() + sa, reinterpret_cast<const std::uint32_t*>(st->light->bytes.data()) + at, sb - sa);
+          }
         }
-        const std::uint8_t* greys[compose::kGreys];
-        int count = 0;
-        std::uint32_t flat = 0;
-        for (const Step* st : active) {
-          if (st->x0 > a || st->x1 < b) continue;
-          if (st->kind == Step::Flat)
-            flat = std::min<std::uint32_t>(255, flat + (st->colour & 0xff));
-          else
-            greys[count++] = st->light->bytes.data() + static_cast<std::size_t>(y - st->ly) * st->light->key.w + (a - st->lx);
-        }
-        compose::greys(row + a, in + a, greys, count, static_cast<std::uint8_t>(flat), b - a, over);
+        compose::light(row + a, in + a, light_row_.data() + a, b - a, part.over);
       }
     }
   }
