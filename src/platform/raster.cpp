@@ -143,6 +143,16 @@ inline void add4(std::uint32_t* d, __m128i s) {
   __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_adds_epu8(dst, lit));
 }
+// d's colour channels times s's, over 255; d's alpha stays.
+inline void multiply4(std::uint32_t* d, __m128i s) {
+  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xff000000u));
+  __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+  __m128i lo = div255_epu16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), _mm_unpacklo_epi8(s, zero)), half));
+  __m128i hi = div255_epu16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), _mm_unpackhi_epi8(s, zero)), half));
+  __m128i out = _mm_or_si128(_mm_andnot_si128(alpha, _mm_packus_epi16(lo, hi)), _mm_and_si128(dst, alpha));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
+}
 inline __m128i grey4(const std::uint8_t* g) {  // four bytes as four pixels of that grey, alpha 0
   int four;
   std::memcpy(&four, g, 4);
@@ -229,7 +239,7 @@ template <Blend B, bool Swap, bool Mod, class Texels>
 void span_texels(std::uint32_t* d, const Texels& texels, int n, std::uint32_t colour) {
   int k = 0;
 #if defined(__SSE2__)
-  if constexpr (B == Blend::Normal || B == Blend::Add) {
+  if constexpr (B == Blend::Normal || B == Blend::Add || B == Blend::Multiply) {
     const __m128i c16 = colour16_of(colour);
     for (; k + 4 <= n; k += 4) {
       __m128i p = texels.four(k);
@@ -237,8 +247,10 @@ void span_texels(std::uint32_t* d, const Texels& texels, int n, std::uint32_t co
       if constexpr (Mod) p = modulate4(p, c16);
       if constexpr (B == Blend::Normal)
         over4(d + k, p);
-      else
+      else if constexpr (B == Blend::Add)
         add4(d + k, p);
+      else
+        multiply4(d + k, p);
     }
   }
 #endif
