@@ -79,7 +79,11 @@ row() {  # label mapped cpu worst mib shown
 korvinelda() {  # label how options...
   local label=$1 how=$2; shift 2
   local start=$(now)
-  SDL_AUDIODRIVER=dummy "$GAME" --seed 1 --stats "$@" >/dev/null 2>"$WORK/stats" &
+  # Settings of its own for each run: the game remembers the window's size and full screen,
+  # and every run starts from the 800 x 480 window with the settings as they come.
+  rm -rf "$WORK/home"; mkdir -p "$WORK/home"
+  XDG_CONFIG_HOME="$WORK/home" XDG_STATE_HOME="$WORK/home" SDL_AUDIODRIVER=dummy "$GAME" --seed 1 --stats "$@" \
+    >/dev/null 2>"$WORK/stats" &
   local pid=$!
   local map=$(mapped_after $start Korvinelda)
   local win=$(xdotool search --name '^Korvinelda$' | head -n 1)
