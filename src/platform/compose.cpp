@@ -129,20 +129,38 @@ __attribute__((target("avx2"))) inline __m256i grey8(const std::uint8_t* g) {
   return _mm256_shuffle_epi8(_mm256_set1_epi64x(eight), spread);
 }
 
-template <int Count, bool Filled>
-__attribute__((target("avx2"))) int greys8(std::uint32_t* out, const std::uint32_t* in, const std::uint8_t* const* g,
-                                           int count, std::uint8_t flat, int n, std::uint32_t fill) {
+template <int Count, bool Filled, bool Stream>
+__attribute__((target("avx2"))) int greys8_to(std::uint32_t* out, const std::uint32_t* in, const std::uint8_t* const* g,
+                                              int count, std::uint8_t flat, int n, std::uint32_t fill) {
   const Over8 over(Filled ? fill : 0);
   const __m256i f = _mm256_set1_epi32(static_cast<int>(flat * 0x010101u));
+  // The lights' rows held here: the stores cannot change them, so they are not read again
+  // at every step.
+  const int lights = Count >= 0 ? Count : count;
+  const std::uint8_t* rows[kGreys > 0 ? kGreys : 1] = {};
+  for (int j = 0; j < lights; ++j) rows[j] = g[j];
   int k = 0;
   for (; k + 8 <= n; k += 8) {
     __m256i x = _mm256_adds_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k)), f);
-    for (int j = 0; j < (Count >= 0 ? Count : count); ++j) x = _mm256_adds_epu8(x, grey8(g[j] + k));
+    for (int j = 0; j < lights; ++j) x = _mm256_adds_epu8(x, grey8(rows[j] + k));
     if constexpr (Filled) x = over(x);
-    put8(out + k, x);
+    if constexpr (Stream)
+      _mm256_stream_si256(reinterpret_cast<__m256i*>(out + k), x);
+    else
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), x);
   }
-  _mm_sfence();
+  if constexpr (Stream) _mm_sfence();
   return k;
+}
+
+// Stores the result where nothing reads it back soon: straight to memory (the window's
+// picture is read by the display next, not by this processor), when aligned for it.
+template <int Count, bool Filled>
+__attribute__((target("avx2"))) int greys8(std::uint32_t* out, const std::uint32_t* in, const std::uint8_t* const* g,
+                                           int count, std::uint8_t flat, int n, std::uint32_t fill) {
+  if ((reinterpret_cast<std::uintptr_t>(out) & 31) == 0)
+    return greys8_to<Count, Filled, true>(out, in, g, count, flat, n, fill);
+  return greys8_to<Count, Filled, false>(out, in, g, count, flat, n, fill);
 }
 
 template <bool Filled>
