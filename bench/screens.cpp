@@ -3,8 +3,10 @@
 // this thread per frame (median, mean and worst) and what it comes to per second at 60 Hz,
 // so the figures say little about the machine's load. The real window's figures, beside
 // other games, are bench/window.sh's.
-//   bench_screens [SECONDS [SCREEN]]   each screen (or only SCREEN, by its name) for
+//   bench_screens [SECONDS [SCREEN]]   each screen (or only SCREEN, by its name or title) for
 //                                      SECONDS of game time (default 10)
+// Under callgrind (valgrind --tool=callgrind --instr-atstart=no bench_screens 2 menu)
+// only the measured frames are counted: instructions a frame, repeatable on a busy machine.
 #include <SDL2/SDL.h>
 #include <time.h>
 
@@ -22,6 +24,15 @@
 #include "runtime/audio.h"
 #include "runtime/game.h"
 #include "runtime/input.h"
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define KORV_COUNT_FROM_HERE CALLGRIND_START_INSTRUMENTATION
+#define KORV_COUNT_NO_MORE CALLGRIND_STOP_INSTRUMENTATION
+#else
+#define KORV_COUNT_FROM_HERE
+#define KORV_COUNT_NO_MORE
+#endif
 
 namespace {
 
@@ -55,17 +66,23 @@ void measure(const Run& r, int frames) {
   if (autoplay) autoplay->attach(game);
   install_screens(game);
   game.start(r.screen);
-  for (int i = 0; i < 60; ++i) {  // past the first paint of the screen's art
+  for (int i = 0; i < 120; ++i) {  // past the first paint of the screen's art, and the menu's buttons come to rest
     game.frame();
     game.draw();
   }
   std::vector<double> ms;
+  KORV_COUNT_FROM_HERE;
   for (int i = 0; i < frames && !game.finished(); ++i) {
     const double t0 = cpu_ms();
     game.frame();
     game.draw();
     ms.push_back(cpu_ms() - t0);
+    if (std::getenv("KORV_PACED")) {
+      timespec d{0, 16'666'666};
+      nanosleep(&d, nullptr);
+    }
   }
+  KORV_COUNT_NO_MORE;
   std::vector<double> sorted = ms;
   std::sort(sorted.begin(), sorted.end());
   double sum = 0, worst_second = 0;
@@ -102,6 +119,6 @@ int main(int argc, char** argv) {
   };
   const std::string only = argc > 2 ? argv[2] : "";
   for (const Run& r : runs)
-    if (only.empty() || only == r.screen) measure(r, seconds * 60);
+    if (only.empty() || only == r.screen || only == r.title) measure(r, seconds * 60);
   return 0;
 }

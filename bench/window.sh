@@ -2,7 +2,8 @@
 # The game in a real window under Xvfb beside Debian's atanks and xscorch (two 2D artillery
 # games of the same kind), in one interleaved run: every screen of the game, a battle left
 # alone and one with both sides firing, the same in a 1600 x 960 window and in full screen
-# (F11 on a 1920 x 1080 screen); the main menu and the two battles of atanks and xscorch
+# (F11 on a 1920 x 1080 screen), and first the floor of a bare window (bench_window_floor);
+# the main menu and the two battles of atanks and xscorch
 # between them, so a change in the machine's load falls on all three alike. For each run:
 # CPU seconds per wall second of the process (all its threads) over MEASURE_SECONDS, its
 # worst second, peak resident memory, time from launch to the mapped window, and for the
@@ -79,7 +80,11 @@ row() {  # label mapped cpu worst mib shown
 korvinelda() {  # label how options...
   local label=$1 how=$2; shift 2
   local start=$(now)
-  SDL_AUDIODRIVER=dummy "$GAME" --seed 1 --stats "$@" >/dev/null 2>"$WORK/stats" &
+  # Settings of its own for each run: the game remembers the window's size and full screen,
+  # and every run starts from the 800 x 480 window with the settings as they come.
+  rm -rf "$WORK/home"; mkdir -p "$WORK/home"
+  XDG_CONFIG_HOME="$WORK/home" XDG_STATE_HOME="$WORK/home" SDL_AUDIODRIVER=dummy "$GAME" --seed 1 --stats "$@" \
+    >/dev/null 2>"$WORK/stats" &
   local pid=$!
   local map=$(mapped_after $start Korvinelda)
   local win=$(xdotool search --name '^Korvinelda$' | head -n 1)
@@ -149,7 +154,26 @@ xscorch() {  # label menu|battle hook
 }
 xscorch_fire() { xdotool mousemove 400 300 key space; }
 
+# --- the floor: a bare window woken 60 times a second (bench_window_floor), showing nothing
+# new, or a new picture in every pixel of every frame (copied from a picture of its own) ---
+FLOOR=$(dirname "$GAME")/bench/bench_window_floor
+floor() {  # label how width height
+  [ -x "$FLOOR" ] || return
+  local start=$(now)
+  SDL_AUDIODRIVER=dummy "$FLOOR" $2 $3 $4 >/dev/null 2>&1 &
+  local pid=$!
+  local map=$(mapped_after $start "Korvinelda floor")
+  sleep 2
+  measure $pid nothing
+  kill $pid 2>/dev/null; wait $pid 2>/dev/null
+  row "floor, $1" "$(secs $map)" $CPU $WORST $MIB "-"
+}
+
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+floor "nothing shown" idle 800 480
+floor "every pixel anew, 800 x 480" copy 800 480
+floor "every pixel anew, 1600 x 960" copy 1600 960
+floor "every pixel anew, 1920 x 1080" copy 1920 1080
 korvinelda "main menu" 800 --screen menu
 atanks "main menu" menu nothing
 xscorch "main menu" menu nothing
@@ -192,5 +216,7 @@ ratio "battle firing: 1600 x 960 / 800 x 480" "korvinelda, battle, both firing, 
 ratio "menu: full screen / 800 x 480" "korvinelda, main menu, full screen" "korvinelda, main menu"
 ratio "battle alone: full screen / 800 x 480" "korvinelda, battle left alone, full screen" "korvinelda, battle left alone"
 ratio "battle firing: full screen / 800 x 480" "korvinelda, battle, both firing, full screen" "korvinelda, battle, both sides firing"
+ratio "floor, every pixel anew: 1600 x 960 / 800 x 480" "floor, every pixel anew, 1600 x 960" "floor, every pixel anew, 800 x 480"
+ratio "floor, every pixel anew: 1920 x 1080 / 800 x 480" "floor, every pixel anew, 1920 x 1080" "floor, every pixel anew, 800 x 480"
 echo "load average before: $load_before; after: $load_after; $(nproc) cores"
 exit 0

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/compose.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -90,9 +92,9 @@ inline std::uint32_t texel_in(std::uint32_t p, std::uint32_t colour) {
 #if defined(__SSE2__)
 // Four pixels at a time, where the processor has the lanes for it: the same sums as the
 // one-pixel versions above, so either way gives the same picture.
-inline __m128i div255_epu16(__m128i x) {  // round(x / 255) of x + 128 in each 16-bit lane
-  return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
-}
+// round(x / 255) of x + 128 in each 16-bit lane: (x + (x >> 8)) >> 8 as the one-pixel sums
+// take it, which for every x met here (at most 255 * 255 + 128) is the high half of x * 257.
+inline __m128i div255_epu16(__m128i x) { return _mm_mulhi_epu16(x, _mm_set1_epi16(257)); }
 inline __m128i swap_rb4(__m128i p) {
   const __m128i ga = _mm_set1_epi32(static_cast<int>(0xff00ff00u));
   const __m128i lo = _mm_set1_epi32(0xff);
@@ -141,6 +143,16 @@ inline void add4(std::uint32_t* d, __m128i s) {
   __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_adds_epu8(dst, lit));
 }
+// d's colour channels times s's, over 255; d's alpha stays.
+inline void multiply4(std::uint32_t* d, __m128i s) {
+  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xff000000u));
+  __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+  __m128i lo = div255_epu16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), _mm_unpacklo_epi8(s, zero)), half));
+  __m128i hi = div255_epu16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), _mm_unpackhi_epi8(s, zero)), half));
+  __m128i out = _mm_or_si128(_mm_andnot_si128(alpha, _mm_packus_epi16(lo, hi)), _mm_and_si128(dst, alpha));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
+}
 inline __m128i grey4(const std::uint8_t* g) {  // four bytes as four pixels of that grey, alpha 0
   int four;
   std::memcpy(&four, g, 4);
@@ -184,6 +196,19 @@ void add_light(std::uint32_t* d, const std::uint32_t* l, int n) {
   }
 }
 
+// The same light v (alpha 0) added onto a run.
+void add_light_value(std::uint32_t* d, std::uint32_t v, int n) {
+  int k = 0;
+#if defined(__SSE2__)
+  const __m128i add = _mm_set1_epi32(static_cast<int>(v));
+  for (; k + 4 <= n; k += 4) {
+    __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + k));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), _mm_adds_epu8(dst, add));
+  }
+#endif
+  for (; k < n; ++k) add_light(d + k, &v, 1);
+}
+
 // Where a run's texels come from: in order (a texel a pixel), or one by one (scaled,
 // flipped, or sampled between texels).
 struct InOrder {
@@ -214,7 +239,7 @@ template <Blend B, bool Swap, bool Mod, class Texels>
 void span_texels(std::uint32_t* d, const Texels& texels, int n, std::uint32_t colour) {
   int k = 0;
 #if defined(__SSE2__)
-  if constexpr (B == Blend::Normal || B == Blend::Add) {
+  if constexpr (B == Blend::Normal || B == Blend::Add || B == Blend::Multiply) {
     const __m128i c16 = colour16_of(colour);
     for (; k + 4 <= n; k += 4) {
       __m128i p = texels.four(k);
@@ -222,8 +247,10 @@ void span_texels(std::uint32_t* d, const Texels& texels, int n, std::uint32_t co
       if constexpr (Mod) p = modulate4(p, c16);
       if constexpr (B == Blend::Normal)
         over4(d + k, p);
-      else
+      else if constexpr (B == Blend::Add)
         add4(d + k, p);
+      else
+        multiply4(d + k, p);
     }
   }
 #endif
@@ -415,7 +442,10 @@ bool Raster::lit_quad(const Vertex& tl, const Vertex& tr, const Vertex& bl, cons
   LightKey key;
   const int bx0 = std::max(0, first_centre(tl.x)), bx1 = std::min(w_, first_centre(tr.x));
   const int by0 = std::max(0, first_centre(tl.y)), by1 = std::min(h_, first_centre(bl.y));
-  if (static_cast<long>(bx1 - bx0) * (by1 - by0) < kKeptLightFrom) return false;
+  // A big image is worth its kept light even where only a strip of it shows (the grain's
+  // tiles at the screen's edge).
+  const long whole = static_cast<long>(first_centre(tr.x) - first_centre(tl.x)) * (first_centre(bl.y) - first_centre(tl.y));
+  if (whole < kKeptLightFrom || bx1 <= bx0 || by1 <= by0) return false;
   const int ox = static_cast<int>(std::floor(tl.x)), oy = static_cast<int>(std::floor(tl.y));
   key.uid = t.uid;
   key.version = t.version;
@@ -431,9 +461,22 @@ bool Raster::lit_quad(const Vertex& tl, const Vertex& tr, const Vertex& bl, cons
     key.corners[4 * k + 2] = c3[k]->u;
     key.corners[4 * k + 3] = c3[k]->v;
   }
+  const int x0 = std::max(cx0_, bx0), x1 = std::min(cx1_, bx1), y0 = std::max(cy0_, by0), y1 = std::min(cy1_, by1);
+  if (planning_) {
+    // Only a light kept already: noting one must not count as drawing it (light() keeps a
+    // light the second frame it is drawn).
+    auto kept = std::find_if(lights_.begin(), lights_.end(), [&](const Light& o) { return o.key == key; });
+    if (kept == lights_.end()) return spoil();
+    kept->last_used = frame_;
+    Step st;
+    st.kind = Step::KeptLight;
+    st.x0 = x0, st.y0 = y0, st.x1 = x1, st.y1 = y1;
+    st.light = &*kept;
+    st.lx = bx0, st.ly = by0;
+    return x0 < x1 && y0 < y1 ? note(true, st) : true;
+  }
   const Light* l = light(key, quad, t, ox, oy);
   if (!l) return false;
-  const int x0 = std::max(cx0_, bx0), x1 = std::min(cx1_, bx1), y0 = std::max(cy0_, by0), y1 = std::min(cy1_, by1);
   for (int y = y0; y < y1; ++y) {
     std::uint32_t* d = px_ + static_cast<long>(y) * pitch_ + x0;
     const std::size_t at = static_cast<std::size_t>(y - by0) * key.w + (x0 - bx0);
@@ -473,6 +516,156 @@ void Raster::end_frame() {
   std::erase_if(seen_, [this](const auto& e) { return frame_ - e.second > kKeptSamplesFor; });
 }
 
+bool Raster::note(bool ok, const Step& s) {
+  if (!ok) {
+    plan_ok_ = false;
+    return true;
+  }
+  if (plan_ok_) plan_.push_back(s);
+  return true;
+}
+
+void Raster::begin_plan() {
+  planning_ = true;
+  plan_ok_ = true;
+  plan_.clear();
+}
+
+bool Raster::end_plan() {
+  planning_ = false;
+  return plan_ok_;
+}
+
+void Raster::compose(const std::uint32_t* kept) {
+  const int x0 = cx0_, x1 = cx1_;
+  if (x0 >= x1 || cy0_ >= cy1_) return;
+  // A part of a row over which the same steps lie.
+  struct Part {
+    int a, b;
+    const std::uint32_t* over;  // the fill's colour, or null
+    bool few;                   // grey light of at most kGreys images (and flat grey): one pass
+    std::uint8_t flat;
+    int count;
+    const Step* lights[compose::kGreys];
+  };
+  // The plan in groups: the light added since the last fill (in any order: saturating adds
+  // of light sum to the same), then that fill. Each group in bands of rows over which the
+  // same steps lie, each band's rows cut in parts alike.
+  struct Band {
+    int y1;  // from the band before (or the clip's top) to here
+    std::size_t first, last;  // its parts
+    std::vector<const Step*> active;  // for light summed a row at a time
+  };
+  struct Group {
+    std::vector<Band> bands;
+    std::size_t at = 0;  // the band of the row being made
+  };
+  std::vector<Group> groups;
+  std::vector<Part> parts;
+  std::vector<int> cuts, ys;
+  for (std::size_t i = 0;;) {
+    std::size_t end = i;
+    while (end < plan_.size() && plan_[end].kind != Step::Fill) ++end;
+    const Step* fill = end < plan_.size() ? &plan_[end] : nullptr;
+    Group& g = groups.emplace_back();
+    ys.assign({cy0_, cy1_});
+    for (std::size_t k = i; k <= end && k < plan_.size(); ++k)
+      ys.insert(ys.end(), {std::clamp(plan_[k].y0, cy0_, cy1_), std::clamp(plan_[k].y1, cy0_, cy1_)});
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    for (std::size_t yi = 0; yi + 1 < ys.size(); ++yi) {
+      const int y = ys[yi];
+      Band& band = g.bands.emplace_back();
+      band.y1 = ys[yi + 1];
+      const Step* f = fill && y >= fill->y0 && y < fill->y1 && fill->x0 < x1 && fill->x1 > x0 ? fill : nullptr;
+      bool grey = true;
+      for (std::size_t k = i; k < end; ++k) {
+        const Step& st = plan_[k];
+        if (y < st.y0 || y >= st.y1 || st.x1 <= x0 || st.x0 >= x1) continue;
+        band.active.push_back(&st);
+        grey = grey && (st.kind == Step::KeptLight ? st.light->grey
+                                                   : (st.colour & 0xff) == ((st.colour >> 8) & 0xff) &&
+                                                         (st.colour & 0xff) == ((st.colour >> 16) & 0xff));
+      }
+      cuts.assign({x0, x1});
+      for (const Step* st : band.active) cuts.insert(cuts.end(), {std::clamp(st->x0, x0, x1), std::clamp(st->x1, x0, x1)});
+      if (f) cuts.insert(cuts.end(), {std::clamp(f->x0, x0, x1), std::clamp(f->x1, x0, x1)});
+      std::sort(cuts.begin(), cuts.end());
+      cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+      band.first = parts.size();
+      for (std::size_t c = 0; c + 1 < cuts.size(); ++c) {
+        Part& part = parts.emplace_back();
+        part.a = cuts[c], part.b = cuts[c + 1];
+        part.over = f && f->x0 <= part.a && part.b <= f->x1 ? &f->colour : nullptr;
+        part.few = grey;
+        part.count = 0;
+        std::uint32_t flat = 0;
+        for (const Step* st : band.active) {
+          if (st->x0 > part.a || st->x1 < part.b) continue;  // the cuts leave a step over all of a part or none
+          if (st->kind == Step::Flat)
+            flat = std::min<std::uint32_t>(255, flat + (st->colour & 0xff));
+          else if (part.count < compose::kGreys)
+            part.lights[part.count++] = st;
+          else
+            part.few = false;
+        }
+        part.flat = static_cast<std::uint8_t>(flat);
+      }
+      band.last = parts.size();
+    }
+    if (end + 1 >= plan_.size()) break;
+    i = end + 1;
+  }
+  light_row_.resize(static_cast<std::size_t>(w_));
+  for (int y = cy0_; y < cy1_; ++y) {
+    const std::uint32_t* from = kept + static_cast<long>(y) * w_;
+    std::uint32_t* row = px_ + static_cast<long>(y) * pitch_;
+    for (std::size_t gi = 0; gi < groups.size(); ++gi) {
+      Group& g = groups[gi];
+      while (g.bands[g.at].y1 <= y) ++g.at;
+      const Band& band = g.bands[g.at];
+      const std::uint32_t* in = gi == 0 ? from : row;
+      bool summed = false;  // light_row_ holds this row's light
+      for (std::size_t c = band.first; c < band.last; ++c) {
+        const Part& part = parts[c];
+        const int a = part.a, b = part.b;
+        if (part.over && (*part.over >> 24) == 255) {
+          std::fill(row + a, row + b, *part.over);
+          continue;
+        }
+        if (part.few) {
+          // Grey light of a few images over the part: added in the same pass as the fill.
+          const std::uint8_t* greys[compose::kGreys];
+          for (int k = 0; k < part.count; ++k) {
+            const Step* st = part.lights[k];
+            greys[k] = st->light->bytes.data() + static_cast<std::size_t>(y - st->ly) * st->light->key.w + (a - st->lx);
+          }
+          compose::greys(row + a, in + a, greys, part.count, part.flat, b - a, part.over);
+          continue;
+        }
+        if (!summed) {
+          // Light in colour, or a great deal of it: summed over the row first.
+          summed = true;
+          std::fill(light_row_.begin() + x0, light_row_.begin() + x1, 0u);
+          for (const Step* st : band.active) {
+            const int sa = std::max(x0, st->x0), sb = std::min(x1, st->x1);
+            if (st->kind == Step::Flat) {
+              add_light_value(light_row_.data() + sa, st->colour, sb - sa);
+              continue;
+            }
+            const std::size_t at = static_cast<std::size_t>(y - st->ly) * st->light->key.w + (sa - st->lx);
+            if (st->light->grey)
+              add_grey(light_row_.data() + sa, st->light->bytes.data() + at, sb - sa);
+            else
+              add_light(light_row_.data() + sa, reinterpret_cast<const std::uint32_t*>(st->light->bytes.data()) + at, sb - sa);
+          }
+        }
+        compose::light(row + a, in + a, light_row_.data() + a, b - a, part.over);
+      }
+    }
+  }
+}
+
 Raster::Raster(std::uint32_t* pixels, int w, int h, int pitch, bool bgra)
     : px_(pixels), w_(w), h_(h), pitch_(pitch), bgra_(bgra) {
   unclip();
@@ -488,6 +681,10 @@ void Raster::clip(int x, int y, int w, int h) {
 std::uint32_t Raster::pack(std::uint32_t p) const { return bgra_ ? swap_rb(p) : p; }
 
 void Raster::fill(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  if (planning_) {
+    plan_ok_ = false;
+    return;
+  }
   const std::uint32_t c = pack(rgba(r, g, b, 255));
   for (int y = cy0_; y < cy1_; ++y) std::fill(px_ + static_cast<long>(y) * pitch_ + cx0_, px_ + static_cast<long>(y) * pitch_ + cx1_, c);
 }
@@ -565,6 +762,22 @@ bool Raster::upright_quad(const Vertex* a, const Tex* t, Blend blend) {
   };
   auto row_of = [&](int y) { return px_ + static_cast<long>(y) * pitch_ + x0; };
 
+  if (planning_) {
+    // Light of one colour added, or a see-through fill of one; nothing else is noted.
+    const std::uint32_t c = row_colour(y0), ca = c >> 24;
+    if (t || !uniform || (blend != Blend::Add && blend != Blend::Normal)) return spoil();
+    if (ca == 0) return true;  // adds nothing, covers nothing
+    Step st;
+    st.x0 = x0, st.y0 = y0, st.x1 = x1, st.y1 = y1;
+    if (blend == Blend::Add) {
+      st.kind = Step::Flat;
+      st.colour = mul8(c & 0xff, ca) | (mul8((c >> 8) & 0xff, ca) << 8) | (mul8((c >> 16) & 0xff, ca) << 16);
+    } else {
+      st.kind = Step::Fill;
+      st.colour = c;
+    }
+    return note(true, st);
+  }
   if (!t) {
     if (across) {
       row_colours_.resize(static_cast<std::size_t>(n));
@@ -647,6 +860,10 @@ void Raster::triangle(const Vertex& a, const Vertex& b, const Vertex& c, const T
   const double ymin = std::min({a.y, b.y, c.y}), ymax = std::max({a.y, b.y, c.y});
   const int y0 = std::max(cy0_, first_centre(ymin)), y1 = std::min(cy1_, first_centre(ymax));
   if (y0 >= y1) return;
+  if (planning_) {
+    plan_ok_ = false;
+    return;
+  }
 
   // Attribute planes f(x, y) = f(a) + dx (x - a.x) + dy (y - a.y).
   struct Plane {
@@ -680,12 +897,14 @@ void Raster::triangle(const Vertex& a, const Vertex& b, const Vertex& c, const T
     for (int y = y0; y < y1; ++y) {
       const double yc = y + 0.5;
       double lo = cx0_, hi = cx1_;  // the centres inside lie in [lo, hi)
+      double left = 0;              // and where the row begins on the picture, whatever the clip
       bool empty = false;
       for (const Edge& g : e) {
         const double k = g.B * yc + g.C;
-        if (g.A > 0)
+        if (g.A > 0) {
           lo = std::max(lo, -k / g.A);
-        else if (g.A < 0)
+          left = std::max(left, -k / g.A);
+        } else if (g.A < 0)
           hi = std::min(hi, -k / g.A);
         else if (k < 0 || (k == 0 && g.B < 0))
           empty = true;  // beyond a level edge; a centre on one belongs to the triangle below it
@@ -694,19 +913,29 @@ void Raster::triangle(const Vertex& a, const Vertex& b, const Vertex& c, const T
       const int x0 = std::max(cx0_, first_centre(lo)), x1 = std::min(cx1_, first_centre(hi));
       if (x0 >= x1) continue;
       std::uint32_t* d = px_ + static_cast<long>(y) * pitch_;
-      const double xd = x0 + 0.5 - a.x, yd = yc - a.y;
       if (flat && !t) {
         span_fill<bm()>(d + x0, x1 - x0, flat_colour);
         continue;
       }
+      // Colours and texels step along the row from its first pixel on the picture, so a row
+      // drawn a region at a time comes out as drawn whole: clipped, the steps up to the
+      // clip are taken all the same.
+      const int xs = std::min(x0, std::max(0, first_centre(left)));
+      const double xd = xs + 0.5 - a.x, yd = yc - a.y;
       // Colours step in 16.16 fixed point along the row.
       std::int64_t fixed[4] = {0, 0, 0, 0}, step[4] = {0, 0, 0, 0};
       if (!flat)
         for (int k = 0; k < 4; ++k) {
           fixed[k] = held(ch[k].at(xd, yd) * 65536.0, -65536.0, 256.0 * 65536.0) + 32768;
           step[k] = held(ch[k].dx * 65536.0, -512.0 * 65536.0, 512.0 * 65536.0);
+          fixed[k] += step[k] * (x0 - xs);
         }
       double u = pu.at(xd, yd), v = pv.at(xd, yd);
+      if (t)
+        for (int k = xs; k < x0; ++k) {
+          u += pu.dx;
+          v += pv.dx;
+        }
       int x = x0;
       if (flat && t) {
         // A turned image of one tint (sprites, the particles of smoke and fire): its texels

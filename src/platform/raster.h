@@ -38,6 +38,16 @@ class Raster {
   // A frame is done: what was kept for drawing and not drawn for a while is let go.
   void end_frame();
 
+  // A frame drawn in one pass a pixel. While a plan is open, triangles() draws nothing but
+  // notes what each of its quads would do to the picture, as long as that is light added
+  // (a big image's kept light, or a flat colour) or a flat see-through fill; anything else
+  // spoils the plan. compose() then makes the picture inside the clip from `kept` (laid
+  // out w x h) with every noted step done over it in order: the very pixels drawing the
+  // quads over it one by one gives.
+  void begin_plan();
+  bool end_plan();  // true when every quad drawn since begin_plan was noted
+  void compose(const std::uint32_t* kept);
+
  private:
   struct Tex {
     const std::uint32_t* px = nullptr;
@@ -68,6 +78,21 @@ class Raster {
   const Light* light(const LightKey& key, const Vertex* quad, const Tex& t, int ox, int oy);
   bool lit_quad(const Vertex& tl, const Vertex& tr, const Vertex& bl, const Vertex* quad, const Tex& t);
   bool keeps_light_ = true;
+  // A noted step of the plan, on the pixels [x0, x1) x [y0, y1).
+  struct Step {
+    enum Kind : std::uint8_t { KeptLight, Flat, Fill } kind = Flat;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    const Light* light = nullptr;  // KeptLight: the light, lit in the box whose corner is (lx, ly)
+    int lx = 0, ly = 0;
+    std::uint32_t colour = 0;  // Flat: what it adds to each channel (alpha 0); Fill: the colour
+  };
+  bool planning_ = false, plan_ok_ = false;
+  std::vector<Step> plan_;
+  std::vector<std::uint32_t> light_row_;
+  // While planning: notes `s` (when ok), or spoils the plan. True either way, for the caller
+  // to return (it has "drawn" the quad).
+  bool note(bool ok, const Step& s);
+  bool spoil() { plan_ok_ = false; return true; }
   bool upright_quad(const Vertex* q, const Tex* t, Blend blend);
   void triangle(const Vertex& a, const Vertex& b, const Vertex& c, const Tex* t, Blend blend);
   // Picture pixel for an R, G, B, A colour, and back.

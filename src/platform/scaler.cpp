@@ -1,7 +1,9 @@
 #include "platform/scaler.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -36,6 +38,19 @@ inline void sample_at(int i, int n, int m, int& at, int& weight) {
   }
 }
 
+#if defined(__SSE2__)
+// Stores where nothing reads the result back soon (the display reads the window next):
+// straight to memory when aligned for it, sparing the reads of what it overwrites.
+inline bool streams(const std::uint32_t* p) { return (reinterpret_cast<std::uintptr_t>(p) & 15) == 0; }
+template <bool Stream>
+inline void put4(std::uint32_t* p, __m128i x) {
+  if constexpr (Stream)
+    _mm_stream_si128(reinterpret_cast<__m128i*>(p), x);
+  else
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), x);
+}
+#endif
+
 // Rows p and q mixed into out, q weighing w of 256: the same sums as mix(), four pixels at
 // a time where the processor has the lanes for it.
 void mix_rows(const std::uint32_t* p, const std::uint32_t* q, std::uint32_t w, std::uint32_t* out, int n) {
@@ -46,28 +61,48 @@ void mix_rows(const std::uint32_t* p, const std::uint32_t* q, std::uint32_t w, s
   auto half = [&](__m128i a, __m128i b) {  // 16-bit lanes: (a (256 - w) + b w) >> 8
     return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, wp), _mm_mullo_epi16(b, wq)), 8);
   };
-  for (; x + 4 <= n; x += 4) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + x));
-    const __m128i lo = half(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
-    const __m128i hi = half(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo, hi));
+  auto run = [&](auto stream) {
+    for (; x + 4 <= n; x += 4) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + x));
+      const __m128i lo = half(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+      const __m128i hi = half(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+      put4<stream()>(out + x, _mm_packus_epi16(lo, hi));
+    }
+  };
+  if (streams(out)) {
+    run(std::true_type{});
+    _mm_sfence();
+  } else {
+    run(std::false_type{});
   }
 #endif
   for (; x < n; ++x) out[x] = mix(p[x], q[x], w);
 }
 
-// Each pixel of src twice, side by side.
-void double_row(const std::uint32_t* src, int n, std::uint32_t* out) {
+
+// Each pixel of src twice, side by side, in the rows out and out2.
+void double_rows(const std::uint32_t* src, int n, std::uint32_t* out, std::uint32_t* out2) {
   int x = 0;
 #if defined(__SSE2__)
-  for (; x + 4 <= n; x += 4) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * x), _mm_unpacklo_epi32(a, a));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * x + 4), _mm_unpackhi_epi32(a, a));
+  auto run = [&](auto stream) {
+    for (; x + 4 <= n; x += 4) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+      const __m128i lo = _mm_unpacklo_epi32(a, a), hi = _mm_unpackhi_epi32(a, a);
+      put4<stream()>(out + 2 * x, lo);
+      put4<stream()>(out + 2 * x + 4, hi);
+      put4<stream()>(out2 + 2 * x, lo);
+      put4<stream()>(out2 + 2 * x + 4, hi);
+    }
+  };
+  if (streams(out) && streams(out2)) {
+    run(std::true_type{});
+    _mm_sfence();
+  } else {
+    run(std::false_type{});
   }
 #endif
-  for (; x < n; ++x) out[2 * x] = out[2 * x + 1] = src[x];
+  for (; x < n; ++x) out[2 * x] = out[2 * x + 1] = out2[2 * x] = out2[2 * x + 1] = src[x];
 }
 
 }  // namespace
@@ -128,7 +163,8 @@ Box Scaler::scale(const Picture& from, const Target& to, const Box& into, const 
       const std::uint32_t* src = from.px + static_cast<long>(y) * from.pitch + px0;
       std::uint32_t* first = to.px + static_cast<long>(into.y + y * k) * to.pitch + into.x + px0 * k;
       if (k == 2) {
-        double_row(src, px1 - px0, first);
+        double_rows(src, px1 - px0, first, first + to.pitch);
+        continue;
       } else {
         for (int x = 0; x < px1 - px0; ++x)
           for (int r = 0; r < k; ++r) first[x * k + r] = src[x];

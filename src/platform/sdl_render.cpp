@@ -136,16 +136,22 @@ SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
 
 // Joins regions that touch, and all of them when there are too many.
 void merge(std::vector<SDL_Rect>& rs) {
+  // Each region takes in every later one it touches, again while it grows; passes over
+  // them all until none touch (a union may reach one that was passed).
   for (bool again = true; again;) {
     again = false;
-    for (std::size_t i = 0; i < rs.size() && !again; ++i)
-      for (std::size_t j = i + 1; j < rs.size(); ++j)
-        if (near_or_overlapping(rs[i], rs[j])) {
-          rs[i] = unite(rs[i], rs[j]);
-          rs.erase(rs.begin() + static_cast<long>(j));
-          again = true;
-          break;
-        }
+    for (std::size_t i = 0; i < rs.size(); ++i)
+      for (bool grew = true; grew;) {
+        grew = false;
+        for (std::size_t j = i + 1; j < rs.size();)
+          if (near_or_overlapping(rs[i], rs[j])) {
+            rs[i] = unite(rs[i], rs[j]);
+            rs.erase(rs.begin() + static_cast<long>(j));
+            grew = again = true;
+          } else {
+            ++j;
+          }
+      }
   }
   // Too many: join the two whose union wastes least, until few enough are left.
   while (rs.size() > kMaxRegions) {
@@ -192,18 +198,34 @@ bool SdlRenderBackend::changed_regions(std::vector<SDL_Rect>& out) const {
         // the same clear: nothing to do
       } else {
         // Triangle by triangle: a moving sprite in a long run dirties only its own place.
+        // Changed triangles that follow one another close by (the glyphs of a line of text
+        // that moved) make one region.
+        bool open = false;
+        SDL_Rect run{};
+        auto close_run = [&] {
+          if (!open) return;
+          rs.push_back(run);
+          open = false;
+          if (rs.size() > 64) merge(rs);
+        };
         for (std::size_t t = 0; t < a.count; t += 3) {
           const Vertex* va = &vertices_[a.first + t];
           const Vertex* vb = &shown_vertices_[b.first + t];
-          if (std::memcmp(va, vb, 3 * sizeof(Vertex)) == 0) continue;
+          if (std::memcmp(va, vb, 3 * sizeof(Vertex)) == 0) {
+            close_run();
+            continue;
+          }
           Bounds bd;
           for (int k = 0; k < 3; ++k) {
             bd.add(va[k]);
             bd.add(vb[k]);
           }
-          rs.push_back(to_rect(bd));
-          if (rs.size() > 64) merge(rs);
+          const SDL_Rect r = to_rect(bd);
+          if (open && !near_or_overlapping(run, r)) close_run();
+          run = open ? unite(run, r) : r;
+          open = true;
         }
+        close_run();
       }
       ++i;
       ++j;
@@ -307,13 +329,21 @@ void SdlRenderBackend::end_frame() {
   if ((present_ || partial_) && !stale_ && same_as_shown()) return;
   if (partial_ && !stale_ && changed_regions(dirty_)) {
     std::size_t kept = 0;
+    const std::size_t from = kept_for_regions();
     for (const SDL_Rect& r : dirty_) {
       // A shape that moved by less than a pixel may come out as it was (a drifting cloud):
       // a region drawn again with its pixels all the same is not sent to the window.
       const bool compare = raster_ != nullptr;
       if (compare) keep_pixels(r);
-      start_region(&r);
-      for (const Command& c : commands_) draw_in(c, r);
+      if (from > 0) {
+        raster_->clip(r.x, r.y, r.w, r.h);
+        for (int y = r.y; y < r.y + r.h; ++y)
+          std::memcpy(static_cast<std::uint8_t*>(target_.pixels) + static_cast<long>(y) * target_.pitch + r.x * 4,
+                      &underlay_.px[static_cast<std::size_t>(y) * target_.w + r.x], static_cast<std::size_t>(r.w) * 4);
+      } else {
+        start_region(&r);
+      }
+      for (std::size_t i = from; i < commands_.size(); ++i) draw_in(commands_[i], r);
       if (!compare || !same_pixels(r)) dirty_[kept++] = r;
     }
     dirty_.resize(kept);
@@ -403,7 +433,9 @@ void SdlRenderBackend::save_underlay(std::size_t n) {
 }
 
 void SdlRenderBackend::keep_pixels(const SDL_Rect& r) {
-  before_.resize(static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h));
+  // Grown, never shrunk: a vector grown again clears what it grows by, a cost every frame.
+  const std::size_t n = static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h);
+  if (before_.size() < n) before_.resize(n);
   for (int y = 0; y < r.h; ++y)
     std::memcpy(&before_[static_cast<std::size_t>(y) * r.w],
                 static_cast<const std::uint8_t*>(target_.pixels) + static_cast<long>(r.y + y) * target_.pitch + r.x * 4,
@@ -417,6 +449,37 @@ bool SdlRenderBackend::same_pixels(const SDL_Rect& r) const {
                     static_cast<std::size_t>(r.w) * 4) != 0)
       return false;
   return true;
+}
+
+std::size_t SdlRenderBackend::kept_for_regions() {
+  if (!raster_) return 0;
+  if (starts_with_underlay()) {
+    underlay_.last_used = frame_;
+    return underlay_.commands.size();
+  }
+  if (!underlay_.px.empty() && frame_ - underlay_.last_used > kUnusedFrames) underlay_ = Underlay{};
+  // Worth it for a run that has stayed a while, with more than a clear in it and something
+  // after it that changes.
+  constexpr int kStayedFrames = 30;
+  const std::size_t prefix = shown_prefix();
+  prefix_frames_ = prefix == last_prefix_ ? prefix_frames_ + 1 : 0;
+  last_prefix_ = prefix;
+  if (prefix_frames_ < kStayedFrames || prefix >= commands_.size()) return 0;
+  std::size_t vertices = 0;
+  for (std::size_t i = 0; i < prefix; ++i) vertices += commands_[i].count;
+  if (vertices == 0) return 0;
+  save_underlay(prefix);
+  const bool bgra = target_.format == SDL_PIXELFORMAT_ARGB8888 || target_.format == SDL_PIXELFORMAT_RGB888;
+  Raster whole(underlay_.px.data(), target_.w, target_.h, target_.w, bgra);
+  whole.fill(0, 0, 0);
+  for (std::size_t i = 0; i < prefix; ++i) {
+    const Command& c = commands_[i];
+    if (c.is_clear)
+      whole.fill(c.color.r, c.color.g, c.color.b);
+    else
+      whole.triangles(vertices_.data() + c.first, static_cast<int>(c.count), c.image, c.blend);
+  }
+  return prefix;
 }
 
 void SdlRenderBackend::copy_rows(int y0, int y1, bool to_underlay) {
@@ -452,6 +515,17 @@ void SdlRenderBackend::replay() {
   if (!underlay_.px.empty() && frame_ - underlay_.last_used > kUnusedFrames) underlay_ = Underlay{};
   const std::size_t kept_from = from;
   if (save_at > 0) save_underlay(save_at);
+  if (kept_from > 0 && save_at == 0) {
+    // Over the kept picture only light and a see-through fill (the menu's grain): one pass
+    // a pixel makes the frame.
+    raster_->unclip();
+    raster_->begin_plan();
+    for (std::size_t i = kept_from; i < commands_.size(); ++i) draw(commands_[i]);
+    if (raster_->end_plan()) {
+      raster_->compose(underlay_.px.data());
+      return;
+    }
+  }
   // A band of rows at a time, every command in it, so the band stays in the processor's
   // cache while layer after layer is drawn on it.
   constexpr int kBand = 32;

@@ -88,6 +88,10 @@ class SdlRenderBackend final : public RenderBackend {
   // time (copy_rows).
   void save_underlay(std::size_t commands);
   void copy_rows(int y0, int y1, bool to_underlay);
+  // How many of this frame's first commands the underlay holds, for drawing regions: the
+  // underlay is made first, once a run of first commands has stayed the same for a while
+  // (the credits' night sky under the lines that rise over it). 0: draw them all.
+  std::size_t kept_for_regions();
   // The target's pixels of r before it is drawn again, and whether they came out the same.
   void keep_pixels(const SDL_Rect& r);
   bool same_pixels(const SDL_Rect& r) const;
@@ -123,8 +127,8 @@ class SdlRenderBackend final : public RenderBackend {
   std::vector<Vertex> culled_;
   std::unordered_map<std::uint64_t, Cached> textures_;
   // The picture after the first commands of a frame, kept when those stay while the rest
-  // changes everywhere (the menu's grain over its still buttons): a frame that must be
-  // drawn whole starts from it instead of drawing them again.
+  // changes (the menu's grain over its still buttons, the credits' lines over their sky): a
+  // frame or a region drawn again starts from it instead of drawing them again.
   struct Underlay {
     std::vector<std::uint32_t> px;  // target_.w x target_.h
     std::vector<Command> commands;
@@ -132,6 +136,7 @@ class SdlRenderBackend final : public RenderBackend {
     long last_used = 0;
   } underlay_;
   std::size_t last_prefix_ = 0;
+  int prefix_frames_ = 0;  // frames the first last_prefix_ commands have stayed
   std::vector<std::uint32_t> before_;  // keep_pixels' copy
 };
 

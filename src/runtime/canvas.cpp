@@ -11,7 +11,12 @@ namespace korv {
 
 namespace {
 
-std::uint8_t alpha8(double a) { return static_cast<std::uint8_t>(std::lround(clamp(a, 0, 1) * 255)); }
+// round(a * 255) for a held to [0, 1], halves away from zero (as lround, without its call:
+// this runs for every vertex); NaN gives 0. Below one half, adding 0.5 may round up to 1.
+std::uint8_t alpha8(double a) {
+  const double v = clamp(a, 0, 1) * 255;
+  return !(v >= 0.5) ? 0 : static_cast<std::uint8_t>(static_cast<int>(v + 0.5));
+}
 
 // Segments of a circle of radius r: short enough chords that the rim looks round.
 int circle_segments(double r) { return std::clamp(static_cast<int>(std::ceil(r * 0.75)) + 8, 12, 64); }
@@ -28,6 +33,7 @@ Color corner_mix(const Color* c, double tx, double ty) {
 // --- frame and state ---
 
 void Canvas::begin_frame() {
+  text_runs_.end_frame(++frame_);
   color_ = c_white;
   alpha_ = 1;
   blend_ = Blend::Normal;
@@ -84,6 +90,14 @@ void Canvas::push(const Vertex& a, const Vertex& b, const Vertex& c, const Image
 void Canvas::quad(const Vertex& p0, const Vertex& p1, const Vertex& p2, const Vertex& p3, const Image* tex) {
   push(p0, p1, p2, tex);
   push(p0, p2, p3, tex);
+}
+
+void Canvas::push_many(const Vertex* v, std::size_t count, const Image* tex) {
+  if (count == 0) return;
+  if (!batch_.empty() && (tex != batch_tex_ || blend_ != batch_blend_)) flush();
+  batch_tex_ = tex;
+  batch_blend_ = blend_;
+  batch_.insert(batch_.end(), v, v + count);
 }
 
 void Canvas::flush() {
@@ -404,6 +418,40 @@ void Canvas::text_colored(double x, double y, const std::string& s, Color c1, Co
 void Canvas::text_impl(double x, double y, const std::string& s, const Color* corners, double alpha, double xscale,
                        double yscale, double angle, double sep, double wrap) {
   if (!font_ || font_->atlas.w <= 0 || font_->atlas.h <= 0 || discarding_) return;
+  TextRuns::Key& k = text_key_;
+  k.atlas = font_->atlas.uid;
+  k.letters = font_->letters.uid;
+  k.x = x;
+  k.y = y;
+  k.alpha = alpha;
+  k.xscale = xscale;
+  k.yscale = yscale;
+  k.angle = angle;
+  k.sep = sep;
+  k.wrap = wrap;
+  k.view_x = view_x_;
+  k.view_y = view_y_;
+  k.view_roll = view_roll_;
+  for (int i = 0; i < 4; ++i) k.corners[i] = corners[i];
+  k.halign = static_cast<std::uint8_t>(halign_);
+  k.valign = static_cast<std::uint8_t>(valign_);
+  k.text = s;
+  bool kept = false;
+  TextRuns::Run& run = text_runs_.lookup(k, frame_, kept);
+  if (!kept) lay_out(run, x, y, s, corners, alpha, xscale, yscale, angle, sep, wrap);
+  // Each quad as quad() draws it: (p0, p1, p2) and (p0, p2, p3), six vertices; a run of
+  // quads on one page goes at once.
+  const std::size_t quads = run.pages.size();
+  for (std::size_t q = 0; q < quads;) {
+    std::size_t end = q + 1;
+    while (end < quads && run.pages[end] == run.pages[q]) ++end;
+    push_many(&run.vertices[6 * q], 6 * (end - q), run.pages[q] ? &font_->letters : &font_->atlas);
+    q = end;
+  }
+}
+
+void Canvas::lay_out(TextRuns::Run& run, double x, double y, const std::string& s, const Color* corners,
+                     double alpha, double xscale, double yscale, double angle, double sep, double wrap) {
   layout(s, wrap);
   double lh = line_sep(sep);
   double block_w = 0;
@@ -438,8 +486,10 @@ void Canvas::text_impl(double x, double y, const std::string& s, const Color* co
         double gx = pen_x + g->xoff, gy = pen_y + g->yoff;
         float u1 = static_cast<float>(g->x) / atlas.w, v1 = static_cast<float>(g->y) / atlas.h;
         float u2 = static_cast<float>(g->x + g->w) / atlas.w, v2 = static_cast<float>(g->y + g->h) / atlas.h;
-        quad(at(gx, gy, u1, v1), at(gx + g->w, gy, u2, v1), at(gx + g->w, gy + g->h, u2, v2), at(gx, gy + g->h, u1, v2),
-             &atlas);
+        const Vertex p0 = at(gx, gy, u1, v1), p1 = at(gx + g->w, gy, u2, v1), p2 = at(gx + g->w, gy + g->h, u2, v2),
+                     p3 = at(gx, gy + g->h, u1, v2);
+        run.vertices.insert(run.vertices.end(), {p0, p1, p2, p0, p2, p3});
+        run.pages.push_back(&atlas == &font_->letters ? 1 : 0);
       }
       pen_x += g->advance;
     }

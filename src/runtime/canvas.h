@@ -9,6 +9,7 @@
 
 #include "runtime/color.h"
 #include "runtime/image.h"
+#include "runtime/text_runs.h"
 
 namespace korv {
 
@@ -172,6 +173,11 @@ class Canvas {
   double line_sep(double sep) const;
   void text_impl(double x, double y, const std::string& s, const Color* corners, double alpha, double xscale,
                  double yscale, double angle, double sep, double wrap);
+  // Lays the text out glyph by glyph into `run` (text_impl's arguments).
+  void lay_out(TextRuns::Run& run, double x, double y, const std::string& s, const Color* corners, double alpha,
+               double xscale, double yscale, double angle, double sep, double wrap);
+  // Triangles drawn with one texture, as push would draw them one by one.
+  void push_many(const Vertex* v, std::size_t count, const Image* tex);
 
   RenderBackend* backend_;
   bool discarding_ = false;  // the backend draws nothing: make no triangles
@@ -184,6 +190,9 @@ class Canvas {
   double view_x_ = 0, view_y_ = 0, view_roll_ = 0, roll_cos_ = 1, roll_sin_ = 0;
 
   mutable std::vector<Line> lines_;  // scratch for layout(), kept to stay allocation-free
+  TextRuns text_runs_;
+  TextRuns::Key text_key_;  // scratch for text_impl, kept to stay allocation-free
+  long frame_ = 0;
   std::vector<Vertex> batch_;
   const Image* batch_tex_ = nullptr;
   Blend batch_blend_ = Blend::Normal;

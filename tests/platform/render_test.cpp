@@ -423,7 +423,9 @@ namespace {
 
 // A screen whose still part lies under light that changes all over every frame (the
 // menu's grain): the window keeps the still part's picture and the light of each way the
-// grain is drawn, and every frame still comes out exactly as drawn whole.
+// grain is drawn, then adds the light and the fill over it in one pass, and every frame
+// still comes out exactly as drawn whole: light in grey and in colour, a tile half off the
+// screen, flat light (a line, a tinted strip), a fill over part of the width or all of it.
 TEST(PartialDrawing, KeptPicturesAndLightGiveTheSamePixels) {
   Sprite noise = solid_sprite(128, 128, 0, 64, 64);
   noise.frames = 2;
@@ -443,18 +445,29 @@ TEST(PartialDrawing, KeptPicturesAndLightGiveTheSamePixels) {
     const int pick = (step * 7) % 8, other = (step * 3 + 1) % 8;
     for (int i = 0; i < 3; ++i)
       c.sprite(&noise, pick % 2, 64 + 128 * i + 0.25, 64, 1, 1, 90.0 * (pick / 2), c_white, 0.3);
+    c.sprite(&noise, pick % 2, kScreenWidth - 30, 300, 1, 1, 90.0 * (pick / 2), c_white, 0.3);
     c.sprite(&noise, other % 2, 400, 240, 5, 5, 90.0 * (other / 2), c_white, 0.5);
+    c.set_color(c_white);
+    c.set_alpha(0.2);
+    c.line(0, 50 + step, kScreenWidth, 50 + step);
+    if (step % 3 == 1) {
+      c.set_color(Color{200, 40, 0});
+      c.rect(30, 100, 500, 140);
+    }
     c.set_blend(Blend::Normal);
     c.set_color(c_black);
     c.set_alpha(0.01 * step);
-    c.rect(0, 0, kScreenWidth, kScreenHeight);
+    if (step % 2)
+      c.rect(0, 0, kScreenWidth, kScreenHeight);
+    else
+      c.rect(101, 0, 697, kScreenHeight);
     c.end_frame();
   };
   SoftwareTarget partial;
   ASSERT_TRUE(partial.ok());
   partial.sdl_backend().set_partial(true);
   Canvas pc(partial.backend());
-  for (int step = 0; step < 24; ++step) {
+  for (int step = 0; step < 40; ++step) {
     scene(pc, step);
     SoftwareTarget whole;
     Canvas wc(whole.backend());

@@ -1,0 +1,82 @@
+#include "runtime/text_runs.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "runtime/canvas.h"
+
+namespace korv {
+
+namespace {
+
+constexpr std::size_t kSets = 512;
+// A run not drawn for this many frames lets go of its vertices.
+constexpr long kUnusedFrames = 300;
+
+// Folds v into h so that every bit of either moves the low bits the sets are picked by
+// (a double's differences often lie in its high bits only).
+std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
+  h = (h ^ v) * 0xff51afd7ed558ccdull;
+  return h ^ (h >> 29);
+}
+
+std::uint64_t bits(double d) {
+  std::uint64_t b;
+  std::memcpy(&b, &d, sizeof b);
+  return b;
+}
+
+}  // namespace
+
+bool TextRuns::Key::operator==(const Key& o) const {
+  auto same = [](double a, double b) { return bits(a) == bits(b); };
+  return atlas == o.atlas && letters == o.letters && same(x, o.x) && same(y, o.y) && same(alpha, o.alpha) &&
+         same(xscale, o.xscale) && same(yscale, o.yscale) && same(angle, o.angle) && same(sep, o.sep) &&
+         same(wrap, o.wrap) && same(view_x, o.view_x) && same(view_y, o.view_y) && same(view_roll, o.view_roll) &&
+         corners[0] == o.corners[0] && corners[1] == o.corners[1] && corners[2] == o.corners[2] &&
+         corners[3] == o.corners[3] && halign == o.halign && valign == o.valign && text == o.text;
+}
+
+std::uint64_t TextRuns::Key::hash() const {
+  std::uint64_t h = mix(atlas, letters);
+  for (double d : {x, y, alpha, xscale, yscale, angle, sep, wrap, view_x, view_y, view_roll}) h = mix(h, bits(d));
+  for (const Color& c : corners) h = mix(h, c.r | (c.g << 8) | (c.b << 16));
+  h = mix(h, halign | (valign << 8));
+  for (std::size_t i = 0; i < text.size(); i += 8) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, text.data() + i, std::min<std::size_t>(8, text.size() - i));
+    h = mix(h, w);
+  }
+  return mix(h, text.size());
+}
+
+TextRuns::TextRuns() = default;
+TextRuns::~TextRuns() = default;
+
+TextRuns::Run& TextRuns::lookup(const Key& key, long frame, bool& kept) {
+  if (slots_.empty()) slots_.resize(2 * kSets);  // a Canvas that draws no text holds none
+  const std::size_t set = 2 * (key.hash() % kSets);
+  for (std::size_t k = set; k < set + 2; ++k) {
+    Run& r = slots_[k];
+    if (r.used >= 0 && r.key == key) {
+      r.used = frame;
+      kept = true;
+      return r;
+    }
+  }
+  kept = false;
+  Run& r = slots_[set].used <= slots_[set + 1].used ? slots_[set] : slots_[set + 1];
+  r.key = key;
+  r.used = frame;
+  r.vertices.clear();
+  r.pages.clear();
+  return r;
+}
+
+void TextRuns::end_frame(long frame) {
+  if (frame % kUnusedFrames != 0) return;
+  for (Run& r : slots_)
+    if (r.used >= 0 && frame - r.used > kUnusedFrames) r = Run{};
+}
+
+}  // namespace korv

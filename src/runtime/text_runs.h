@@ -1,0 +1,56 @@
+// The triangles of the texts a Canvas drew lately, kept by everything that shapes them (the
+// font, the string, its place, colours, opacity, alignment, scale, turn and the view), so
+// a text drawn again just as it was is copied rather than laid out glyph by glyph: most
+// of a screen's texts, the battle's read-outs and every menu's labels, stay the same
+// from frame to frame. A text that moves misses and is laid out as before.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/color.h"
+#include "runtime/image.h"
+
+namespace korv {
+
+struct Vertex;
+
+class TextRuns {
+ public:
+  // Everything a text's triangles depend on.
+  struct Key {
+    std::uint64_t atlas = 0, letters = 0;  // the font's two pages (uids outlive a font let go)
+    double x = 0, y = 0, alpha = 0, xscale = 0, yscale = 0, angle = 0, sep = 0, wrap = 0;
+    double view_x = 0, view_y = 0, view_roll = 0;
+    Color corners[4];
+    std::uint8_t halign = 0, valign = 0;
+    std::string text;
+    bool operator==(const Key& o) const;
+    std::uint64_t hash() const;
+  };
+  // A text's quads, six vertices each, in the order they are drawn; `pages` says for each
+  // quad whether it samples the font's letters page rather than its atlas.
+  struct Run {
+    Key key;
+    std::vector<Vertex> vertices;
+    std::vector<std::uint8_t> pages;
+    long used = -1;
+  };
+
+  TextRuns();
+  ~TextRuns();
+  TextRuns(const TextRuns&) = delete;
+  TextRuns& operator=(const TextRuns&) = delete;
+
+  // The run kept for `key` (kept: true), or else a run emptied for it, to be filled, in
+  // the place of the one of its two that was drawn longest ago. `frame` counts the
+  // Canvas's frames.
+  Run& lookup(const Key& key, long frame, bool& kept);
+  // Runs unused for long give their memory back.
+  void end_frame(long frame);
+
+ private:
+  std::vector<Run> slots_;  // two ways per hash: slots 2h and 2h + 1 of the set h
+};
+
+}  // namespace korv

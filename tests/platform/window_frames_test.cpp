@@ -1,0 +1,101 @@
+// The game's own screens as the window draws them (only what changed, from kept pictures
+// and kept light, the grain in one pass) against the same frames drawn whole, pixel for
+// pixel, frame after frame.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "app/autoplay.h"
+#include "frontend/screens.h"
+#include "platform/sdl_render.h"
+#include "platform/shared_assets.h"
+#include "runtime/audio.h"
+#include "runtime/game.h"
+#include "runtime/input.h"
+
+namespace korv::platform {
+namespace {
+
+// Hands every frame to two backends: what one game draws once, both draw.
+class Both final : public RenderBackend {
+ public:
+  Both(RenderBackend& a, RenderBackend& b) : a_(a), b_(b) {}
+  void begin_frame() override {
+    a_.begin_frame();
+    b_.begin_frame();
+  }
+  void clear(Color c) override {
+    a_.clear(c);
+    b_.clear(c);
+  }
+  void triangles(const Vertex* v, int count, const Image* texture, Blend blend) override {
+    a_.triangles(v, count, texture, blend);
+    b_.triangles(v, count, texture, blend);
+  }
+  void end_frame() override {
+    a_.end_frame();
+    b_.end_frame();
+  }
+
+ private:
+  RenderBackend &a_, &b_;
+};
+
+// A picture laid out as the window's surface (bytes B, G, R, A).
+struct Picture {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+  ~Picture() { SDL_FreeSurface(s); }
+  const std::uint32_t* row(int y) const {
+    return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
+  }
+};
+
+struct Case {
+  const char* screen;
+  int frames;
+  bool autoplay;
+};
+
+class WindowFrames : public ::testing::TestWithParam<Case> {};
+
+TEST_P(WindowFrames, ComeOutAsFramesDrawnWhole) {
+  const Case& c = GetParam();
+  Picture window, whole;
+  ASSERT_TRUE(window.s && whole.s);
+  SdlRenderBackend in_part(window.s), at_once(whole.s);
+  in_part.set_partial(true);
+  Both both(in_part, at_once);
+  Canvas canvas(both);
+  RecordingAudio audio(&shared_assets());
+  NoInput none;
+  std::unique_ptr<app::AutoplayInput> autoplay;
+  InputSource* input = &none;
+  if (c.autoplay) {
+    autoplay = std::make_unique<app::AutoplayInput>(none, 3, app::AutoplayMatch{3, 1, 0, false});
+    input = autoplay.get();
+  }
+  Game game(Backends{&shared_assets(), &canvas, &audio, input}, 5);
+  if (autoplay) autoplay->attach(game);
+  install_screens(game);
+  game.start(c.screen);
+  for (int f = 0; f < c.frames && !game.finished(); ++f) {
+    game.frame();
+    game.draw();
+    int wrong = 0;
+    for (int y = 0; y < kScreenHeight; ++y)
+      for (int x = 0; x < kScreenWidth; ++x) wrong += window.row(y)[x] != whole.row(y)[x];
+    ASSERT_EQ(wrong, 0) << c.screen << ", frame " << f;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, WindowFrames,
+                         ::testing::Values(Case{"menu", 200, false}, Case{"startup", 330, false},
+                                           Case{"credit", 160, false}, Case{"room_game", 360, true},
+                                           Case{"room_keyboard", 40, false}, Case{"scores", 60, false}),
+                         [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.screen); });
+
+}  // namespace
+}  // namespace korv::platform
