@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("recording a match to play...\n");
-  const online::RecordedMatch& match = online::recorded_match(11);
+  const online::RecordedMatch& match = online::recorded_match(online::kMatchSeed);
   if (sweep.empty()) {
     const online::LoadFigures f = online::run_load(match, o);
     report(o, f, match);

@@ -99,7 +99,9 @@ int main(int argc, char** argv) {
   }
   std::printf("recording a match to play...\n");
   const online::RecordedMatch match = online::record_match(11);
-  online::ServerProcess server(KORV_SERVER_BIN, {"--match-seed", "11", "--max-connections",
+  // The relay alone, as before the server kept its matches on disk (bench_load measures it
+  // with its database); and nothing left in the user's own data folder.
+  online::ServerProcess server(KORV_SERVER_BIN, {"--store", "memory", "--match-seed", "11", "--max-connections",
                                                  std::to_string(2 * matches + 16), "--max-rooms",
                                                  std::to_string(matches + 8)});
   if (!server.ok()) {

@@ -148,6 +148,12 @@ std::unique_ptr<SqliteJournal> SqliteJournal::open(const Options& options, Post 
     return nullptr;
   }
   if (!(j->write_db_ = connect(j->path_, error)) || !(j->read_db_ = connect(j->path_, error))) return nullptr;
+  // The writer keeps in memory the pages it keeps touching (one per match under way).
+  if (!j->write_db_->exec("PRAGMA cache_size=-32768")) {
+    error = "cannot set up " + j->path_ + ": " + j->write_db_->error();
+    return nullptr;
+  }
+  j->long_log(true);
   if (options.max_db_bytes > 0) {
     // The database's own limit stands in for the disk's size; the reserve is the part of
     // it kept back.
@@ -188,10 +194,22 @@ void SqliteJournal::make_reserve() {
   reserve_given_ = false;
 }
 
+void SqliteJournal::long_log(bool wanted) {
+  // On a disk with room to spare, the writer copies its log of writes back into the
+  // database only every 80 MB of it, not every 4 MB: a thousand matches' commits touch a
+  // thousand pages each, and each copy holds up the commits behind it. Short of room, the
+  // log stays short (it is reused from its start once copied back).
+  struct statvfs fs;
+  const bool room = wanted && options_.max_db_bytes == 0 && statvfs(options_.dir.c_str(), &fs) == 0 &&
+                    static_cast<double>(fs.f_bavail) * static_cast<double>(fs.f_frsize) > 2.0 * 1024 * 1024 * 1024;
+  write_db_->exec(room ? "PRAGMA wal_autocheckpoint=20000" : "PRAGMA wal_autocheckpoint=1000");
+}
+
 bool SqliteJournal::release_reserve() {
   low_ = true;
   if (reserve_given_) return false;
   reserve_given_ = true;
+  long_log(false);
   if (options_.max_db_bytes > 0) {
     const std::string pragma = "PRAGMA max_page_count=" + std::to_string(options_.max_db_bytes / 4096);
     write_db_->exec(pragma.c_str());
@@ -249,7 +267,10 @@ void SqliteJournal::writer() {
       const double need = 2 * options_.reserve_mb * 1024 * 1024;
       if (statvfs(options_.dir.c_str(), &fs) == 0 && static_cast<double>(fs.f_bavail) * static_cast<double>(fs.f_frsize) > need) {
         make_reserve();
-        if (!low_) tell("the data's disk has room again: new matches may start");
+        if (!low_) {
+          long_log(true);
+          tell("the data's disk has room again: new matches may start");
+        }
       }
     }
     if (group.empty()) continue;

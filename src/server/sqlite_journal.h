@@ -65,6 +65,7 @@ class SqliteJournal final : public Journal {
   bool commit(std::deque<Write>& group);
   void make_reserve();
   bool release_reserve();
+  void long_log(bool wanted);
   void tell(const std::string& line);
 
   Options options_;

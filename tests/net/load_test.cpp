@@ -18,7 +18,7 @@ TEST(Load, AHundredMatchesAtOnceAllEndAsTheirReplays) {
   o.batch_frames = 6;
   o.give_up_seconds = 120;
   o.server_args = {"--replay-threads", "2"};
-  const LoadFigures f = run_load(recorded_match(11), o);
+  const LoadFigures f = run_load(recorded_match(kMatchSeed), o);
   EXPECT_EQ(f.started, 100) << f.failure << "\n" << f.server_log.substr(0, 4000);
   EXPECT_EQ(f.ended, 100) << f.failure;
   EXPECT_EQ(f.matched, 100) << f.failure;
