@@ -16,10 +16,12 @@
 #include "app/stop_signals.h"
 #include "battle/cannoncontroller.h"
 #include "art/icon.h"
+#include "frontend/config.h"
 #include "frontend/continue_match.h"
 #include "frontend/remembered.h"
 #include "frontend/screens.h"
 #include "frontend/setup.h"
+#include "net/match_setup.h"
 #include "platform/download.h"
 #include "platform/kept_text.h"
 #include "platform/main_loop.h"
@@ -39,6 +41,13 @@ namespace {
 bool given(const Options& o, const std::string& name) {
   return std::any_of(o.recorded_args.begin(), o.recorded_args.end(),
                      [&](const std::string& a) { return a.rfind(name + "=", 0) == 0; });
+}
+
+// The setup's colour index of a colour's word, or -1.
+int colour_index(const std::string& word) {
+  for (int i = 0; i < net::kTankColours; ++i)
+    if (word == net::colour_word(i)) return i;
+  return -1;
 }
 
 std::uint64_t fresh_seed() {
@@ -100,7 +109,7 @@ int play(const Options& o, const Backends& b, ReplaySession& session, const std:
   std::unique_ptr<AutoplayInput> autoplay;
   if (o.autoplay) {
     autoplay = std::make_unique<AutoplayInput>(
-        *b.input, seed, AutoplayMatch{o.rounds, o.difficulty, o.wind, o.autoplay_buy == "spread", o.opponent == "person"});
+        *b.input, seed, AutoplayMatch{o.rounds, o.difficulty, o.wind, o.autoplay_buy == "spread", o.opponent == "person", o.online_match});
     used.input = autoplay.get();
   }
   Game game(used, seed);
@@ -328,6 +337,22 @@ void preset_setup(const Options& o, Game& game) {
   // The opponent also for autoplay: a battle opened straight away plays against it.
   opponent_preset(game).opponent = o.opponent == "person" ? Opponent::person : Opponent::computer;
   opponent_preset(game).given = given(o, "--opponent");
+  MatchPreset& match = match_preset(game);
+  auto colour = [](const std::string& word) {
+    const int i = colour_index(word);
+    return i < 0 ? std::optional<Color>() : std::optional<Color>(kTankColors[i].color);
+  };
+  if (!o.name.empty()) match.name = o.name;
+  if (!o.name2.empty()) match.name2 = o.name2;
+  match.colour = colour(o.colour);
+  match.colour2 = colour(o.colour2);
+  if (o.online_match) {
+    match.online = true;
+    match.rounds = o.rounds;
+    match.wind = o.wind;
+    // What a build is configured with never reaches a match two builds play.
+    config::addresses(game).store_page.clear();
+  }
   // Autoplay sets up the rest of its own match.
   if (o.autoplay) return;
   SetupPresets& presets = setup_presets(game);
