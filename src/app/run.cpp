@@ -13,6 +13,7 @@
 #include "app/replay.h"
 #include "app/resume.h"
 #include "app/simulate.h"
+#include "app/online.h"
 #include "app/stop_signals.h"
 #include "battle/cannoncontroller.h"
 #include "art/icon.h"
@@ -22,6 +23,7 @@
 #include "frontend/screens.h"
 #include "frontend/setup.h"
 #include "net/match_setup.h"
+#include "net_client/ws_url.h"
 #include "platform/download.h"
 #include "platform/kept_text.h"
 #include "platform/main_loop.h"
@@ -44,6 +46,22 @@ bool given(const Options& o, const std::string& name) {
 }
 
 // The setup's colour index of a colour's word, or -1.
+// The server a window plays through: the command line's (then remembered), else the one
+// remembered; a browser's is the page's own.
+std::string server_address(const Options& o, Game& game) {
+#ifdef __EMSCRIPTEN__
+  (void)o;
+  (void)game;
+  return net::page_server();
+#else
+  if (!o.server.empty()) {
+    remembered(game).assign("server", o.server);
+    return o.server;
+  }
+  return remembered(game).text("server");
+#endif
+}
+
 int colour_index(const std::string& word) {
   for (int i = 0; i < net::kTankColours; ++i)
     if (word == net::colour_word(i)) return i;
@@ -107,7 +125,9 @@ int play(const Options& o, const Backends& b, ReplaySession& session, const std:
   // Autoplay stands between the device's (or the recording's) input and the game.
   Backends used = b;
   std::unique_ptr<AutoplayInput> autoplay;
-  if (o.autoplay) {
+  // A duel from the command line: autoplay stands in for this person in the match only.
+  const bool duel_line = o.host_room || !o.join.empty();
+  if (o.autoplay && !duel_line) {
     autoplay = std::make_unique<AutoplayInput>(
         *b.input, seed, AutoplayMatch{o.rounds, o.difficulty, o.wind, o.autoplay_buy == "spread", o.opponent == "person", o.online_match});
     used.input = autoplay.get();
@@ -119,6 +139,13 @@ int play(const Options& o, const Backends& b, ReplaySession& session, const std:
   // Headless runs are tools: they stay offline and open nothing.
   if (!o.headless) platform::install_desktop_services(game);
   if (prepare) prepare(game);
+  // The way online: every window has one (its menus' "Online"); a headless run only when
+  // the command line makes or joins a room.
+  std::unique_ptr<OnlineDuel> duel;
+  if (duel_line || !o.headless) {
+    duel = std::make_unique<OnlineDuel>(game, b, *b.input, server_address(o, game), o.headless, o);
+    if (duel_line) duel->command(DuelCommand{o.host_room, o.join, o.speed});
+  }
   if (!o.screen.empty()) {
     std::vector<std::string> names = game.screen_names();
     if (std::find(names.begin(), names.end(), o.screen) == names.end()) {
@@ -134,19 +161,28 @@ int play(const Options& o, const Backends& b, ReplaySession& session, const std:
     say(error);
     return 2;
   }
-  session.attach(game, files.record.is_open() ? &files.record : nullptr);
+  // The command line's duel records and logs its match, not the menus around it.
+  OutputFile* record = files.record.is_open() ? &files.record : nullptr;
+  OutputFile* trace = files.trace.is_open() ? &files.trace : nullptr;
+  if (duel_line) {
+    duel->write_to(trace, record);
+    record = trace = nullptr;
+  }
+  session.attach(game, record);
   DownloadedRecording download(session, game, seed);
   if (files.record.is_open() && !o.headless && platform::can_offer_downloads()) services(game).recording = &download;
-  if (files.trace.is_open()) game.trace().attach(&files.trace);
-  game.start(o.screen);
+  if (trace) game.trace().attach(trace);
+  game.start(duel_line ? "online" : o.screen);
 
   // A headless run whose files cannot be written has nothing left to do; a person playing in
   // the window plays on, and hears of it at the end.
   const bool shot = !o.screenshot.empty();
-  loop(game, platform::LoopConfig{o.frames, shot, [&] { return caught() || (o.headless && files.failed()); }, o.stats});
+  platform::LoopConfig cfg{o.frames, shot, [&] { return caught() || (o.headless && files.failed()); }, o.stats};
+  cfg.director = duel.get();
+  loop(game, cfg);
   const int signal = caught();
 
-  int code = session.finish(game);
+  int code = duel_line ? duel->exit_code() : session.finish(game);
   if (!session.message().empty()) say(session.message());
   if (!files.trace.close()) {
     say(files.trace.error());

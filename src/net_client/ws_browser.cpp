@@ -3,10 +3,12 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/websocket.h>
 
+#include <cstdlib>
 #include <deque>
 
 #include "net/protocol.h"
 #include "net/transport.h"
+#include "net_client/ws_url.h"
 
 namespace korv::net {
 
@@ -120,5 +122,15 @@ class BrowserTransport final : public Transport {
 }  // namespace
 
 std::unique_ptr<Transport> make_websocket_transport() { return std::make_unique<BrowserTransport>(); }
+
+std::string page_server() {
+  char* url = static_cast<char*>(EM_ASM_PTR({
+    const l = window.location;
+    return stringToNewUTF8((l.protocol === "https:" ? "wss://" : "ws://") + l.host + "/");
+  }));
+  std::string out = url ? url : "";
+  free(url);
+  return out;
+}
 
 }  // namespace korv::net
