@@ -1,5 +1,6 @@
 #include "app/online.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -129,7 +130,7 @@ OnlineLink::State OnlineDuel::state() const {
       return want_code_.empty() ? State::Connecting : State::Joining;
     case Phase::Waiting: return State::Waiting;
     case Phase::Playing: return State::Starting;
-    case Phase::Over:
+    case Phase::Over: return State::Idle;  // back in the lobby: the match's outcome tells the rest
     case Phase::Failed: return State::Failed;
   }
   return State::Idle;
@@ -187,6 +188,9 @@ void OnlineDuel::open_match() {
     return;
   }
   me_ = start.you;
+  const net::MatchSetup shown = net::told_apart(setup);
+  names_[0] = shown.left.name;
+  names_[1] = shown.right.name;
   next_ = 0;
   ended_ = over_sent_ = left_ = paused_ = waiting_ = false;
   digest_ = net::LogDigest();
@@ -307,8 +311,7 @@ void OnlineDuel::show() {
       c.text(400, 240, text);
     };
     if (waiting_ && now - waiting_since_ >= kWaitNoticeSeconds)
-      banner("Waiting for " + (me_ == net::Side::Left ? session_->start().right.name : session_->start().left.name) +
-             "\xE2\x80\xA6");
+      banner("Waiting for " + names_[me_ == net::Side::Left ? 1 : 0] + "\xE2\x80\xA6");
     if (paused_) {
       c.set_alpha(0.6);
       c.set_color(c_black);
@@ -335,8 +338,8 @@ void OnlineDuel::outcome_from_session() {
   OnlineOutcome out;
   out.played = true;
   out.you = me_ == net::Side::Left ? 0 : 1;
-  out.names[0] = session_->start().left.name;
-  out.names[1] = session_->start().right.name;
+  out.names[0] = names_[0];
+  out.names[1] = names_[1];
   if (const auto& r = session_->result()) {
     out.result = true;
     out.rounds[0] = r->left_rounds;
@@ -409,13 +412,15 @@ int OnlineDuel::tick(int due) {
     }
   } else {
     local_step();
-    for (int i = 0; i < due; ++i) {
-      if (!play_frame(i + 1 == due && session_->frames_waiting() <= kBehindFrames)) break;
+    // A faster duel (the command line's --speed) plays more frames a tick, one of them seen.
+    const int frames = std::max(1, static_cast<int>(due * command_.speed));
+    for (int i = 0; i < frames; ++i) {
+      if (!play_frame(i + 1 == frames && session_->frames_waiting() <= kBehindFrames)) break;
       ++ran;
     }
     if (session_ && session_->frames_waiting() > kBehindFrames) ran += catch_up(static_cast<int>(session_->frames_waiting()));
   }
-  if (match_ && ran < due && !ended_) {
+  if (match_ && ran == 0 && due > 0 && !ended_) {
     if (!waiting_) waiting_since_ = now;
     waiting_ = true;
   } else if (ran > 0) {

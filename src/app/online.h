@@ -120,6 +120,7 @@ class OnlineDuel final : public platform::Director, public OnlineLink {
   platform::ArtRelease art_;
   net::LogDigest digest_;
   net::Side me_ = net::Side::Left;
+  std::string names_[2];  // as the match shows them
   std::uint32_t next_ = 0;
   bool ended_ = false, over_sent_ = false;
   InputState local_state_, pump_state_, pending_;

@@ -77,9 +77,12 @@ void but_room_back::action() {
 
 void online_room::on_create() {
   depth = 0;
-  // A link already busy (the command line made or joined a room) shows its room.
+  // A link already busy (the command line made or joined a room) shows its room; after a
+  // match, the choice again, under how the match ended.
   OnlineLink* l = link_of(game());
-  choose(l && l->state() != OnlineLink::State::Idle ? Mode::Room : Mode::Choose);
+  const bool busy = l && !online_play(game()).outcome.played && l->state() != OnlineLink::State::Idle &&
+                    l->state() != OnlineLink::State::Failed;
+  choose(busy ? Mode::Room : Mode::Choose);
 }
 
 void online_room::choose(Mode m) {
@@ -108,13 +111,13 @@ void online_room::on_step() {
   if (mode == Mode::Join) {
     typed = room_code_typed(g.keyboard_string);
     g.keyboard_string = typed;
-    // Five letters: the code is sent; the keyboard's enter with fewer reopens it.
+    // Five letters: the code is sent; the keyboard closed before that goes back.
     if (static_cast<int>(typed.size()) == kCodeLength) {
       if (l) l->join_room(seat_of(g), typed);
       choose(Mode::Room);
       audio().play("ui_beep");
     } else if (!g.exists<keyboard>()) {
-      g.create<keyboard>(0, kScreenHeight);
+      choose(Mode::Choose);
     }
     return;
   }
@@ -165,7 +168,7 @@ void online_room::on_draw() {
       c.set_color(Color{80, 72, 62});
       c.rect(bx, 130, bx + 52, 190, true);
       if (i < static_cast<int>(typed.size())) {
-        c.set_font(assets().font("fnt_title"));
+        c.set_font(assets().font("fnt_code"));
         c.set_color(Color{80, 72, 62});
         c.text(bx + 26, 160, std::string(1, typed[static_cast<std::size_t>(i)]));
       }
@@ -204,7 +207,7 @@ void online_room::on_draw() {
     case OnlineLink::State::Starting: line(250, "Starting the match\xE2\x80\xA6"); break;
     case OnlineLink::State::Waiting:
       line(180, "Your room's code");
-      c.set_font(assets().font("fnt_title"));
+      c.set_font(assets().font("fnt_code"));
       c.set_color(Color{52, 112, 168});
       c.text(400, 250, l->code());
       small(320, "Waiting for a player to join\xE2\x80\xA6", Color{80, 72, 62});

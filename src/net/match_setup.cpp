@@ -10,7 +10,14 @@ const char* colour_word(int index) { return index >= 0 && index < kTankColours ?
 
 MatchSetup setup_of(const Start& start) { return {start.rounds, start.wind, start.left, start.right}; }
 
-std::vector<std::string> match_args(const MatchSetup& s) {
+MatchSetup told_apart(MatchSetup s) {
+  if (s.right.name == s.left.name) s.right.name = s.left.name == "Player 2" ? "Player 1" : "Player 2";
+  if (s.right.colour == s.left.colour) s.right.colour = static_cast<std::uint8_t>((s.left.colour + 2) % kTankColours);
+  return s;
+}
+
+std::vector<std::string> match_args(const MatchSetup& setup) {
+  const MatchSetup s = told_apart(setup);
   return {"--screen=room_game",
           "--online-match",
           "--opponent=person",

@@ -3,7 +3,6 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/websocket.h>
 
-#include <cstdlib>
 #include <deque>
 
 #include "net/protocol.h"
@@ -124,13 +123,9 @@ class BrowserTransport final : public Transport {
 std::unique_ptr<Transport> make_websocket_transport() { return std::make_unique<BrowserTransport>(); }
 
 std::string page_server() {
-  char* url = static_cast<char*>(EM_ASM_PTR({
-    const l = window.location;
-    return stringToNewUTF8((l.protocol === "https:" ? "wss://" : "ws://") + l.host + "/");
-  }));
-  std::string out = url ? url : "";
-  free(url);
-  return out;
+  const char* url = emscripten_run_script_string(
+      "(location.protocol === 'https:' ? 'wss://' : 'ws://') + location.host + '/'");
+  return url ? url : "";
 }
 
 }  // namespace korv::net
