@@ -71,7 +71,7 @@ try {
   const port = (await server.found)[1];
   const deskLog = path.join(out, 'desktop.log');
   const host = start(desktop, ['--headless', '--autoplay', '--no-save', '--server', `ws://127.0.0.1:${port}/`, '--host-room',
-    '--name', 'Desk', '--rounds', '3', '--speed', '6', '--trace', deskLog], /^([A-Z0-9]{5})\n/);
+    '--name', 'Desk', '--rounds', '3', '--speed', '12', '--trace', deskLog], /^([A-Z0-9]{5})\n/);
   const code = (await host.found)[1];
 
   const page = await (await browser.newContext({ viewport: { width: 800, height: 480 } })).newPage();
@@ -79,7 +79,7 @@ try {
   const errors = [];
   page.on('console', (m) => { if (m.text().startsWith('{')) lines.push(m.text()); });
   page.on('pageerror', (e) => errors.push(e.message));
-  await page.goto(`http://127.0.0.1:${port}/index.html?join=${code}&autoplay&name=Web&speed=6&trace`);
+  await page.goto(`http://127.0.0.1:${port}/index.html?join=${code}&autoplay&name=Web&speed=12&trace`);
   const end = Date.now() + 150000;
   while (!lines.some((l) => l.includes('"ev":"round_end"'))) {
     if (errors.length) throw new Error(`page error: ${errors[0]}`);
