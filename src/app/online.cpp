@@ -69,6 +69,12 @@ OnlineDuel::OnlineDuel(Game& menus, const Backends& device, InputSource& local, 
 }
 
 OnlineDuel::~OnlineDuel() {
+  // A command line's duel says what went over the network for the match's frames (for the
+  // benchmarks), however it ended.
+  if (commanded_ && start_time_ > 0)
+    std::fprintf(stderr, "korvinelda: online: %ld frame messages sent (%ld bytes), %ld received (%ld bytes) in %.1f s\n",
+                 sent_.messages, sent_.bytes, received_.messages, received_.bytes,
+                 (ended_at_ > 0 ? ended_at_ : now_seconds()) - start_time_);
   if (online_play(menus_).link == this) online_play(menus_).link = nullptr;
 }
 
@@ -93,6 +99,10 @@ void OnlineDuel::connect(const OnlineSeat& me) {
   session_.reset();
   transport_ = net::make_websocket_transport();
   session_ = std::make_unique<net::Session>(*transport_, me.name);
+  session_->on_frames = [this](const net::Frames& batch, bool sent) {
+    const std::size_t bytes = net::encode(net::ClientMessage{batch}).size();
+    (sent ? sent_ : received_).add(bytes);
+  };
   session_->connect(server_);
 }
 
@@ -366,6 +376,7 @@ void OnlineDuel::outcome_from_session() {
       std::printf("stopped: %s\n", out.reason.c_str());
     std::fflush(stdout);
     if (!out.result) exit_code_ = 1;
+    ended_at_ = now_seconds();
   }
   online_play(menus_).outcome = out;
   close_match(out.reason);

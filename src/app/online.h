@@ -131,6 +131,15 @@ class OnlineDuel final : public platform::Director, public OnlineLink {
   OutputFile* trace_ = nullptr;
   OutputFile* record_ = nullptr;
   int exit_code_ = 0;
+  struct Count {
+    long messages = 0, bytes = 0;
+    void add(std::size_t b) {
+      ++messages;
+      bytes += static_cast<long>(b);
+    }
+  };
+  Count sent_, received_;  // the match's frame messages
+  double ended_at_ = 0;
   bool finished_ = false;  // a command line's duel is over
 };
 
