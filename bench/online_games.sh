@@ -20,7 +20,7 @@ cleanup() {
   rm -rf "$dir"
 }
 trap cleanup EXIT
-"$SERVER" --port 0 --max-rooms 10000 >"$dir/server.log" 2>&1 &
+"$SERVER" --port 0 --store memory --max-rooms 10000 >"$dir/server.log" 2>&1 &
 server=$!
 for _ in $(seq 100); do grep -q "listening on" "$dir/server.log" && break; sleep 0.05; done
 port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$dir/server.log" | head -1)

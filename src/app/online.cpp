@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/autoplay.h"
+#include "app/kept_seat.h"
 #include "app/online_match.h"
 #include "app/recording.h"
 #include "battle/turn.h"
@@ -71,7 +72,7 @@ OnlineDuel::OnlineDuel(Game& menus, const Backends& device, InputSource& local, 
 OnlineDuel::~OnlineDuel() {
   // A command line's duel says what went over the network for the match's frames (for the
   // benchmarks), however it ended.
-  if (commanded_ && start_time_ > 0)
+  if (report_ && start_time_ > 0)
     std::fprintf(stderr, "korvinelda: online: %ld frame messages sent (%ld bytes), %ld received (%ld bytes) in %.1f s\n",
                  sent_.messages, sent_.bytes, received_.messages, received_.bytes,
                  (ended_at_ > 0 ? ended_at_ : now_seconds()) - start_time_);
@@ -81,6 +82,7 @@ OnlineDuel::~OnlineDuel() {
 void OnlineDuel::command(const DuelCommand& c) {
   command_ = c;
   commanded_ = true;
+  report_ = true;
   OnlineSeat me;
   me.name = options_.name.empty() ? "Player" : options_.name;
   for (int i = 0; i < net::kTankColours; ++i)
@@ -99,11 +101,43 @@ void OnlineDuel::connect(const OnlineSeat& me) {
   session_.reset();
   transport_ = net::make_websocket_transport();
   session_ = std::make_unique<net::Session>(*transport_, me.name);
+  count_frames();
+  session_->connect(server_);
+}
+
+bool OnlineDuel::rejoin_kept() {
+  if (!seat_store_) return false;
+  const std::optional<KeptSeat> kept = read_seat(*seat_store_);
+  if (!kept) return false;
+  seat_.name = kept->name;
+  want_room_.reset();
+  want_code_.clear();
+  asked_ = true;  // the seat is this device's already: nothing to make or join
+  problem_.clear();
+  server_ = kept->server;
+  transport_ = net::make_websocket_transport();
+  session_ = std::make_unique<net::Session>(*transport_, kept->name);
+  count_frames();
+  session_->rejoin(server_, kept->seat);
+  seat_kept_ = true;
+  rejoined_ = true;
+  // Unattended, it says how the match ended and the game ends with it, as a command line's,
+  // and plays as fast as the command line lets it.
+  if (options_.autoplay) report_ = true;
+  command_.speed = options_.speed;
+  return true;
+}
+
+void OnlineDuel::forget_kept_seat() {
+  if (seat_store_ && seat_kept_) forget_seat(*seat_store_);
+  seat_kept_ = false;
+}
+
+void OnlineDuel::count_frames() {
   session_->on_frames = [this](const net::Frames& batch, bool sent) {
     const std::size_t bytes = net::encode(net::ClientMessage{batch}).size();
     (sent ? sent_ : received_).add(bytes);
   };
-  session_->connect(server_);
 }
 
 void OnlineDuel::create_room(const OnlineSeat& me, int rounds, int wind) {
@@ -119,6 +153,8 @@ void OnlineDuel::join_room(const OnlineSeat& me, const std::string& code) {
 }
 
 void OnlineDuel::cancel() {
+  forget_kept_seat();
+  rejoined_ = false;
   if (session_) {
     session_->leave();
     session_->poll(now_seconds());
@@ -180,6 +216,14 @@ void OnlineDuel::poll() {
     code_printed_ = true;
     std::printf("%s\n", session_->code().c_str());
     std::fflush(stdout);
+  }
+  // The seat, once the server has handed it out, is kept until the match is over.
+  if (seat_store_ && !seat_kept_ && session_->seat().match != 0 && (p == Phase::Waiting || p == Phase::Playing))
+    seat_kept_ = keep_seat(*seat_store_, KeptSeat{server_, session_->seat(), seat_.name});
+  if ((p == Phase::Failed || p == Phase::Over) && !match_ && seat_kept_) {
+    // A kept seat the server no longer plays (the match ended while this game was closed).
+    forget_kept_seat();
+    if (rejoined_ && p == Phase::Over) problem_ = "The match ended while the game was closed";
   }
   if (p == Phase::Playing && !match_ && !ended_) open_match();
   if (match_ && (p == Phase::Over || p == Phase::Failed)) outcome_from_session();
@@ -243,7 +287,8 @@ void OnlineDuel::open_match() {
 
 bool OnlineDuel::play_frame(bool seen) {
   if (ended_ || left_ || session_->phase() != net::Session::Phase::Playing) return false;
-  shared_->mine = session_->owner() == me_;
+  // Caught up from the server's log, this device's own frames too.
+  shared_->mine = session_->owner() == me_ && !session_->catching_up();
   if (!shared_->mine && !session_->input(next_, InputState{}, pending_)) return false;
   Canvas& c = *match_canvas_;
   RenderBackend& shown = c.backend();
@@ -320,8 +365,15 @@ void OnlineDuel::show() {
       c.set_color(c_white);
       c.text(400, 240, text);
     };
-    if (waiting_ && now - waiting_since_ >= kWaitNoticeSeconds)
-      banner("Waiting for " + names_[me_ == net::Side::Left ? 1 : 0] + "\xE2\x80\xA6");
+    const std::string& other = names_[me_ == net::Side::Left ? 1 : 0];
+    if (session_->catching_up())
+      banner("Catching up with the match\xE2\x80\xA6");
+    else if (session_->reconnecting())
+      banner("Connection lost \xE2\x80\x94 reconnecting\xE2\x80\xA6");
+    else if (!session_->peer_away().empty())
+      banner(other + " left \xE2\x80\x94 waiting (" + std::to_string(static_cast<int>(session_->peer_wait(now))) + " s)");
+    else if (waiting_ && now - waiting_since_ >= kWaitNoticeSeconds)
+      banner("Waiting for " + other + "\xE2\x80\xA6");
     if (paused_) {
       c.set_alpha(0.6);
       c.set_color(c_black);
@@ -365,7 +417,7 @@ void OnlineDuel::outcome_from_session() {
   } else {
     out.reason = session_->error().empty() ? "The connection to the server was lost" : session_->error();
   }
-  if (commanded_) {
+  if (report_) {
     // The command line's duel: how it ended, on one line.
     if (out.result)
       std::printf("result %s: %s %d, %s %d rounds; money %ld, %ld; frames %u%s%s\n",
@@ -379,6 +431,8 @@ void OnlineDuel::outcome_from_session() {
     ended_at_ = now_seconds();
   }
   online_play(menus_).outcome = out;
+  forget_kept_seat();
+  rejoined_ = false;
   close_match(out.reason);
 }
 
@@ -392,7 +446,7 @@ void OnlineDuel::close_match(const std::string&) {
   match_canvas_.reset();
   kept_.reset();
   art_ = platform::ArtRelease();
-  if (commanded_ && headless_) finished_ = true;
+  if (report_ && (headless_ || options_.autoplay)) finished_ = true;
   if (!finished_) menus_.goto_screen("online");
 }
 
@@ -412,6 +466,20 @@ int OnlineDuel::tick(int due) {
   if (!match_) return commanded_ && headless_ ? 0 : -1;
   const double now = now_seconds();
   int ran = 0;
+  if (session_->catching_up()) {
+    // A rejoin plays the match from its first frame as fast as it goes, unseen but for the
+    // last frame of each tick's share (a window stays alive meanwhile).
+    const double share = headless_ ? 0.5 : 0.012;
+    for (bool last = false; !last && session_->catching_up();) {
+      last = now_seconds() - now >= share || session_->catch_up_frames() <= 1;
+      if (!play_frame(last && !headless_)) break;
+      ++ran;
+    }
+    waiting_ = false;
+    poll();
+    if (match_) show();
+    return ran;
+  }
   if (headless_) {
     // As fast as the command line's speed lets this person's own frames go; the other's as
     // they come.

@@ -28,6 +28,7 @@
 #include "runtime/input_log.h"
 #include "runtime/kept_frame.h"
 #include "runtime/output_file.h"
+#include "runtime/settings.h"
 
 namespace korv::app {
 
@@ -57,6 +58,12 @@ class OnlineDuel final : public platform::Director, public OnlineLink {
     trace_ = trace;
     record_ = record;
   }
+  // Where the seat of a match under way is kept (app/kept_seat.h), so that a game closed in
+  // the middle finds it again; none: not kept.
+  void keep_seats_in(SettingsStorage* store) { seat_store_ = store; }
+  // A seat kept by a game that was closed in its match: takes it back (the match is played
+  // again from its first frame, unseen, then goes on). False when none is kept.
+  bool rejoin_kept();
   // 0 when the duel ended as a match should (played, or the other player left), 1 if not.
   int exit_code() const { return exit_code_; }
 
@@ -90,6 +97,8 @@ class OnlineDuel final : public platform::Director, public OnlineLink {
   // This person's taps on what is theirs alone; true when the input must not reach the match.
   bool own_taps(const InputState& in);
   void outcome_from_session();
+  void forget_kept_seat();
+  void count_frames();  // the match's frame messages, counted for the figures
 
   Game& menus_;
   Backends device_;
@@ -99,6 +108,7 @@ class OnlineDuel final : public platform::Director, public OnlineLink {
   Options options_;
   DuelCommand command_;
   bool commanded_ = false;
+  bool report_ = false;  // says how the match ended on standard output (unattended duels)
 
   std::unique_ptr<net::Transport> transport_;
   std::unique_ptr<net::Session> session_;
@@ -106,6 +116,9 @@ class OnlineDuel final : public platform::Director, public OnlineLink {
   std::optional<std::pair<int, int>> want_room_;  // rounds, wind: to make once welcomed
   std::string want_code_;
   bool asked_ = false, code_printed_ = false;
+  SettingsStorage* seat_store_ = nullptr;
+  bool seat_kept_ = false;  // this match's seat is in the store
+  bool rejoined_ = false;   // the session took back a kept seat
   std::string problem_, empty_;
 
   // The match.

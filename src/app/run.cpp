@@ -13,6 +13,7 @@
 #include "app/replay.h"
 #include "app/resume.h"
 #include "app/simulate.h"
+#include "app/kept_seat.h"
 #include "app/online.h"
 #include "app/stop_signals.h"
 #include "battle/cannoncontroller.h"
@@ -120,14 +121,16 @@ using Loop = std::function<void(Game&, const platform::LoopConfig&)>;
 // answers the signal that stopped the run, or 0. `prepare`, when given, makes the game the
 // window's (its remembered settings, its buzz, the kept match) before it starts.
 int play(const Options& o, const Backends& b, ReplaySession& session, const std::function<void(Game&)>& prepare,
-         const Loop& loop, const std::function<int()>& caught) {
+         const Loop& loop, const std::function<int()>& caught, SettingsStorage* seats = nullptr) {
   const std::uint64_t seed = o.seed ? *o.seed : fresh_seed();
   // Autoplay stands between the device's (or the recording's) input and the game.
   Backends used = b;
   std::unique_ptr<AutoplayInput> autoplay;
-  // A duel from the command line: autoplay stands in for this person in the match only.
+  // A duel from the command line, or one a closed game left under way (its seat kept):
+  // autoplay stands in for this person in the match only.
   const bool duel_line = o.host_room || !o.join.empty();
-  if (o.autoplay && !duel_line) {
+  const bool kept_duel = !duel_line && o.screen.empty() && seats && read_seat(*seats).has_value();
+  if (o.autoplay && !duel_line && !kept_duel) {
     autoplay = std::make_unique<AutoplayInput>(
         *b.input, seed, AutoplayMatch{o.rounds, o.difficulty, o.wind, o.autoplay_buy == "spread", o.opponent == "person", o.online_match});
     used.input = autoplay.get();
@@ -144,7 +147,9 @@ int play(const Options& o, const Backends& b, ReplaySession& session, const std:
   std::unique_ptr<OnlineDuel> duel;
   if (duel_line || !o.headless) {
     duel = std::make_unique<OnlineDuel>(game, b, *b.input, server_address(o, game), o.headless, o);
+    duel->keep_seats_in(seats);
     if (duel_line) duel->command(DuelCommand{o.host_room, o.join, o.speed});
+    else if (kept_duel) duel->rejoin_kept();
   }
   if (!o.screen.empty()) {
     std::vector<std::string> names = game.screen_names();
@@ -164,7 +169,7 @@ int play(const Options& o, const Backends& b, ReplaySession& session, const std:
   // The command line's duel records and logs its match, not the menus around it.
   OutputFile* record = files.record.is_open() ? &files.record : nullptr;
   OutputFile* trace = files.trace.is_open() ? &files.trace : nullptr;
-  if (duel_line) {
+  if (duel_line || kept_duel) {
     duel->write_to(trace, record);
     record = trace = nullptr;
   }
@@ -172,7 +177,7 @@ int play(const Options& o, const Backends& b, ReplaySession& session, const std:
   DownloadedRecording download(session, game, seed);
   if (files.record.is_open() && !o.headless && platform::can_offer_downloads()) services(game).recording = &download;
   if (trace) game.trace().attach(trace);
-  game.start(duel_line ? "online" : o.screen);
+  game.start(duel_line || kept_duel ? "online" : o.screen);
 
   // A headless run whose files cannot be written has nothing left to do; a person playing in
   // the window plays on, and hears of it at the end.
@@ -285,6 +290,14 @@ int run_windowed(const Options& o, ReplaySession& session, bool remember) {
                          [&w](float x, float y) { return w.to_logical_from_finger(x, y); });
       }
       std::unique_ptr<platform::KeptText> match = match_storage(o, remember);
+      // An online match's seat, for a game closed in the middle of one (app/kept_seat.h):
+      // kept by every window but --no-save's and a replay's, unattended ones included (the
+      // other player waits for this seat either way).
+      std::unique_ptr<platform::KeptText> seats;
+      if (!o.no_save && o.replay.empty()) {
+        std::string problem;
+        seats = platform::KeptText::open(platform::UserDir::State, "online-seat", 4096, problem);
+      }
       // Asked on the command line, or by a browser page before it loaded itself again.
       bool resume = platform::take_resume_request() || o.continue_match;
       std::string notice;
@@ -346,7 +359,7 @@ int run_windowed(const Options& o, ReplaySession& session, bool remember) {
               c.fast_until = fast;
               platform::run_window(g, canvas, input, c);
             },
-            [] { return 0; });
+            [] { return 0; }, seats.get());
         audio.hush(false);
         audio.stop_all();
         if (resuming && s.diverged()) {

@@ -67,7 +67,7 @@ const browser = await chromium.launch({
   args: ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required'],
 });
 try {
-  const server = start(serverBin, ['--port', '0', '--web', dist, '--speed', '50'], /listening on 127\.0\.0\.1:(\d+)/);
+  const server = start(serverBin, ['--port', '0', '--store', 'memory', '--web', dist, '--speed', '50'], /listening on 127\.0\.0\.1:(\d+)/);
   const port = (await server.found)[1];
   const deskLog = path.join(out, 'desktop.log');
   const host = start(desktop, ['--headless', '--autoplay', '--no-save', '--server', `ws://127.0.0.1:${port}/`, '--host-room',
