@@ -292,7 +292,10 @@ bool OnlineDuel::play_frame(bool seen) {
   if (!shared_->mine && !session_->input(next_, InputState{}, pending_)) return false;
   Canvas& c = *match_canvas_;
   RenderBackend& shown = c.backend();
-  if (!seen && !headless_) c.set_backend(unseen_);
+  if (!seen && !headless_) {
+    c.set_backend(unseen_);
+    kept_->forget();  // what it holds may be gone after this frame
+  }
   art_.before_frame();
   match_->frame();
   match_->draw();
@@ -309,7 +312,8 @@ bool OnlineDuel::play_frame(bool seen) {
 
 int OnlineDuel::catch_up(int most) {
   int ran = 0;
-  while (ran < most && session_->owner() != me_ && play_frame(false)) ++ran;
+  // Unseen but the last, which the tick shows.
+  while (ran < most && session_->owner() != me_ && play_frame(ran + 1 == most || session_->frames_waiting() <= 1)) ++ran;
   return ran;
 }
 
@@ -491,10 +495,11 @@ int OnlineDuel::tick(int due) {
     }
   } else {
     local_step();
-    // A faster duel (the command line's --speed) plays more frames a tick, one of them seen.
+    // A faster duel (the command line's --speed) plays more frames a tick. Each is drawn
+    // into the kept frame, so that the last one played is the one shown, whichever it is.
     const int frames = std::max(1, static_cast<int>(due * command_.speed));
     for (int i = 0; i < frames; ++i) {
-      if (!play_frame(i + 1 == frames && session_->frames_waiting() <= kBehindFrames)) break;
+      if (!play_frame(true)) break;
       ++ran;
     }
     if (session_ && session_->frames_waiting() > kBehindFrames) ran += catch_up(static_cast<int>(session_->frames_waiting()));

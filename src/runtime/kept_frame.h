@@ -28,6 +28,13 @@ class KeptFrame final : public RenderBackend {
   // Where the device's own canvas draws during show().
   RenderBackend& over_layer() { return over_; }
   bool has_frame() const { return has_frame_; }
+  // The game went on without drawing here: the frame kept may point at images gone since,
+  // and is not shown again.
+  void forget() {
+    calls_.clear();
+    vertices_.clear();
+    has_frame_ = false;
+  }
 
  private:
   struct Over final : public RenderBackend {

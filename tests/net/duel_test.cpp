@@ -100,8 +100,8 @@ TEST(Duel, TwoGamesPlayAWholeMatchThroughTheServer) {
   ASSERT_EQ(code.size(), 5u) << read_file(dir / "ann.out") << server.log();
   join.insert(join.end(), {"--join", code, "--name", "Bob", "--colour", "red", "--trace", (dir / "bob.log").string()});
   GameProcess bob(join, dir / "bob.out");
-  EXPECT_EQ(bob.wait(90), 0) << read_file(dir / "bob.out") << server.log();
-  EXPECT_EQ(ann.wait(30), 0) << read_file(dir / "ann.out") << server.log();
+  EXPECT_EQ(bob.wait(300), 0) << read_file(dir / "bob.out") << server.log();  // seconds; minutes under the sanitizers
+  EXPECT_EQ(ann.wait(60), 0) << read_file(dir / "ann.out") << server.log();
 
   // One match on both devices, and offline from the recording of its inputs.
   const std::string log = read_file(dir / "ann.log");
@@ -159,8 +159,8 @@ TEST(Duel, AGameKilledMidMatchFindsItsMatchAgain) {
 
   // Started again, with nothing said about the match.
   GameProcess again({"--autoplay", "--speed", "60", "--trace", (dir / "ann.log").string()}, dir / "again.out", window);
-  EXPECT_EQ(again.wait(90), 0) << read_file(dir / "again.out") << server.log();
-  EXPECT_EQ(bob.wait(30), 0) << read_file(dir / "bob.out") << server.log();
+  EXPECT_EQ(again.wait(300), 0) << read_file(dir / "again.out") << server.log();
+  EXPECT_EQ(bob.wait(60), 0) << read_file(dir / "bob.out") << server.log();
   const std::string told = read_file(dir / "bob.out");
   EXPECT_EQ(told.rfind("result ", 0), 0u) << told;
   EXPECT_EQ(read_file(dir / "again.out"), told);
