@@ -1,5 +1,7 @@
 #include "frontend/menu.h"
 
+#include <cmath>
+
 #include "frontend/backdrop.h"
 #include "frontend/banner.h"
 #include "frontend/continue_match.h"
@@ -35,7 +37,7 @@ void menu_button::on_step() {
     audio().play("ui_beep");
   }
   if (move == 1) x += (xn - x) / 10;
-  if (xn - x < 2) {
+  if (std::abs(xn - x) < 2) {
     x = xn;
     move = 0;
   }

@@ -47,7 +47,8 @@ std::string room_code_typed(const std::string& typed) {
   return out;
 }
 
-void but_online::on_create() { setup("spr_but_online", "Online", kOnlineButtonX, 640, 2); }
+// From the right: sliding in from the left it would pass under "Single Player", and take its taps.
+void but_online::on_create() { setup("spr_but_online", "Online", kOnlineButtonX, -300, 2); }
 void but_online::action() { game().goto_screen("online"); }
 
 void but_room_create::on_create() { setup("spr_but_room_create", "Create room", kMenuButtonX, 640, 0); }

@@ -53,7 +53,7 @@ TEST_P(MenuButtons, ReleaseFiresWhileStillSliding) {
   });
   ASSERT_NE(b, nullptr);
   ASSERT_EQ(b->move, 1);
-  ASSERT_LT(b->x, b->xn);
+  ASSERT_NE(b->x, b->xn);  // not home yet ("Online" comes from the right)
   double px = b->x + b->sprite->w / 2.0;
   f.input.tap(f.now(), px, b->y + kMenuButtonH / 2.0);
   f.step();
