@@ -234,7 +234,7 @@ int main(int argc, char** argv) {
   // The replay the server makes of every finished match.
   net::FrameBatcher log;
   for (std::uint32_t f = 0; f <= match.end_frame; ++f) log.add(f, match.frames[f]);
-  server::ReplayJob job{match.seed, {}, log.flush(false), match.end_frame, *match.digests.rbegin()};
+  server::ReplayJob job{match.seed, match.setup, log.flush(false), match.end_frame, *match.digests.rbegin()};
   server::warm_up_replays();
   const double r0 = steady_seconds();
   server::ReplayOutcome o = server::replay_match(job);

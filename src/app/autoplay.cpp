@@ -95,6 +95,7 @@ void AutoplayInput::poll(InputState& s, long frame) {
 void AutoplayInput::start_match() {
   if (match_started_) return;
   match_started_ = true;
+  if (match_.online) return;  // the match was set up as the devices share it
   // A battle opened straight away (--screen room_game) makes its own match, and the setup
   // offers only some round counts: what the setup could not say is given here.
   Globals& g = globals(*game_);
@@ -202,6 +203,7 @@ AutoplayInput::Touch AutoplayInput::between_step() {
   // until the screen changes: a press the screen was not ready for is simply made again.
   if (screen_frames_ < kThinkFrames || (screen_frames_ - kThinkFrames) % kActionFrames != 0) return {};
   if (screen_ == "menu") {
+    if (match_.online) return {};
     if (match_started_) {
       game.end_application();  // the match is over
       return {};
@@ -255,6 +257,7 @@ AutoplayInput::Touch AutoplayInput::store_step() {
             h->y + layout::kHandoverKeyY + layout::kHandoverKeyH / 2.0};
   // Each person shops once: the player, then a second person after the hand-over.
   const int buyer = globals(game).buyer_side;
+  if (match_.online) return shop_by_touch(buyer);
   if (!bought_ || bought_for_ != buyer) {
     bought_ = true;
     bought_for_ = buyer;
@@ -262,6 +265,47 @@ AutoplayInput::Touch AutoplayInput::store_step() {
     return {};
   }
   PressPoint p = store_battle_point();
+  return {Touch::Kind::Tap, p.x, p.y};
+}
+
+AutoplayInput::Touch AutoplayInput::shop_by_touch(int buyer) {
+  Game& game = *game_;
+  auto* account = game.find_as<cannoncontroller>(globals(game).buyer);
+  const double money = account ? account->money_of(buyer) : 0;
+  if (!bought_ || bought_for_ != buyer) {
+    bought_ = true;
+    bought_for_ = buyer;
+    to_buy_ = shopping_list(game, match_.buy_spread ? BuyRule::spread : BuyRule::varied);
+    std::reverse(to_buy_.begin(), to_buy_.end());  // taken from the back
+    tries_ = 0;
+  } else if (!to_buy_.empty() && money < money_before_) {
+    to_buy_.pop_back();  // the last tap bought it
+    tries_ = 0;
+  } else if (!to_buy_.empty() && tries_ >= 3) {
+    to_buy_.pop_back();  // a key that does not answer is given up
+    tries_ = 0;
+  }
+  money_before_ = money;
+  if (to_buy_.empty()) {
+    PressPoint p = store_battle_point();
+    return {Touch::Kind::Tap, p.x, p.y};
+  }
+  // The weapon's key when its page shows, else the tab of its page.
+  const std::string& id = to_buy_.back();
+  for (store_button* b : game.all<store_button>())
+    if (b->id == id) {
+      ++tries_;
+      Box box = b->bbox();
+      return {Touch::Kind::Tap, (box.left + box.right) / 2, (box.top + box.bottom) / 2};
+    }
+  const auto& ids = globals(game).weapons;
+  const auto at = std::find(ids.begin(), ids.end(), id);
+  if (at == ids.end()) {
+    to_buy_.pop_back();
+    return {};
+  }
+  ++tries_;
+  PressPoint p = store_tab_point(static_cast<int>(at - ids.begin()) / layout::kStoreRows + 1);
   return {Touch::Kind::Tap, p.x, p.y};
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "runtime/game.h"
 #include "runtime/input.h"
@@ -23,6 +24,10 @@ struct AutoplayMatch {
   int wind = 0;
   bool buy_spread = false;  // one round of each weapon it owns none of, in registry order
   bool person_opponent = false;  // a second person plays the right tank: autoplay plays them too
+  // An online duel's match, whose every change must come through the input the devices
+  // share: autoplay sets nothing up itself, buys with the store's buttons, and leaves the
+  // match's end to the match.
+  bool online = false;
 };
 
 // The next shot of the person at the controls: a weapon id, a whole angle and a whole power
@@ -60,6 +65,7 @@ class AutoplayInput final : public InputSource {
   Touch between_step();
   Touch setup_step();
   Touch store_step();
+  Touch shop_by_touch(int buyer);
   // A tap on the middle of the first instance of K, if there is one.
   template <class K>
   Touch tap_on() const;
@@ -78,6 +84,10 @@ class AutoplayInput final : public InputSource {
   bool match_started_ = false;  // a battle of autoplay's match has opened
   bool bought_ = false;         // shopped on this store visit for `bought_for_`
   int bought_for_ = 0;
+  // Shopping by touch: what is left to buy, and the money before the last tap on a buy key.
+  std::vector<std::string> to_buy_;
+  double money_before_ = 0;
+  int tries_ = 0;
   int side_ = 0;                // the side it played last frame
 };
 

@@ -1,7 +1,11 @@
 #include "app/options.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <limits>
+
+#include "net/protocol.h"
+#include "net_client/ws_url.h"
 
 namespace korv::app {
 
@@ -41,6 +45,23 @@ std::string one_of(const std::string& v, std::initializer_list<const char*> allo
     list += list.empty() ? a : std::string("|") + a;
   }
   return "needs " + list + ", not '" + v + "'";
+}
+
+// A person's name as a match shows it: 1 to 16 characters, no control characters, no
+// space at either end.
+std::string person_name(const std::string& v, std::string& out) {
+  if (!net::valid_name(v)) return "needs a name of 1 to 16 characters, without spaces at its ends, not '" + v + "'";
+  out = v;
+  return "";
+}
+
+std::string tank_colour(const std::string& v, std::string& out) {
+  for (const char* c : {"navy", "yellow", "red", "green", "white"})
+    if (v == c) {
+      out = v;
+      return "";
+    }
+  return "needs navy, yellow, red, green or white, not '" + v + "'";
 }
 
 }  // namespace
@@ -99,6 +120,45 @@ const std::vector<OptionSpec>& option_table() {
        [](Options& o, const std::string& v) { return parse_number<int>(v, o.icon, 16, 1024); }, false},
       {"--continue", nullptr, "continue the interrupted match at once, as the main menu's \"Continue match\" does",
        [](Options& o, const std::string&) { o.continue_match = true; return std::string(); }, false},
+      {"--name", "NAME", "the left person's name in a match opened straight away; this device's in an online room",
+       [](Options& o, const std::string& v) { return person_name(v, o.name); }},
+      {"--colour", "COLOUR", "the left person's tank: navy, yellow, red, green or white (as --name)",
+       [](Options& o, const std::string& v) { return tank_colour(v, o.colour); }},
+      {"--name2", "NAME", "the right person's name in a match opened straight away against a person",
+       [](Options& o, const std::string& v) { return person_name(v, o.name2); }},
+      {"--colour2", "COLOUR", "the right person's tank (as --name2)",
+       [](Options& o, const std::string& v) { return tank_colour(v, o.colour2); }},
+      {"--online-match", nullptr,
+       "a match opened straight away is an online duel's: two people apart, with --rounds and --wind",
+       [](Options& o, const std::string&) { o.online_match = true; return std::string(); }},
+      {"--server", "URL", "the online server to play through, ws://HOST:PORT (the window remembers it)",
+       [](Options& o, const std::string& v) {
+         net::WsUrl url;
+         if (!net::parse_ws_url(v, url)) return "needs a ws://HOST:PORT address, not '" + v + "'";
+         o.server = v;
+         return std::string();
+       },
+       false},
+      {"--host-room", nullptr, "make a room on the server and play whoever joins it; prints its code first",
+       [](Options& o, const std::string&) { o.host_room = true; return std::string(); }, false},
+      {"--join", "CODE", "join the room with this code on the server and play its maker",
+       [](Options& o, const std::string& v) {
+         std::string code;
+         for (char c : v) code += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+         if (!net::valid_code(code)) return "needs a room code of 5 letters and digits, not '" + v + "'";
+         o.join = code;
+         return std::string();
+       },
+       false},
+      {"--speed", "X", "an online match from the command line plays up to X times real time (the server must allow it)",
+       [](Options& o, const std::string& v) {
+         char* end = nullptr;
+         const double x = std::strtod(v.c_str(), &end);
+         if (v.empty() || *end || !(x >= 0.1 && x <= 10000)) return "needs a number from 0.1 to 10000, not '" + v + "'";
+         o.speed = x;
+         return std::string();
+       },
+       false},
       {"--no-save", nullptr, "the window neither reads nor writes the remembered settings and match",
        [](Options& o, const std::string&) { o.no_save = true; return std::string(); }, false},
       {"--help", nullptr, "show this help", [](Options& o, const std::string&) { o.help = true; return std::string(); },
@@ -170,6 +230,24 @@ bool parse_options(int argc, const char* const* argv, Options& out, std::string&
   }
   if (out.icon && out.screenshot.empty()) {
     error = "--icon writes the icon to the file --screenshot names";
+    return false;
+  }
+  const bool online = out.host_room || !out.join.empty();
+  if (out.host_room && !out.join.empty()) {
+    error = "--host-room and --join go one at a time";
+    return false;
+  }
+  if (online && (out.simulate || !out.replay.empty() || out.continue_match || !out.screen.empty() || out.online_match)) {
+    error = "--host-room and --join play a match through the server: leave out --simulate, --replay, --continue, "
+            "--screen and --online-match";
+    return false;
+  }
+  if (online && out.headless && out.server.empty()) {
+    error = "a headless game online needs the server's address: --server ws://HOST:PORT";
+    return false;
+  }
+  if (out.host_room && !net::valid_rounds(out.rounds)) {
+    error = "an online room plays 3, 5, 10, 15 or 30 rounds, not " + std::to_string(out.rounds);
     return false;
   }
   if (!out.record.empty() && !out.replay.empty()) {

@@ -29,7 +29,16 @@ struct Options {
   bool stats = false;  // the window's frames, a line a second
   int icon = 0;           // > 0: write the game's icon this many pixels square to `screenshot`
   bool no_save = false;
-  bool continue_match = false;  // the window starts by continuing the interrupted match, if there is one   // the window neither reads nor writes the player's settings and match
+  bool continue_match = false;  // the window starts by continuing the interrupted match, if there is one
+  // The people of a match opened straight away, and this device's in an online room: names
+  // and colours ("navy" ... "white"); empty when not given.
+  std::string name, colour, name2, colour2;
+  bool online_match = false;  // the match is an online duel's: two people, each on a device of their own
+  // Online play from the command line: the server, and making or joining a room on it.
+  std::string server;        // ws://HOST:PORT; empty: the one remembered (the page's own in a browser)
+  bool host_room = false;
+  std::string join;          // the code of the room to join
+  double speed = 1;          // an online match plays at most this many times faster than real time
   bool help = false;
   bool version = false;
   // The game's own options as they were given ("--screen=menu"), for a recording: every

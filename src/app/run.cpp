@@ -13,13 +13,18 @@
 #include "app/replay.h"
 #include "app/resume.h"
 #include "app/simulate.h"
+#include "app/kept_seat.h"
+#include "app/online.h"
 #include "app/stop_signals.h"
 #include "battle/cannoncontroller.h"
 #include "art/icon.h"
+#include "frontend/config.h"
 #include "frontend/continue_match.h"
 #include "frontend/remembered.h"
 #include "frontend/screens.h"
 #include "frontend/setup.h"
+#include "net/match_setup.h"
+#include "net_client/ws_url.h"
 #include "platform/download.h"
 #include "platform/kept_text.h"
 #include "platform/main_loop.h"
@@ -39,6 +44,29 @@ namespace {
 bool given(const Options& o, const std::string& name) {
   return std::any_of(o.recorded_args.begin(), o.recorded_args.end(),
                      [&](const std::string& a) { return a.rfind(name + "=", 0) == 0; });
+}
+
+// The setup's colour index of a colour's word, or -1.
+// The server a window plays through: the command line's (then remembered), else the one
+// remembered; a browser's is the page's own.
+std::string server_address(const Options& o, Game& game) {
+#ifdef __EMSCRIPTEN__
+  (void)o;
+  (void)game;
+  return net::page_server();
+#else
+  if (!o.server.empty()) {
+    remembered(game).assign("server", o.server);
+    return o.server;
+  }
+  return remembered(game).text("server");
+#endif
+}
+
+int colour_index(const std::string& word) {
+  for (int i = 0; i < net::kTankColours; ++i)
+    if (word == net::colour_word(i)) return i;
+  return -1;
 }
 
 std::uint64_t fresh_seed() {
@@ -93,14 +121,18 @@ using Loop = std::function<void(Game&, const platform::LoopConfig&)>;
 // answers the signal that stopped the run, or 0. `prepare`, when given, makes the game the
 // window's (its remembered settings, its buzz, the kept match) before it starts.
 int play(const Options& o, const Backends& b, ReplaySession& session, const std::function<void(Game&)>& prepare,
-         const Loop& loop, const std::function<int()>& caught) {
+         const Loop& loop, const std::function<int()>& caught, SettingsStorage* seats = nullptr) {
   const std::uint64_t seed = o.seed ? *o.seed : fresh_seed();
   // Autoplay stands between the device's (or the recording's) input and the game.
   Backends used = b;
   std::unique_ptr<AutoplayInput> autoplay;
-  if (o.autoplay) {
+  // A duel from the command line, or one a closed game left under way (its seat kept):
+  // autoplay stands in for this person in the match only.
+  const bool duel_line = o.host_room || !o.join.empty();
+  const bool kept_duel = !duel_line && o.screen.empty() && seats && read_seat(*seats).has_value();
+  if (o.autoplay && !duel_line && !kept_duel) {
     autoplay = std::make_unique<AutoplayInput>(
-        *b.input, seed, AutoplayMatch{o.rounds, o.difficulty, o.wind, o.autoplay_buy == "spread", o.opponent == "person"});
+        *b.input, seed, AutoplayMatch{o.rounds, o.difficulty, o.wind, o.autoplay_buy == "spread", o.opponent == "person", o.online_match});
     used.input = autoplay.get();
   }
   Game game(used, seed);
@@ -110,6 +142,15 @@ int play(const Options& o, const Backends& b, ReplaySession& session, const std:
   // Headless runs are tools: they stay offline and open nothing.
   if (!o.headless) platform::install_desktop_services(game);
   if (prepare) prepare(game);
+  // The way online: every window has one (its menus' "Online"); a headless run only when
+  // the command line makes or joins a room.
+  std::unique_ptr<OnlineDuel> duel;
+  if (duel_line || !o.headless) {
+    duel = std::make_unique<OnlineDuel>(game, b, *b.input, server_address(o, game), o.headless, o);
+    duel->keep_seats_in(seats);
+    if (duel_line) duel->command(DuelCommand{o.host_room, o.join, o.speed});
+    else if (kept_duel) duel->rejoin_kept();
+  }
   if (!o.screen.empty()) {
     std::vector<std::string> names = game.screen_names();
     if (std::find(names.begin(), names.end(), o.screen) == names.end()) {
@@ -125,19 +166,28 @@ int play(const Options& o, const Backends& b, ReplaySession& session, const std:
     say(error);
     return 2;
   }
-  session.attach(game, files.record.is_open() ? &files.record : nullptr);
+  // The command line's duel records and logs its match, not the menus around it.
+  OutputFile* record = files.record.is_open() ? &files.record : nullptr;
+  OutputFile* trace = files.trace.is_open() ? &files.trace : nullptr;
+  if (duel_line || kept_duel) {
+    duel->write_to(trace, record);
+    record = trace = nullptr;
+  }
+  session.attach(game, record);
   DownloadedRecording download(session, game, seed);
   if (files.record.is_open() && !o.headless && platform::can_offer_downloads()) services(game).recording = &download;
-  if (files.trace.is_open()) game.trace().attach(&files.trace);
-  game.start(o.screen);
+  if (trace) game.trace().attach(trace);
+  game.start(duel_line || kept_duel ? "online" : o.screen);
 
   // A headless run whose files cannot be written has nothing left to do; a person playing in
   // the window plays on, and hears of it at the end.
   const bool shot = !o.screenshot.empty();
-  loop(game, platform::LoopConfig{o.frames, shot, [&] { return caught() || (o.headless && files.failed()); }, o.stats});
+  platform::LoopConfig cfg{o.frames, shot, [&] { return caught() || (o.headless && files.failed()); }, o.stats};
+  cfg.director = duel.get();
+  loop(game, cfg);
   const int signal = caught();
 
-  int code = session.finish(game);
+  int code = duel_line ? duel->exit_code() : session.finish(game);
   if (!session.message().empty()) say(session.message());
   if (!files.trace.close()) {
     say(files.trace.error());
@@ -240,6 +290,14 @@ int run_windowed(const Options& o, ReplaySession& session, bool remember) {
                          [&w](float x, float y) { return w.to_logical_from_finger(x, y); });
       }
       std::unique_ptr<platform::KeptText> match = match_storage(o, remember);
+      // An online match's seat, for a game closed in the middle of one (app/kept_seat.h):
+      // kept by every window but --no-save's and a replay's, unattended ones included (the
+      // other player waits for this seat either way).
+      std::unique_ptr<platform::KeptText> seats;
+      if (!o.no_save && o.replay.empty()) {
+        std::string problem;
+        seats = platform::KeptText::open(platform::UserDir::State, "online-seat", 4096, problem);
+      }
       // Asked on the command line, or by a browser page before it loaded itself again.
       bool resume = platform::take_resume_request() || o.continue_match;
       std::string notice;
@@ -301,7 +359,7 @@ int run_windowed(const Options& o, ReplaySession& session, bool remember) {
               c.fast_until = fast;
               platform::run_window(g, canvas, input, c);
             },
-            [] { return 0; });
+            [] { return 0; }, seats.get());
         audio.hush(false);
         audio.stop_all();
         if (resuming && s.diverged()) {
@@ -328,6 +386,22 @@ void preset_setup(const Options& o, Game& game) {
   // The opponent also for autoplay: a battle opened straight away plays against it.
   opponent_preset(game).opponent = o.opponent == "person" ? Opponent::person : Opponent::computer;
   opponent_preset(game).given = given(o, "--opponent");
+  MatchPreset& match = match_preset(game);
+  auto colour = [](const std::string& word) {
+    const int i = colour_index(word);
+    return i < 0 ? std::optional<Color>() : std::optional<Color>(kTankColors[i].color);
+  };
+  if (!o.name.empty()) match.name = o.name;
+  if (!o.name2.empty()) match.name2 = o.name2;
+  match.colour = colour(o.colour);
+  match.colour2 = colour(o.colour2);
+  if (o.online_match) {
+    match.online = true;
+    match.rounds = o.rounds;
+    match.wind = o.wind;
+    // What a build is configured with never reaches a match two builds play.
+    config::addresses(game).store_page.clear();
+  }
   // Autoplay sets up the rest of its own match.
   if (o.autoplay) return;
   SetupPresets& presets = setup_presets(game);

@@ -41,6 +41,7 @@ constexpr FontSpec kFonts[] = {
     {"fntNormal", "DejaVuSans", 22},                 // credits author line
     {"font1", "DejaVuSans-Bold", 14},                // pause menu button label
     {"fnt_damage", "DejaVuSans-Bold", 14},           // floating damage numbers
+    {"fnt_code", "DejaVuSans-Bold", 56},             // an online room's code, shown large
 };
 
 }  // namespace

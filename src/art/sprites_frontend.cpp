@@ -106,6 +106,32 @@ void resume_icon(Painter& p, double cx, double cy, Ink c) {
   p.polygon({{cx - 2, cy - 12}, {cx + 14, cy}, {cx - 2, cy + 12}}, Fill(c));
 }
 
+// A mast sending out waves both ways: play someone on another device.
+void online_icon(Painter& p, double cx, double cy, Ink c) {
+  p.circle(cx, cy - 3, 3.5, Fill(c));
+  p.polygon({{cx - 2, cy}, {cx + 2, cy}, {cx + 5, cy + 13}, {cx - 5, cy + 13}}, Fill(c));
+  for (int side : {-1, 1})
+    for (int k = 0; k < 2; ++k) {
+      Path wave;
+      const double r = 8 + k * 6;
+      wave.arc(cx, cy - 3, r, r, side < 0 ? 135 : -45, side < 0 ? 225 : 45);
+      p.stroke(wave, 2.5, Fill(c));
+    }
+}
+
+// A plus: make something new (a room for a friend to join).
+void plus_icon(Painter& p, double cx, double cy, Ink c) {
+  p.line(cx - 11, cy, cx + 11, cy, 5, Fill(c));
+  p.line(cx, cy - 11, cx, cy + 11, 5, Fill(c));
+}
+
+// An arrow into a door: go in (join a room by its code).
+void enter_icon(Painter& p, double cx, double cy, Ink c) {
+  p.polyline({{cx + 1, cy - 12}, {cx + 12, cy - 12}, {cx + 12, cy + 12}, {cx + 1, cy + 12}}, 3, Fill(c));
+  p.line(cx - 13, cy, cx + 1, cy, 4, Fill(c));
+  arrow_head(p, cx + 5, cy, 9, 0, Fill(c));
+}
+
 void power_icon(Painter& p, double cx, double cy, Ink c) {
   Path arc;
   arc.arc(cx, cy, 11, 11, 120, 420);
@@ -192,20 +218,26 @@ void paint_menu_buttons(Assets& a) {
     const char* name;
     Ink badge;
     void (*icon)(Painter&, double, double, Ink);
+    int w = 300;
   };
   const Spec specs[] = {{"spr_but_continue", ink(214, 128, 40), resume_icon},
                         {"spr_but_singleplayer", kOlive, tank_icon},
                         {"spr_but_settings", kSlate, gear_icon},
                         {"spr_but_credit", ink(176, 140, 70), scroll_icon},
-                        {"spr_but_exit", kStopRed, power_icon}};
+                        {"spr_but_exit", kStopRed, power_icon},
+                        {"spr_but_online", ink(52, 112, 168), online_icon, 190},
+                        {"spr_but_room_create", kOlive, plus_icon},
+                        {"spr_but_room_join", ink(52, 112, 168), enter_icon},
+                        {"spr_but_back", kSlate, [](Painter& p, double cx, double cy, Ink c) { back_icon(p, cx, cy, 1, c); }}};
   for (const Spec& s : specs) {
-    SpriteBuilder(s.name, 300, 60, 2).bbox_full().paint([s](Painter& p, int frame) {
+    SpriteBuilder(s.name, s.w, 60, 2).bbox_full().paint([s](Painter& p, int frame) {
       const bool lit = frame == 1;
+      const double w = s.w;
       p.push_layer();
-      p.round_rect(3, 3, 294, 52, 14,
+      p.round_rect(3, 3, w - 6, 52, 14,
                    Fill::vertical(3, 55, lit ? ink(255, 248, 220) : kCreamTop, lit ? ink(240, 214, 150) : kCreamBottom));
       p.set_mode(Mode::Atop);
-      p.rect(0, 3, 300, 5, Fill::vertical(3, 8, ink(255, 255, 255, 170), ink(255, 255, 255, 0)));
+      p.rect(0, 3, w, 5, Fill::vertical(3, 8, ink(255, 255, 255, 170), ink(255, 255, 255, 0)));
       p.set_mode(Mode::Over);
       p.pop_layer(Fx{}.outlined(lit ? ink(150, 96, 16) : kInkOutline, lit ? 2.5 : 2).shadowed(0, 3, 2.5));
       // The icon badge at the left end.
@@ -215,7 +247,7 @@ void paint_menu_buttons(Assets& a) {
       glyph(p, [&] { s.icon(p, 32, 29, kInkWhite); }, darken(s.badge, 0.5), 1.2);
       if (lit) {
         // A chevron at the right end points the way.
-        arrow_head(p, 276, 29, 8, 0, Fill(ink(150, 96, 16)));
+        arrow_head(p, w - 24, 29, 8, 0, Fill(ink(150, 96, 16)));
       }
     }).add_to(a);
   }
@@ -523,7 +555,8 @@ std::vector<ArtGroup> frontend_groups() {
       {"backdrop", paint_backdrop, {"spr_backdrop", "spr_noise"}, {}},
       {"menu",
        paint_menu_buttons,
-       {"spr_but_continue", "spr_but_credit", "spr_but_exit", "spr_but_settings", "spr_but_singleplayer"},
+       {"spr_but_back", "spr_but_continue", "spr_but_credit", "spr_but_exit", "spr_but_online", "spr_but_room_create",
+        "spr_but_room_join", "spr_but_settings", "spr_but_singleplayer"},
        {}},
       {"header", paint_header, {"spr_header"}, {}},
       {"setup",

@@ -73,6 +73,17 @@ void cannoncontroller::announce() {
 cannoncontroller* open_match_here(Game& game, double x, double y) {
   auto* c = game.create<cannoncontroller>(x, y);
   c->opponent = opponent_preset(game).opponent;
+  const MatchPreset& p = match_preset(game);
+  if (p.name) c->name = *p.name;
+  if (p.colour) c->tank_color = *p.colour;
+  if (p.name2) c->name2 = *p.name2;
+  if (p.colour2) c->tank_color2 = *p.colour2;
+  if (p.online) {
+    c->online = true;
+    c->opponent = Opponent::person;
+    c->turn_maxround = p.rounds;
+    globals(game).wind = p.wind;
+  }
   if (c->opponent == Opponent::person) c->enemy_color = c->tank_color2;
   return c;
 }
@@ -82,6 +93,11 @@ cannoncontroller* match_controller(Game& game) { return game.first<cannoncontrol
 bool person_opponent(Game& game) {
   const cannoncontroller* c = match_controller(game);
   return c && c->opponent == Opponent::person;
+}
+
+bool online_match(Game& game) {
+  const cannoncontroller* c = match_controller(game);
+  return c && c->online;
 }
 
 }  // namespace korv

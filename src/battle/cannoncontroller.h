@@ -5,6 +5,7 @@
 // `creator`; at each screen start (but the store's and the setup's) it places the player's
 // tank at a spawn marker.
 #pragma once
+#include <optional>
 #include <string>
 
 #include "arsenal/ammo.h"
@@ -38,6 +39,9 @@ class cannoncontroller : public Instance {
   std::string name2 = "Player 2";
   Color tank_color2 = c_navy;
   AmmoMap ammo2;
+  // The two people play apart, each on a device of their own (an online duel): the match
+  // has no pause of its own and hears none of the desktop's debug keys.
+  bool online = false;
 
   void on_create() override;
   void on_screen_start() override;
@@ -67,6 +71,18 @@ struct OpponentPreset {
 };
 inline OpponentPreset& opponent_preset(Game& game) { return game.state<OpponentPreset>(); }
 
+// The people of a match opened straight away, as the command line names them (--name,
+// --colour, --name2, --colour2); with `online` (--online-match) it is an online duel's
+// match, which also takes its rounds and wind from here. Each device of the duel and the
+// server's replay open it so.
+struct MatchPreset {
+  std::optional<std::string> name, name2;
+  std::optional<Color> colour, colour2;
+  bool online = false;
+  int rounds = 3, wind = 0;
+};
+inline MatchPreset& match_preset(Game& game) { return game.state<MatchPreset>(); }
+
 // A match for a screen opened on its own (the command line's --screen, tools, tests): a
 // controller with its defaults and the preset opponent, at (x, y).
 cannoncontroller* open_match_here(Game& game, double x, double y);
@@ -75,5 +91,7 @@ cannoncontroller* open_match_here(Game& game, double x, double y);
 cannoncontroller* match_controller(Game& game);
 // The right tank is played by a second person (not by the computer) in this match.
 bool person_opponent(Game& game);
+// The match is an online duel's: its two people play it on two devices.
+bool online_match(Game& game);
 
 }  // namespace korv

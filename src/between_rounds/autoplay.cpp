@@ -25,34 +25,39 @@ std::optional<BuyRule> parse_buy_rule(const std::string& name) {
   return std::nullopt;
 }
 
-int autoplay_buy(Game& game, BuyRule rule) {
+std::vector<std::string> shopping_list(Game& game, BuyRule rule) {
+  std::vector<std::string> list;
   auto* account = game.find_as<cannoncontroller>(globals(game).buyer);
-  if (!account) return 0;
-  const std::vector<std::string> ids = globals(game).weapons;  // a copy: buying must not disturb the walk
-  auto affordable = [&](const std::string& id, double& price) {
+  if (!account) return list;
+  // The buyer's money as it goes down, purchase by purchase.
+  double money = account->money_of(globals(game).buyer_side);
+  const std::vector<std::string> ids = globals(game).weapons;
+  auto take = [&](const std::string& id) {
     auto row = lookupweapon(game, id);
-    if (!row || row->price <= 0) return false;  // the single shot is free and unlimited
-    price = row->price;
-    return account->money_of(globals(game).buyer_side) >= price;
+    if (!row || row->price <= 0 || money < row->price) return false;  // the single shot is free and unlimited
+    money -= row->price;
+    list.push_back(id);
+    return true;
   };
-  int bought = 0;
   if (rule == BuyRule::spread) {
     for (const std::string& id : ids) {
-      double price = 0;
-      Ammo have = getammo(game, id);
-      if (!have.inf && have.n == 0 && affordable(id, price) && buy(game, id, 1, price)) ++bought;
+      const Ammo have = getammo(game, id);
+      if (!have.inf && have.n == 0) take(id);
     }
-    return bought;
+    return list;
   }
   for (bool again = true; again;) {
     again = false;
-    for (const std::string& id : ids) {
-      double price = 0;
-      if (affordable(id, price) && buy(game, id, 1, price)) {
-        ++bought;
-        again = true;
-      }
-    }
+    for (const std::string& id : ids) again = take(id) || again;
+  }
+  return list;
+}
+
+int autoplay_buy(Game& game, BuyRule rule) {
+  int bought = 0;
+  for (const std::string& id : shopping_list(game, rule)) {
+    auto row = lookupweapon(game, id);
+    if (row && buy(game, id, 1, row->price)) ++bought;
   }
   return bought;
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "runtime/game.h"
 
@@ -25,8 +26,11 @@ enum class BuyRule {
 };
 std::optional<BuyRule> parse_buy_rule(const std::string& name);  // "spread", "varied"
 
-// Buys for the store's buyer by the rule, through the store's own purchase rule (same
-// sounds and trace lines as the buy buttons). Needs the store open. Returns rounds bought.
+// What the rule buys for the store's buyer as things stand, one round an entry, in the
+// order it buys them. Needs the store open.
+std::vector<std::string> shopping_list(Game& game, BuyRule rule = BuyRule::varied);
+// Buys the shopping list at once, through the store's own purchase rule (same sounds and
+// trace lines as the buy buttons). Returns rounds bought.
 int autoplay_buy(Game& game, BuyRule rule = BuyRule::varied);
 
 }  // namespace korv

@@ -208,7 +208,8 @@ void score_main::on_create() {
 }
 
 void score_main::on_step() {
-  if (!pressed_on(*this)) return;
+  // Online, leaving is each device's own business (its pause panel), never the match's.
+  if (!pressed_on(*this) || online_match(game())) return;
   if (!game().exists<message_exit>()) game().create<message_exit>(400, 240);
   audio().play("ui_beep");
 }

@@ -1,9 +1,12 @@
 #include "frontend/menu.h"
 
+#include <cmath>
+
 #include "frontend/backdrop.h"
 #include "frontend/banner.h"
 #include "frontend/continue_match.h"
 #include "frontend/front_text.h"
+#include "frontend/online.h"
 #include "runtime/assets.h"
 #include "runtime/audio.h"
 #include "runtime/canvas.h"
@@ -34,7 +37,7 @@ void menu_button::on_step() {
     audio().play("ui_beep");
   }
   if (move == 1) x += (xn - x) / 10;
-  if (xn - x < 2) {
+  if (std::abs(xn - x) < 2) {
     x = xn;
     move = 0;
   }
@@ -131,11 +134,13 @@ void build_menu(Game& game) {
   if (match_to_continue(game).offered) {
     game.create<but_continue>(0, kMenuButtonY5[0]);
     game.create<but_singleplayer>(0, kMenuButtonY5[1]);
+    game.create<but_online>(0, kMenuButtonY5[1]);
     game.create<but_settings>(0, kMenuButtonY5[2]);
     game.create<but_credit>(0, kMenuButtonY5[3]);
     game.create<but_exit>(0, kMenuButtonY5[4]);
   } else {
     game.create<but_singleplayer>(0, kMenuButtonY[0]);
+    game.create<but_online>(0, kMenuButtonY[0]);
     game.create<but_settings>(0, kMenuButtonY[1]);
     game.create<but_credit>(0, kMenuButtonY[2]);
     game.create<but_exit>(0, kMenuButtonY[3]);

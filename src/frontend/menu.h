@@ -24,7 +24,8 @@ class menu_button : public Instance {
   void on_draw() override;
 
  protected:
-  // Places the button: home (home_x, y), starting `offset` pixels left of home.
+  // Places the button: home (home_x, y), starting `offset` pixels left of home (right of it
+  // when negative).
   void setup(const char* sprite_name, const char* text, double home_x, double offset, int delay);
   virtual void action() = 0;
 };

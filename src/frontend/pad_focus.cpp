@@ -9,6 +9,7 @@
 #include "between_rounds/store.h"
 #include "frontend/keyboard.h"
 #include "frontend/menu.h"
+#include "frontend/online.h"
 #include "frontend/settings.h"
 #include "frontend/setup.h"
 #include "player/pad_controls.h"
@@ -341,6 +342,12 @@ FocusLayer focus_layer(Game& game) {
     fullbuy_layer(*fb, l);
   } else if (screen == "menu") {
     menu_layer(game, l);
+  } else if (screen == "online") {
+    menu_layer(game, l);
+    if (auto* b = game.first<but_room_back>()) {
+      const Box at = b->bbox();
+      l.back = middle(Box{b->xn, at.top, b->xn + (at.right - at.left), at.bottom});
+    }
   } else if (screen == "room_settings") {
     settings_layer(game, l);
   } else if (screen == "room_setup" || screen == "room_keyboard") {

@@ -35,6 +35,7 @@ const std::vector<SettingKey>& game_setting_keys() {
       word_key("opponent", {"computer", "person"}, "computer"),
       text_key("name2", 11, "Player 2"),
       word_key("colour2", {"navy", "yellow", "red", "green", "white"}, "red"),
+      text_key("server", 120, kDefaultServer),  // the online server, ws://HOST:PORT (a desktop's)
   };
   return keys;
 }

@@ -18,6 +18,8 @@ SettingsStore& remembered(Game& game);
 // Lets the game use `kept` (which outlives it, and has the game's keys) from now on; null
 // goes back to the game's own store.
 void remember_in(Game& game, SettingsStore* kept);
+// The online server a desktop plays through unless told another (--server).
+inline constexpr const char* kDefaultServer = "ws://127.0.0.1:8080/";
 // The game's own keys, one row each.
 const std::vector<SettingKey>& game_setting_keys();
 

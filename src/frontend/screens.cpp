@@ -8,6 +8,7 @@
 #include "frontend/dropdown_control.h"
 #include "frontend/keyboard.h"
 #include "frontend/menu.h"
+#include "frontend/online.h"
 #include "frontend/pad_focus.h"
 #include "frontend/settings.h"
 #include "frontend/setup.h"
@@ -50,6 +51,7 @@ void install_screens(Game& game) {
   add(game, "room_settings", build_settings);
   add(game, "room_setup", build_setup);
   add(game, "credit", build_credit);
+  add(game, "online", build_online);
   add(game, "room_game", build_room_game);
   add(game, "scores", build_scores);
   add(game, "store", build_store);

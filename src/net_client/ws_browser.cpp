@@ -7,6 +7,7 @@
 
 #include "net/protocol.h"
 #include "net/transport.h"
+#include "net_client/ws_url.h"
 
 namespace korv::net {
 
@@ -120,5 +121,11 @@ class BrowserTransport final : public Transport {
 }  // namespace
 
 std::unique_ptr<Transport> make_websocket_transport() { return std::make_unique<BrowserTransport>(); }
+
+std::string page_server() {
+  const char* url = emscripten_run_script_string(
+      "(location.protocol === 'https:' ? 'wss://' : 'ws://') + location.host + '/'");
+  return url ? url : "";
+}
 
 }  // namespace korv::net

@@ -49,4 +49,6 @@ class DesktopTransport final : public Transport {
 
 std::unique_ptr<Transport> make_websocket_transport() { return std::make_unique<DesktopTransport>(); }
 
+std::string page_server() { return ""; }
+
 }  // namespace korv::net

@@ -13,4 +13,8 @@ struct WsUrl {
 // False for anything but a plain ws:// address with a host and, if given, a port of digits.
 bool parse_ws_url(const std::string& url, WsUrl& out);
 
+// In a browser, the page's own server as a WebSocket address ("ws://HOST:PORT/", "wss://"
+// for a page served over https); elsewhere empty.
+std::string page_server();
+
 }  // namespace korv::net

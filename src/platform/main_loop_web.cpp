@@ -45,12 +45,26 @@ void leave() {
   EM_ASM(location.reload());
 }
 
+// The game ended: the next one, when the director has one, or the page starts afresh.
+// False when the loop has left.
+bool go_on(WebLoop& s) {
+  Director* d = s.cfg->director;
+  if (d && d->next() && !d->game().finished()) {
+    s.game = &d->game();
+    s.art = ArtRelease(*s.game);
+    return true;
+  }
+  leave();
+  return false;
+}
+
 // Frames caught up draw where no one sees them: draw handlers take part in the rules.
 void draw_unseen(WebLoop& s) {
-  RenderBackend& page = s.canvas->backend();
-  s.canvas->set_backend(s.unseen);
+  Canvas& c = s.game->canvas();
+  RenderBackend& page = c.backend();
+  c.set_backend(s.unseen);
   s.game->draw();
-  s.canvas->set_backend(page);
+  c.set_backend(page);
 }
 
 // A kept match catching up: frames for a while, every one drawn, the last of them seen.
@@ -72,8 +86,19 @@ void step(void* arg) {
   const double now = emscripten_get_now();
   if (s.done < s.cfg->fast_until) return catch_up(s, now);
   if (s.next == 0) s.next = now;
+  if (s.game->finished() && !go_on(s)) return;
   int due = 0;
   while (now + kSlackMs >= s.next + due * kTickMs && due < kMaxCatchUpSteps) ++due;
+  if (Director* d = s.cfg->director; d && due > 0) {
+    const int ran = d->tick(due);
+    if (ran >= 0) {
+      s.done += ran;
+      s.next += due * kTickMs;
+      if (now > s.next + kTickMs) s.next = now;
+      if (s.cfg->frames >= 0 && s.done >= s.cfg->frames) leave();
+      return;
+    }
+  }
   for (int i = 0; i < due; ++i) {
     s.art.before_frame();
     s.stats.update_started();
@@ -81,7 +106,11 @@ void step(void* arg) {
     s.stats.update_done();
     ++s.done;
     s.next += kTickMs;
-    if (s.game->finished() || (s.cfg->frames >= 0 && s.done >= s.cfg->frames)) return leave();
+    if (s.cfg->frames >= 0 && s.done >= s.cfg->frames) return leave();
+    if (s.game->finished()) {
+      go_on(s);
+      return;
+    }
     // Every frame is drawn, as on the desktop and headless: draw handlers take part in the
     // rules, so a page that catches up must play the same match. Frames caught up draw
     // where no one sees them; the page shows the last.
@@ -98,7 +127,8 @@ void step(void* arg) {
 
 }  // namespace
 
-void run_window(Game& game, Canvas& canvas, const SdlInput&, const LoopConfig& cfg) {
+void run_window(Game& first, Canvas& canvas, const SdlInput&, const LoopConfig& cfg) {
+  Game& game = cfg.director ? cfg.director->game() : first;
   static WebLoop loop{&game, &canvas, &cfg, 0, 0, ArtRelease(game), FrameStats(cfg.stats), {}};
   emscripten_set_main_loop_arg(step, &loop, 0, 1);  // never returns
 }

@@ -1,6 +1,7 @@
 #include "player/pause.h"
 
 #include "ai/enemy_per.h"
+#include "battle/cannoncontroller.h"
 #include "runtime/assets.h"
 #include "runtime/canvas.h"
 #include "runtime/input.h"
@@ -21,6 +22,8 @@ void open_pause(Game& game) {
   // A battle already on its way to another screen is not paused: the panel would go with
   // it and leave the match controller and the music suspended on the next screen.
   if (!game.pending_screen().empty()) return;
+  // A match two devices share stops for neither: each device pauses on its own, outside it.
+  if (online_match(game)) return;
   if (!game.exists<pause>()) game.create<pause>(kScreenWidth / 2.0 - 125, kScreenHeight / 2.0 - 90);
 }
 

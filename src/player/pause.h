@@ -34,7 +34,8 @@ class pause : public Instance {
 // panel's frame, clear of its rows: this far below the panel's top, this high, as wide as a row.
 inline constexpr double kPauseSaveDy = 200, kPauseSaveH = 50;
 
-// Opens the panel unless one is open or the battle is already leaving for another screen
+// Opens the panel unless one is open, the battle is already leaving for another screen or
+// the match is an online duel's (whose devices each pause on their own, outside the match)
 // (the button, and the terrain on the back key).
 void open_pause(Game& game);
 

@@ -1,5 +1,6 @@
 #include "player/person_driver.h"
 
+#include "battle/cannoncontroller.h"
 #include "battle/globals.h"
 #include "battle/turn.h"
 #include "runtime/assets.h"
@@ -22,6 +23,8 @@ void person_driver::step(tank_body& body) {
       !g.exists<aim_blocker>())
     person_controls(gl, body.side).angle = point_direction(body.gun_x, body.gun_y, in.x, in.y);
 
+  // The desktop's debug keys: none of them in a match two devices share.
+  if (online_match(g)) return;
   if (in.key(Key::Left)) body.x -= 1;
   if (in.key(Key::Right)) body.x += 1;
   if (in.key_hit(Key::T)) gl.turn = body.side == kLeft ? 1 : 0;

@@ -20,7 +20,7 @@ class person_driver : public driver {
   // While the input is the side's: a touch above and near the tank (on its open side: to the
   // right of the player's, mirrored for the right-hand one) that went down on no control aims
   // the gun at it, at any time; the arrow keys nudge the tank and T gives its side the turn
-  // (desktop keys, without turn, budget or edge checks).
+  // (desktop keys, without turn, budget or edge checks; not in an online duel's match).
   void step(tank_body& body) override;
   // The crosshair on the side's quiet turn; the turn arrow over the tank until its person
   // first touches the screen in that turn.

@@ -434,7 +434,7 @@ void Lobby::finish(const FinishJob& job) {
     return store_.finished(i.id, net::encode(net::ServerMessage{net::Result{job.outcome, static_cast<std::uint8_t>(job.winner)}}),
                            "ended before its first frame");
   }
-  ReplayJob rj{i.seed, i.setup, {}, job.last_frame, job.agreed};
+  ReplayJob rj{i.seed, {i.setup.rounds, i.setup.wind, i.players[0], i.players[1]}, {}, job.last_frame, job.agreed};
   store_.fetch(i.id, 0, [this, job, rj, head](bool ok, std::vector<net::Frames> batches) mutable {
     if (!ok) {
       const std::string why = "the server lost the match's input";

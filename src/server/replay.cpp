@@ -4,7 +4,7 @@
 
 #include "app/options.h"
 #include "app/replay.h"
-#include "frontend/screens.h"
+#include "app/online_match.h"
 #include "net/lockstep.h"
 #include "platform/shared_assets.h"
 #include "runtime/audio.h"
@@ -26,11 +26,6 @@ bool is_event(const std::string& line, std::string_view ev) {
 }
 
 }  // namespace
-
-std::vector<std::string> match_args(const net::CreateRoom&) {
-  // The room's setup reaches the match through the match's own start; no option yet.
-  return {};
-}
 
 std::vector<InputFrame> input_frames(const std::vector<net::Frames>& batches) {
   std::vector<InputFrame> out;
@@ -61,7 +56,7 @@ ReplayOutcome replay_match(const ReplayJob& job) {
   RecordingAudio audio(&assets);
   InputPlayback playback(nullptr, std::move(rec.input));
   Game game(Backends{&assets, &canvas, &audio, &playback}, rec.seed);
-  install_screens(game);
+  app::prepare_online_match(game, o);
   net::LogDigest digest;
   game.trace().listen([&](const std::string& line) {
     digest.line(line);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "net/match_setup.h"
 #include "net/protocol.h"
 #include "runtime/input_log.h"
 
@@ -14,7 +15,7 @@ namespace korv::server {
 
 struct ReplayJob {
   std::uint64_t seed = 0;
-  net::CreateRoom setup;
+  net::MatchSetup setup;               // the room's rounds and wind, its two players
   std::vector<net::Frames> batches;  // the input log, in order from frame 0
   std::uint32_t last_frame = 0;      // replay frames 0 .. last_frame
   // The last digest both devices agreed on (frame 0: none): the replay's own digest of
@@ -34,8 +35,8 @@ struct ReplayOutcome {
 
 // The game's command-line options an online match with this setup plays with; the devices
 // start their match the same way (a fresh game from the seed, these options, one frame and
-// one drawing pass per match frame).
-std::vector<std::string> match_args(const net::CreateRoom& setup);
+// one drawing pass per match frame). One definition serves the devices and the server.
+using net::match_args;
 
 // The log's batches as a recording's input frames.
 std::vector<InputFrame> input_frames(const std::vector<net::Frames>& batches);

@@ -4,7 +4,9 @@
 #include "battle/cannoncontroller.h"
 #include "frontend/sound.h"
 #include "front_fixture.h"
+#include "battle/tank_body.h"
 #include "player/pause.h"
+#include "support/test_game.h"
 #include "runtime/services.h"
 
 namespace korv::testing {
@@ -144,6 +146,35 @@ TEST(Pause, ExitEndsTheGame) {
   b.step();
   b.tap(kRowX, kExitY);
   EXPECT_TRUE(b->finished());
+}
+
+}  // namespace
+}  // namespace korv::testing
+
+namespace korv::testing {
+namespace {
+
+// A battle of an online duel: nothing one device does for itself stops or bends the match.
+// The match's own pause stays shut (the device draws its own panel over the match), and the
+// desktop's debug keys do not nudge the tank (nor give the turn away: the same guard).
+TEST(Pause, AnOnlineMatchHasNoneOfItsOwnAndNoDebugKeys) {
+  TestGame t(1, true);
+  MatchPreset& preset = match_preset(*t.game);
+  preset.online = true;
+  preset.rounds = 3;
+  t.game->start("room_game");
+  t.step(30);
+  ASSERT_TRUE(online_match(*t.game));
+  tank_body* body = nullptr;
+  for (tank_body* b : t.game->all<tank_body>())
+    if (b->side == kLeft) body = b;
+  ASSERT_NE(body, nullptr);
+  const double x = body->x;
+  const long f = t.game->frame_count();
+  t.input.tap(f, 680, 440).key(f + 2, Key::Escape).key(f + 6, Key::Right, 10);
+  t.step(20);
+  EXPECT_FALSE(t.game->exists<pause>());
+  EXPECT_DOUBLE_EQ(body->x, x);
 }
 
 }  // namespace

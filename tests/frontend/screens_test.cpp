@@ -4,6 +4,7 @@
 #include "battle/cannoncontroller.h"
 #include "frontend/internet.h"
 #include "frontend/menu.h"
+#include "frontend/online.h"
 #include "frontend/sound.h"
 #include "front_fixture.h"
 #include "player/pause.h"
@@ -37,6 +38,7 @@ TEST(Screens, StartUpPassesOnInItsFirstFrameAndMakesTheAudioController) {
 struct MenuEdge {
   int row;
   const char* to;  // empty: the game ends
+  double column = kMenuButtonX;  // the button's home x ("Online" shares the first row)
 };
 
 class MenuButtons : public ::testing::TestWithParam<MenuEdge> {};
@@ -47,11 +49,11 @@ TEST_P(MenuButtons, ReleaseFiresWhileStillSliding) {
   f.step(40);
   menu_button* b = nullptr;
   f->each<menu_button>([&](menu_button& m) {
-    if (m.y == kMenuButtonY[GetParam().row]) b = &m;
+    if (m.y == kMenuButtonY[GetParam().row] && m.xn == GetParam().column) b = &m;
   });
   ASSERT_NE(b, nullptr);
   ASSERT_EQ(b->move, 1);
-  ASSERT_LT(b->x, b->xn);
+  ASSERT_NE(b->x, b->xn);  // not home yet ("Online" comes from the right)
   double px = b->x + b->sprite->w / 2.0;
   f.input.tap(f.now(), px, b->y + kMenuButtonH / 2.0);
   f.step();
@@ -65,7 +67,8 @@ TEST_P(MenuButtons, ReleaseFiresWhileStillSliding) {
 
 INSTANTIATE_TEST_SUITE_P(Edges, MenuButtons,
                          ::testing::Values(MenuEdge{0, "room_setup"}, MenuEdge{1, "room_settings"},
-                                           MenuEdge{2, "credit"}, MenuEdge{3, ""}),
+                                           MenuEdge{2, "credit"}, MenuEdge{3, ""},
+                                           MenuEdge{0, "online", kOnlineButtonX}),
                          [](const ::testing::TestParamInfo<MenuEdge>& i) {
                            return *i.param.to ? std::string(i.param.to) : std::string("exit");
                          });
@@ -75,7 +78,7 @@ TEST(Screens, MenuButtonsSlideHomeOnTimeAndRestartOnEveryVisit) {
   auto settled = [&](int row) {
     bool home = false;
     f->each<menu_button>([&](menu_button& m) {
-      if (m.y == kMenuButtonY[row]) home = m.x == m.xn && m.move == 0;
+      if (m.y == kMenuButtonY[row] && m.xn == kMenuButtonX) home = m.x == m.xn && m.move == 0;
     });
     return home;
   };

@@ -45,9 +45,10 @@ TEST(Redis, MatchesAcrossThreeProcessesOutliveOneOfThem) {
     std::unique_ptr<MatchBot> a, b;
   };
   std::vector<Pair> pairs;
+  // Every pair plays the recorded match, whose players' names are part of it: Ann and Bob.
   pairs.push_back({device("Ann", 0), device("Bob", 1)});
-  pairs.push_back({device("Cy", 1), device("Dee", 2)});
-  pairs.push_back({device("Eve", 2), device("Fay", 0)});
+  pairs.push_back({device("Ann", 1), device("Bob", 2)});
+  pairs.push_back({device("Ann", 2), device("Bob", 0)});
   auto step = [&] {
     for (Pair& p : pairs) {
       p.a->step(steady_seconds());

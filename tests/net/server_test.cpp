@@ -85,7 +85,7 @@ std::filesystem::path Online::web;
 TEST_F(Online, TheServersReplayFindsTheRecordedResult) {
   net::FrameBatcher out;
   for (std::uint32_t f = 0; f <= match->end_frame; ++f) out.add(f, match->frames[f]);
-  server::ReplayJob job{kMatchSeed, {}, out.flush(false), match->end_frame, *match->digests.rbegin()};
+  server::ReplayJob job{kMatchSeed, match->setup, out.flush(false), match->end_frame, *match->digests.rbegin()};
   server::ReplayOutcome r = server::replay_match(job);
   ASSERT_TRUE(r.error.empty()) << r.error;
   EXPECT_TRUE(r.match_ended);

@@ -74,7 +74,7 @@ std::vector<std::string> play(InputSource& input, std::uint64_t seed, long frame
 }
 
 TEST(PadLog, ABattlePlayedOnThePadPlaysBackTheSame) {
-  RandomPad player(21);
+  RandomPad player(15);  // a walk that finds its way back into battle from the menus
   std::string recorded;
   InputRecorder recorder(player, [&](long frame, const std::string& line) {
     if (!line.empty()) recorded += std::to_string(frame) + " " + line + "\n";

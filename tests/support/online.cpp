@@ -13,9 +13,7 @@
 #include <thread>
 
 #include "app/autoplay.h"
-#include "between_rounds/autoplay.h"
-#include "between_rounds/store.h"
-#include "frontend/screens.h"
+#include "app/online_match.h"
 #include "net/lockstep.h"
 #include "platform/shared_assets.h"
 #include "runtime/audio.h"
@@ -40,37 +38,18 @@ bool until(const std::function<bool()>& fn, double seconds) {
 
 namespace {
 
-// Autoplay through touches alone, as a device online must play: autoplay's shopping goes
-// straight to the store's purchase rule, past the input, so in the store this player buys
-// nothing and presses the battle button (closing the store-page panel first). Keeps what
-// the match consumed each frame.
+// Keeps what the match consumed each frame.
 class Capture final : public InputSource {
  public:
-  explicit Capture(app::AutoplayInput& autoplay) : autoplay_(autoplay) {}
-  void attach(Game& game) { game_ = &game; }
+  explicit Capture(InputSource& inner) : inner_(inner) {}
   void poll(InputState& state, long frame) override {
-    if (game_ && game_->screen() == "store") {
-      state.new_frame();
-      state.held = false;
-      if (++store_frames_ % 40 == 0) {
-        PressPoint p = store_battle_point();
-        if (fullbuy* panel = game_->first<fullbuy>()) p = {panel->x + 94, panel->y + 103};
-        state.x = p.x;
-        state.y = p.y;
-        state.pressed = state.released = true;
-      }
-    } else {
-      store_frames_ = 0;
-      autoplay_.poll(state, frame);
-    }
+    inner_.poll(state, frame);
     frames.push_back(state);
   }
   std::vector<InputState> frames;
 
  private:
-  app::AutoplayInput& autoplay_;
-  Game* game_ = nullptr;
-  long store_frames_ = 0;
+  InputSource& inner_;
 };
 
 long number_after(const std::string& line, const std::string& key) {
@@ -83,17 +62,21 @@ long number_after(const std::string& line, const std::string& key) {
 RecordedMatch record_match(std::uint64_t seed, int rounds) {
   RecordedMatch m;
   m.seed = seed;
+  m.setup = {rounds, 0, {"Ann", 0}, {"Bob", 1}};
   const Assets& assets = platform::shared_assets();
   NullBackend null;
   Canvas canvas(null);
   RecordingAudio audio(&assets);
   NoInput device;
-  app::AutoplayInput autoplay(device, seed, app::AutoplayMatch{rounds, 1, 0, false});
+  // Autoplay plays both people, through touches alone, as devices online must.
+  app::AutoplayInput autoplay(device, seed, app::AutoplayMatch{rounds, 1, 0, false, true, true});
   Capture capture(autoplay);
+  app::Options options;
+  std::string error;
+  if (!app::online_match_options(m.setup, options, error)) std::abort();
   Game game(Backends{&assets, &canvas, &audio, &capture}, seed);
   autoplay.attach(game);
-  capture.attach(game);
-  install_screens(game);
+  app::prepare_online_match(game, options);
   net::LogDigest digest;
   bool ended = false;
   game.trace().listen([&](const std::string& line) {
@@ -110,7 +93,7 @@ RecordedMatch record_match(std::uint64_t seed, int rounds) {
       m.right_money = number_after(line, "money2");
     }
   });
-  game.start();
+  game.start(options.screen);
   for (std::uint32_t f = 0; !ended && f < 200000; ++f) {
     game.frame();
     game.draw();

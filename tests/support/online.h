@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "net/match_setup.h"
 #include "net/session.h"
 #include "net/transport.h"
 #include "runtime/input.h"
@@ -21,6 +22,7 @@ namespace korv::online {
 // frame, the log digest after every 60th frame, and how it ended.
 struct RecordedMatch {
   std::uint64_t seed = 0;
+  net::MatchSetup setup;  // Ann makes the room, Bob joins it
   std::vector<InputState> frames;  // frames[f]: frame f's input
   std::map<std::uint32_t, std::uint64_t> digests;
   std::uint32_t end_frame = 0;  // the frame whose log says the match ended
