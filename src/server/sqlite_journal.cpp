@@ -44,9 +44,10 @@ constexpr int kFormat = 2;
 
 // The log of writes is copied back into the database once it holds this many pages.
 constexpr int kCheckpointPages = 1000;
-// Past this many, the copy waits for the commit under way and takes the log from its start
-// again (commits that never pause would otherwise keep it growing).
-constexpr int kLogPagesMost = 16000;
+// Past this many (commits that never pause keep the log from starting over), the writer
+// copies the little the thread has not yet copied itself, between two commits, and the
+// log starts over with the next.
+constexpr int kLogPagesMost = 4000;
 
 std::int64_t as_int(std::uint64_t v) { return static_cast<std::int64_t>(v); }
 
@@ -192,6 +193,7 @@ std::unique_ptr<SqliteJournal> SqliteJournal::open(const Options& options, Post 
       j->write_db_->db,
       [](void* self, sqlite3*, const char*, int pages) {
         auto* p = static_cast<SqliteJournal*>(self);
+        p->log_pages_ = pages;
         if (pages >= kCheckpointPages) {
           {
             std::lock_guard<std::mutex> lock(p->m_);
@@ -325,6 +327,11 @@ void SqliteJournal::writer() {
     }
     written += group.size();
     committed_ = written;
+    if (log_pages_ >= kLogPagesMost) {
+      // Busy (the thread copies at this moment) costs nothing: it is tried after the next.
+      log_pages_ = 0;
+      sqlite3_wal_checkpoint_v2(write_db_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
     if (!commit_posted_.exchange(true))
       post_([this] {
         commit_posted_ = false;
@@ -344,12 +351,7 @@ void SqliteJournal::checkpointer() {
     }
     // Beside the commits: it copies what is committed and takes no lock they wait on. When
     // it has copied all, the writer's next commit starts the log from its start again.
-    int pages = 0, copied = 0;
-    if (sqlite3_wal_checkpoint_v2(d.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &pages, &copied) != SQLITE_OK) continue;
-    if (pages >= kLogPagesMost)
-      // Commits came all the while: what is left to copy is short, and waiting for the
-      // commit under way lets the log start over.
-      sqlite3_wal_checkpoint_v2(d.db, nullptr, SQLITE_CHECKPOINT_RESTART, &pages, &copied);
+    sqlite3_wal_checkpoint_v2(d.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   }
 }
 

@@ -90,6 +90,7 @@ class SqliteJournal final : public Journal {
   std::atomic<bool> low_{false}, commit_posted_{false};
   bool reserve_given_ = false;  // the writer's: the reserve went to the matches under way
   int failure_ = 0;             // the writer's: why the last commit failed
+  int log_pages_ = 0;           // the writer's: the log of writes' length after its last commit
   std::thread writer_thread_, checkpoint_thread_;
 };
 
