@@ -49,6 +49,26 @@ struct SavedMatch {
   double over_at = 0;
 };
 
+// A match's batches of input in memory, in the order they came, each with the number of
+// the write that keeps it: what a rejoin's catch-up and the replay read while it plays.
+class BatchLog {
+ public:
+  void add(std::uint32_t first, const std::string& bytes, std::uint64_t seq);
+  // Into `out`, the batches from the one that holds frame `from` on, among those kept by
+  // write `upto`; false when one does not read back as a batch (damaged on the disk).
+  bool read(std::uint32_t from, std::uint64_t upto, std::vector<net::Frames>& out) const;
+  bool empty() const { return index_.empty(); }
+
+ private:
+  struct Entry {
+    std::uint32_t first;
+    std::size_t at;
+    std::uint64_t seq;
+  };
+  std::string bytes_;  // each batch: u32 length, then the message
+  std::vector<Entry> index_;
+};
+
 class Journal {
  public:
   virtual ~Journal() = default;
@@ -103,13 +123,9 @@ class MemoryJournal final : public Journal {
   std::size_t matches() const { return logs_.size(); }
 
  private:
-  struct Log {
-    std::string bytes;  // each batch: u16 length, then the message
-    std::vector<std::pair<std::uint32_t, std::size_t>> index;  // a batch's first frame, where it starts
-  };
   std::function<void(std::function<void()>)> post_;
   std::uint64_t seq_ = 0;
-  std::map<std::uint64_t, Log> logs_;
+  std::map<std::uint64_t, BatchLog> logs_;
 };
 
 }  // namespace korv::server

@@ -5,16 +5,22 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <limits>
 #include <map>
 
 namespace korv::server {
 
 namespace {
 
+// Batches and acts are kept in the order they came, in tables with no index to keep in
+// match order: a commit appends to their last pages. Each match remembers where its
+// batches and acts begin, so that at start one pass from the oldest match not over finds
+// all that is needed.
 constexpr const char* kSchema = R"(
-CREATE TABLE IF NOT EXISTS matches(
+CREATE TABLE matches(
   id INTEGER PRIMARY KEY,
   code TEXT NOT NULL, seed INTEGER NOT NULL, rounds INTEGER NOT NULL, wind INTEGER NOT NULL,
   left_name TEXT NOT NULL, left_colour INTEGER NOT NULL, left_key BLOB NOT NULL,
@@ -23,17 +29,25 @@ CREATE TABLE IF NOT EXISTS matches(
   state INTEGER NOT NULL,
   outcome INTEGER, winner INTEGER,
   away_left REAL, away_right REAL,
-  over BLOB, summary TEXT, over_at REAL);
-CREATE INDEX IF NOT EXISTS matches_by_state ON matches(state, over_at);
-CREATE TABLE IF NOT EXISTS frames(
+  over BLOB, summary TEXT, over_at REAL,
+  batches_from INTEGER NOT NULL, acts_from INTEGER NOT NULL);
+CREATE INDEX matches_by_state ON matches(state, over_at);
+CREATE TABLE batches(
   match INTEGER NOT NULL, first INTEGER NOT NULL, last INTEGER NOT NULL, handover INTEGER NOT NULL,
-  data BLOB NOT NULL,
-  PRIMARY KEY(match, first)) WITHOUT ROWID;
-CREATE TABLE IF NOT EXISTS acts(
+  data BLOB NOT NULL);
+CREATE TABLE acts(
   match INTEGER NOT NULL, side INTEGER NOT NULL, kind INTEGER NOT NULL, frame INTEGER NOT NULL,
   hash INTEGER NOT NULL);
-CREATE INDEX IF NOT EXISTS acts_by_match ON acts(match);
 )";
+// The layout above; a data folder kept by a server with another one is refused.
+constexpr int kFormat = 2;
+
+// The log of writes is copied back into the database once it holds this many pages.
+constexpr int kCheckpointPages = 1000;
+// Past this many (commits that never pause keep the log from starting over), the writer
+// copies the little the thread has not yet copied itself, between two commits, and the
+// log starts over with the next.
+constexpr int kLogPagesMost = 4000;
 
 std::int64_t as_int(std::uint64_t v) { return static_cast<std::int64_t>(v); }
 
@@ -119,7 +133,7 @@ std::unique_ptr<SqliteJournal::Db> connect(const std::string& path, std::string&
   // WAL: readers and the writer do not wait on each other; FULL: a commit is on the disk
   // before it is answered, whatever happens to the machine after.
   if (!d->exec("PRAGMA journal_mode=WAL") || !d->exec("PRAGMA synchronous=FULL") ||
-      !d->exec("PRAGMA journal_size_limit=16777216")) {
+      !d->exec("PRAGMA journal_size_limit=16777216") || !d->exec("PRAGMA wal_autocheckpoint=0")) {
     error = "cannot set up " + path + ": " + d->error();
     return nullptr;
   }
@@ -143,17 +157,53 @@ std::unique_ptr<SqliteJournal> SqliteJournal::open(const Options& options, Post 
     return nullptr;
   }
   if (!(j->main_ = connect(j->path_, error))) return nullptr;
-  if (!j->main_->exec(kSchema)) {
-    error = "cannot set up " + j->path_ + ": " + j->main_->error();
+  Db& m = *j->main_;
+  if (!m.exec("BEGIN IMMEDIATE")) {
+    error = "cannot set up " + j->path_ + ": " + m.error();
     return nullptr;
   }
-  if (!(j->write_db_ = connect(j->path_, error)) || !(j->read_db_ = connect(j->path_, error))) return nullptr;
-  // The writer keeps in memory the pages it keeps touching (one per match under way).
-  if (!j->write_db_->exec("PRAGMA cache_size=-32768")) {
-    error = "cannot set up " + j->path_ + ": " + j->write_db_->error();
-    return nullptr;
+  std::int64_t format = 0, tables = 0;
+  {
+    auto v = m.statement("PRAGMA user_version");
+    if (v.row()) format = v.integer(0);
   }
-  j->long_log(true);
+  {
+    auto t = m.statement("SELECT COUNT(*) FROM sqlite_master");
+    if (t.row()) tables = t.integer(0);
+  }
+  if (tables == 0) {
+    const std::string set = "PRAGMA user_version=" + std::to_string(kFormat);
+    if (!m.exec(kSchema) || !m.exec(set.c_str()) || !m.exec("COMMIT")) {
+      error = "cannot set up " + j->path_ + ": " + m.error();
+      m.exec("ROLLBACK");
+      return nullptr;
+    }
+  } else {
+    m.exec("COMMIT");
+    if (format != kFormat) {
+      error = "the data folder " + options.dir + " holds matches kept by another version of the server (format " +
+              std::to_string(format) + ", this one keeps format " + std::to_string(kFormat) +
+              "): move it away or give another --data";
+      return nullptr;
+    }
+  }
+  if (!(j->write_db_ = connect(j->path_, error)) || !(j->checkpoint_db_ = connect(j->path_, error))) return nullptr;
+  // The writer copies nothing back itself: past kCheckpointPages it wakes the thread that does.
+  sqlite3_wal_hook(
+      j->write_db_->db,
+      [](void* self, sqlite3*, const char*, int pages) {
+        auto* p = static_cast<SqliteJournal*>(self);
+        p->log_pages_ = pages;
+        if (pages >= kCheckpointPages) {
+          {
+            std::lock_guard<std::mutex> lock(p->m_);
+            p->checkpoint_wanted_ = true;
+          }
+          p->checkpoint_wake_.notify_one();
+        }
+        return SQLITE_OK;
+      },
+      j.get());
   if (options.max_db_bytes > 0) {
     // The database's own limit stands in for the disk's size; the reserve is the part of
     // it kept back.
@@ -165,7 +215,7 @@ std::unique_ptr<SqliteJournal> SqliteJournal::open(const Options& options, Post 
     j->make_reserve();
   }
   j->writer_thread_ = std::thread([p = j.get()] { p->writer(); });
-  j->reader_thread_ = std::thread([p = j.get()] { p->reader(); });
+  j->checkpoint_thread_ = std::thread([p = j.get()] { p->checkpointer(); });
   return j;
 }
 
@@ -194,22 +244,10 @@ void SqliteJournal::make_reserve() {
   reserve_given_ = false;
 }
 
-void SqliteJournal::long_log(bool wanted) {
-  // On a disk with room to spare, the writer copies its log of writes back into the
-  // database only every 80 MB of it, not every 4 MB: a thousand matches' commits touch a
-  // thousand pages each, and each copy holds up the commits behind it. Short of room, the
-  // log stays short (it is reused from its start once copied back).
-  struct statvfs fs;
-  const bool room = wanted && options_.max_db_bytes == 0 && statvfs(options_.dir.c_str(), &fs) == 0 &&
-                    static_cast<double>(fs.f_bavail) * static_cast<double>(fs.f_frsize) > 2.0 * 1024 * 1024 * 1024;
-  write_db_->exec(room ? "PRAGMA wal_autocheckpoint=20000" : "PRAGMA wal_autocheckpoint=1000");
-}
-
 bool SqliteJournal::release_reserve() {
   low_ = true;
   if (reserve_given_) return false;
   reserve_given_ = true;
-  long_log(false);
   if (options_.max_db_bytes > 0) {
     const std::string pragma = "PRAGMA max_page_count=" + std::to_string(options_.max_db_bytes / 4096);
     write_db_->exec(pragma.c_str());
@@ -268,7 +306,6 @@ void SqliteJournal::writer() {
       if (statvfs(options_.dir.c_str(), &fs) == 0 && static_cast<double>(fs.f_bavail) * static_cast<double>(fs.f_frsize) > need) {
         make_reserve();
         if (!low_) {
-          long_log(true);
           tell("the data's disk has room again: new matches may start");
         }
       }
@@ -290,6 +327,11 @@ void SqliteJournal::writer() {
     }
     written += group.size();
     committed_ = written;
+    if (log_pages_ >= kLogPagesMost) {
+      // Busy (the thread copies at this moment) costs nothing: it is tried after the next.
+      log_pages_ = 0;
+      sqlite3_wal_checkpoint_v2(write_db_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
     if (!commit_posted_.exchange(true))
       post_([this] {
         commit_posted_ = false;
@@ -298,17 +340,18 @@ void SqliteJournal::writer() {
   }
 }
 
-void SqliteJournal::reader() {
+void SqliteJournal::checkpointer() {
+  Db& d = *checkpoint_db_;
   for (;;) {
-    std::function<void(Db&)> job;
     {
       std::unique_lock<std::mutex> lock(m_);
-      read_wake_.wait(lock, [&] { return stopping_ || !reads_.empty(); });
-      if (reads_.empty()) return;
-      job = std::move(reads_.front());
-      reads_.pop_front();
+      checkpoint_wake_.wait(lock, [&] { return stopping_ || checkpoint_wanted_; });
+      if (stopping_) return;
+      checkpoint_wanted_ = false;
     }
-    job(*read_db_);
+    // Beside the commits: it copies what is committed and takes no lock they wait on. When
+    // it has copied all, the writer's next commit starts the log from its start again.
+    sqlite3_wal_checkpoint_v2(d.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   }
 }
 
@@ -319,17 +362,18 @@ void SqliteJournal::close() {
     stopping_ = true;
   }
   wake_.notify_all();
-  read_wake_.notify_all();
+  checkpoint_wake_.notify_all();
   if (writer_thread_.joinable()) writer_thread_.join();
-  if (reader_thread_.joinable()) reader_thread_.join();
+  if (checkpoint_thread_.joinable()) checkpoint_thread_.join();
   on_commit = nullptr;
 }
 
 std::uint64_t SqliteJournal::opened(const MatchRecord& r) {
   return write([r](Db& d) {
     return d.statement(
-         "INSERT INTO matches(id, code, seed, rounds, wind, left_name, left_colour, left_key, created, state)"
-         " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, 0)")
+         "INSERT INTO matches(id, code, seed, rounds, wind, left_name, left_colour, left_key, created, state,"
+         " batches_from, acts_from) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, 0,"
+         " (SELECT IFNULL(MAX(rowid), 0) + 1 FROM batches), (SELECT IFNULL(MAX(rowid), 0) + 1 FROM acts))")
         .bind(as_int(r.id))
         .bind(r.code)
         .bind(as_int(r.seed))
@@ -356,8 +400,8 @@ std::uint64_t SqliteJournal::joined(std::uint64_t id, const net::Player& joiner,
 }
 
 std::uint64_t SqliteJournal::frames(std::uint64_t id, const net::Frames& batch, const std::string& bytes) {
-  return write([id, first = batch.first, last = batch.last(), handover = batch.handover, bytes](Db& d) {
-    return d.statement("INSERT OR REPLACE INTO frames(match, first, last, handover, data) VALUES(?, ?, ?, ?, ?)")
+  const std::uint64_t seq = write([id, first = batch.first, last = batch.last(), handover = batch.handover, bytes](Db& d) {
+    return d.statement("INSERT INTO batches(match, first, last, handover, data) VALUES(?, ?, ?, ?, ?)")
         .bind(as_int(id))
         .bind(std::int64_t{first})
         .bind(std::int64_t{last})
@@ -365,6 +409,8 @@ std::uint64_t SqliteJournal::frames(std::uint64_t id, const net::Frames& batch, 
         .blob(bytes.data(), bytes.size())
         .run();
   });
+  logs_[id].add(batch.first, bytes, seq);
+  return seq;
 }
 
 std::uint64_t SqliteJournal::act(std::uint64_t id, const Act& a) {
@@ -400,6 +446,7 @@ std::uint64_t SqliteJournal::finishing(std::uint64_t id, net::Outcome outcome, i
 }
 
 std::uint64_t SqliteJournal::over(std::uint64_t id, const std::string& over, const std::string& summary, double at) {
+  logs_.erase(id);  // replayed and judged: nothing reads its input again
   return write([=](Db& d) {
     return d.statement("UPDATE matches SET state = 3, over = ?, summary = ?, over_at = ? WHERE id = ?")
         .blob(over.data(), over.size())
@@ -411,28 +458,11 @@ std::uint64_t SqliteJournal::over(std::uint64_t id, const std::string& over, con
 }
 
 void SqliteJournal::fetch(std::uint64_t id, std::uint32_t from, MatchStore::Fetched done) {
-  {
-    std::lock_guard<std::mutex> lock(m_);
-    reads_.push_back([this, id, from, done = std::move(done)](Db& d) mutable {
-      std::vector<net::Frames> batches;
-      bool ok = true;
-      {
-        auto st = d.statement("SELECT data FROM frames WHERE match = ? AND last >= ? ORDER BY first");
-        st.bind(as_int(id)).bind(std::int64_t{from});
-        while (st.row()) {
-          net::DecodedClient m = net::decode_client(st.text(0));
-          auto* f = std::get_if<net::Frames>(&m.message);
-          if (!m.ok() || !f) {
-            ok = false;  // not what was written: the file was damaged
-            break;
-          }
-          batches.push_back(std::move(*f));
-        }
-      }
-      post_([done = std::move(done), ok, batches = std::move(batches)]() mutable { done(ok, std::move(batches)); });
-    });
-  }
-  read_wake_.notify_one();
+  // Only what is committed: what a device is given must be there after a restart.
+  std::vector<net::Frames> batches;
+  bool ok = true;
+  if (auto it = logs_.find(id); it != logs_.end()) ok = it->second.read(from, committed_.load(), batches);
+  post_([done = std::move(done), ok, batches = std::move(batches)]() mutable { done(ok, std::move(batches)); });
 }
 
 std::uint64_t SqliteJournal::highest_id() {
@@ -443,9 +473,11 @@ std::uint64_t SqliteJournal::highest_id() {
 std::vector<SavedMatch> SqliteJournal::load(double now, double recent) {
   std::vector<SavedMatch> out;
   Db& d = *main_;
+  std::map<std::uint64_t, SavedMatch*> playing;  // filled below, once `out` stays put
+  std::int64_t batches_from = std::numeric_limits<std::int64_t>::max(), acts_from = std::numeric_limits<std::int64_t>::max();
   auto st = d.statement(
       "SELECT id, code, seed, rounds, wind, left_name, left_colour, left_key, right_name, right_colour, right_key,"
-      " created, started, state, outcome, winner, away_left, away_right, over, over_at"
+      " created, started, state, outcome, winner, away_left, away_right, over, over_at, batches_from, acts_from"
       " FROM matches WHERE state < 3 OR over_at > ? ORDER BY id");
   st.bind(now - recent);
   while (st.row()) {
@@ -471,22 +503,37 @@ std::vector<SavedMatch> SqliteJournal::load(double now, double recent) {
     s.away_since[1] = st.is_null(17) ? -1 : st.real(17);
     s.over = st.text(18);
     s.over_at = st.real(19);
+    if (s.state == MatchState::Playing || s.state == MatchState::Finishing) {
+      batches_from = std::min(batches_from, st.integer(20));
+      acts_from = std::min(acts_from, st.integer(21));
+    }
     out.push_back(std::move(s));
   }
-  for (SavedMatch& s : out) {
-    if (s.state != MatchState::Playing && s.state != MatchState::Finishing) continue;
-    auto f = d.statement("SELECT MAX(last), SUM(handover) FROM frames WHERE match = ?");
-    f.bind(as_int(s.record.id));
-    if (f.row() && !f.is_null(0)) {
-      s.next = static_cast<std::uint32_t>(f.integer(0) + 1);
-      s.handovers = static_cast<std::uint32_t>(f.integer(1));
-    }
-    auto a = d.statement("SELECT side, kind, frame, hash FROM acts WHERE match = ? ORDER BY rowid");
-    a.bind(as_int(s.record.id));
-    while (a.row())
-      s.acts.push_back(Act{a.integer(0) ? net::Side::Right : net::Side::Left,
-                           a.integer(1) ? Act::Kind::End : Act::Kind::Digest, static_cast<std::uint32_t>(a.integer(2)),
-                           static_cast<std::uint64_t>(a.integer(3))});
+  for (SavedMatch& s : out)
+    if (s.state == MatchState::Playing || s.state == MatchState::Finishing) playing[s.record.id] = &s;
+  if (playing.empty()) return out;
+  // One pass over the batches from the oldest match under way: they come back to memory,
+  // and each match learns how far it got.
+  logs_.clear();
+  auto b = d.statement("SELECT match, first, last, handover, data FROM batches WHERE rowid >= ? ORDER BY rowid");
+  b.bind(batches_from);
+  while (b.row()) {
+    const auto id = static_cast<std::uint64_t>(b.integer(0));
+    auto it = playing.find(id);
+    if (it == playing.end()) continue;
+    SavedMatch& s = *it->second;
+    logs_[id].add(static_cast<std::uint32_t>(b.integer(1)), b.text(4), 0);
+    s.next = std::max(s.next, static_cast<std::uint32_t>(b.integer(2) + 1));
+    s.handovers += b.integer(3) ? 1 : 0;
+  }
+  auto a = d.statement("SELECT match, side, kind, frame, hash FROM acts WHERE rowid >= ? ORDER BY rowid");
+  a.bind(acts_from);
+  while (a.row()) {
+    auto it = playing.find(static_cast<std::uint64_t>(a.integer(0)));
+    if (it == playing.end()) continue;
+    it->second->acts.push_back(Act{a.integer(1) ? net::Side::Right : net::Side::Left,
+                                   a.integer(2) ? Act::Kind::End : Act::Kind::Digest,
+                                   static_cast<std::uint32_t>(a.integer(3)), static_cast<std::uint64_t>(a.integer(4))});
   }
   return out;
 }

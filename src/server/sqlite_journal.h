@@ -1,9 +1,13 @@
 // The embedded database under a LocalStore: SQLite in WAL mode, one file in the data
 // folder. Writes go to a thread of their own and are committed in groups (whatever came
 // while the last group was committing), so that a thousand matches cost a few commits a
-// second, not twenty thousand; reads (a rejoin's catch-up, a finished match's replay) run
-// on another thread and connection beside them. Every statement binds its values; no text
-// from outside is ever part of one.
+// second, not twenty thousand. Batches of input are appended to one table in the order
+// they came, so a group commit writes a few pages however many matches play; the batches
+// of the matches under way are also kept in memory, and a rejoin's catch-up and the
+// replay at a match's end read them there. At start one pass over the batches of the
+// matches not over brings them back. Copying the log of writes back into the database
+// runs on a thread and connection of its own and never holds a commit up. Every
+// statement binds its values; no text from outside is ever part of one.
 //
 // A full disk: the journal keeps a reserve file of --reserve megabytes beside the
 // database. When a commit finds the disk full it gives the reserve up and commits again,
@@ -15,6 +19,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -61,31 +66,32 @@ class SqliteJournal final : public Journal {
   using Write = std::function<int(Db&)>;  // answers SQLite's result code
   std::uint64_t write(Write w);
   void writer();
-  void reader();
+  void checkpointer();
   bool commit(std::deque<Write>& group);
   void make_reserve();
   bool release_reserve();
-  void long_log(bool wanted);
   void tell(const std::string& line);
 
   Options options_;
   Post post_;
   Log log_;
   std::string path_, reserve_path_;
-  std::unique_ptr<Db> main_, write_db_, read_db_;
+  std::unique_ptr<Db> main_, write_db_, checkpoint_db_;
+  std::map<std::uint64_t, BatchLog> logs_;  // the matches under way (server's thread)
 
   std::mutex m_;
-  std::condition_variable wake_, read_wake_;
+  std::condition_variable wake_, checkpoint_wake_;
   std::deque<Write> queue_;
   std::uint64_t seq_ = 0;  // the last write numbered (server's thread)
-  std::deque<std::function<void(Db&)>> reads_;
+  bool checkpoint_wanted_ = false;  // the log of writes has grown past its length
   bool stopping_ = false;
   bool writer_idle_ = false;  // the writer waits for work (and must be woken for it)
   std::atomic<std::uint64_t> committed_{0};
   std::atomic<bool> low_{false}, commit_posted_{false};
   bool reserve_given_ = false;  // the writer's: the reserve went to the matches under way
   int failure_ = 0;             // the writer's: why the last commit failed
-  std::thread writer_thread_, reader_thread_;
+  int log_pages_ = 0;           // the writer's: the log of writes' length after its last commit
+  std::thread writer_thread_, checkpoint_thread_;
 };
 
 }  // namespace korv::server
