@@ -217,6 +217,15 @@ void OnlineDuel::poll() {
     std::printf("%s\n", session_->code().c_str());
     std::fflush(stdout);
   }
+  // Unattended, the other player's drop and return go to the error stream (the match log
+  // and the result line stay the match's own).
+  if (commanded_ && session_->peer_away() != away_told_) {
+    if (!session_->peer_away().empty())
+      std::fprintf(stderr, "korvinelda: %s left, waiting\n", session_->peer_away().c_str());
+    else if (session_->peer_left().empty() && p == Phase::Playing)
+      std::fprintf(stderr, "korvinelda: %s is back\n", away_told_.c_str());
+    away_told_ = session_->peer_away();
+  }
   // The seat, once the server has handed it out, is kept until the match is over.
   if (seat_store_ && !seat_kept_ && session_->seat().match != 0 && (p == Phase::Waiting || p == Phase::Playing))
     seat_kept_ = keep_seat(*seat_store_, KeptSeat{server_, session_->seat(), seat_.name});

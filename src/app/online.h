@@ -116,6 +116,7 @@ class OnlineDuel final : public platform::Director, public OnlineLink {
   std::optional<std::pair<int, int>> want_room_;  // rounds, wind: to make once welcomed
   std::string want_code_;
   bool asked_ = false, code_printed_ = false;
+  std::string away_told_;  // the other player away, as last told on the error stream
   SettingsStorage* seat_store_ = nullptr;
   bool seat_kept_ = false;  // this match's seat is in the store
   bool rejoined_ = false;   // the session took back a kept seat

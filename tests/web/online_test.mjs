@@ -1,8 +1,11 @@
 // The browser build against the desktop build, online: korvinelda-server (which also
 // serves the page) on a loopback port, a headless desktop game that makes a room and plays
 // its side unattended, and the page in headless Chromium that joins the room by its code
-// and plays the other side unattended, until the first round of the match ends. Both write
-// the match log (the page to its console): they must be the same, line for line.
+// and plays the other side unattended, until the first round of the match ends. Mid-battle
+// the page drops out twice, reloaded and then its tab closed and another opened: each time
+// the new page finds its seat in the page's storage, rejoins, catches up and plays on, and
+// the desktop says the other left and came back. Both write the match log (the page to its
+// console): they must be the same, line for line.
 //
 //   node online_test.mjs DIST_DIR OUT_DIR DESKTOP_BINARY SERVER_BINARY
 //
@@ -47,9 +50,11 @@ const deadline = setTimeout(() => { console.error('online test: out of time'); s
 
 // A process, and the first line of its standard output that matches.
 function start(bin, args, match) {
-  const child = spawn(bin, args, { stdio: ['ignore', 'pipe', 'inherit'] });
+  const child = spawn(bin, args, { stdio: ['ignore', 'pipe', 'pipe'] });
   children.push(child);
   let text = '';
+  child.errors = '';
+  child.stderr.on('data', (d) => { child.errors += d; process.stderr.write(d); });
   const found = new Promise((resolve, reject) => {
     child.stdout.on('data', (d) => {
       text += d;
@@ -74,18 +79,44 @@ try {
     '--name', 'Desk', '--rounds', '3', '--speed', '12', '--trace', deskLog], /^([A-Z0-9]{5})\n/);
   const code = (await host.found)[1];
 
-  const page = await (await browser.newContext({ viewport: { width: 800, height: 480 } })).newPage();
-  const lines = [];
+  const context = await browser.newContext({ viewport: { width: 800, height: 480 } });
   const errors = [];
-  page.on('console', (m) => { if (m.text().startsWith('{')) lines.push(m.text()); });
-  page.on('pageerror', (e) => errors.push(e.message));
-  await page.goto(`http://127.0.0.1:${port}/index.html?join=${code}&autoplay&name=Web&speed=12&trace`);
+  let lines = [];
+  let page = null;
+  // A page of the game, its log from its first line; the seat's page needs no room code.
+  const open = async (query) => {
+    page = await context.newPage();
+    lines = [];
+    const mine = lines;
+    page.on('console', (m) => { if (m.text().startsWith('{')) mine.push(m.text()); });
+    // A page loaded again logs its match again from the start.
+    page.on('framenavigated', (f) => { if (f === page.mainFrame()) mine.length = 0; });
+    page.on('pageerror', (e) => errors.push(e.message));
+    await page.goto(`http://127.0.0.1:${port}/index.html?${query}`);
+  };
+  const rejoin = 'autoplay&speed=12&trace';
   const end = Date.now() + 150000;
-  while (!lines.some((l) => l.includes('"ev":"round_end"'))) {
-    if (errors.length) throw new Error(`page error: ${errors[0]}`);
-    if (Date.now() > end) throw new Error(`no round ended; last lines: ${lines.slice(-3).join(' ')}`);
-    await page.waitForTimeout(200);
-  }
+  const until = async (what, done) => {
+    while (!done()) {
+      if (errors.length) throw new Error(`page error: ${errors[0]}`);
+      if (Date.now() > end) throw new Error(`${what}; last lines: ${lines.slice(-3).join(' ')}`);
+      await new Promise((r) => setTimeout(r, 100));
+    }
+  };
+  const shots = (n) => lines.filter((l) => l.includes('"ev":"shot"')).length >= n;
+  const desktopSaw = (n, word) => host.child.errors.split(`Web ${word}`).length > n;
+  await open(`join=${code}&autoplay&name=Web&speed=12&trace`);
+  // Mid-battle the page loads itself again...
+  await until('no second shot', () => shots(2));
+  await page.reload();
+  await until('the desktop never saw the page leave and come back', () => desktopSaw(1, 'left') && desktopSaw(1, 'is back'));
+  // ...and later its tab is closed and another opened on the same storage.
+  await until('no shot after the reload', () => shots(3));
+  await page.close();
+  await until('the desktop never saw the tab go', () => desktopSaw(2, 'left'));
+  await open(rejoin);
+  await until('no round ended', () => lines.some((l) => l.includes('"ev":"round_end"')));
+  if (!desktopSaw(2, 'is back')) throw new Error(`the desktop never saw the new tab come back: ${host.child.errors}`);
   await page.screenshot({ path: path.join(out, 'online-round.png') });
   await page.waitForTimeout(1500);
   await page.screenshot({ path: path.join(out, 'online-after.png') });
