@@ -124,7 +124,8 @@ try {
   const upTo = (all) => all.slice(0, all.findIndex((l) => l.includes('"ev":"round_end"')) + 1);
   const web = upTo(lines);
   let desk = [];
-  for (let i = 0; i < 100 && !desk.length; i++) {
+  // The desktop may be a few seconds behind on a busy machine: up to a minute for its round to end.
+  for (let i = 0; i < 600 && !desk.length; i++) {
     desk = upTo(fs.readFileSync(deskLog, 'utf8').split('\n'));
     if (!desk.length) await page.waitForTimeout(100);
   }
