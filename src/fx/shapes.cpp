@@ -37,13 +37,15 @@ double noise(double x, double y) {
   return lerp(a, b, fy);
 }
 
-// A disc of radius r about (cx, cy) that fades out smoothly from its middle to its rim.
+// A disc of radius r about (cx, cy) that fades out smoothly from its middle to its rim
+// (the C library's hypot and pow: a particle's pixels, which no rule reads).
 double soft_disc(double x, double y, double cx, double cy, double r) {
   double d = std::hypot(x - cx, y - cy) / r;
   return d >= 1 ? 0 : std::pow(1 - d * d, 1.5);
 }
 
-// Inside test of a five-pointed star, first point straight up; (x, y) in radii.
+// Inside test of a five-pointed star, first point straight up; (x, y) in radii
+// (the C library's sin and cos: a particle's pixels, which no rule reads).
 bool in_star(double x, double y) {
   static const std::array<std::array<double, 2>, 10> corners = [] {
     std::array<std::array<double, 2>, 10> c{};
@@ -74,7 +76,8 @@ double coverage(int px, int py, Inside inside) {
   return hits / 16.0;
 }
 
-// Opacity of shape `s` at pixel (px, py) of its frame.
+// Opacity of shape `s` at pixel (px, py) of its frame (the C library's hypot, exp, pow, sin
+// and cos: particles' pixels, which no rule reads; their boxes are set whole below).
 double mask(Shape s, int px, int py) {
   double x = (px + 0.5 - kHalf) / kRadius, y = (py + 0.5 - kHalf) / kRadius;
   double r = std::hypot(x, y);

@@ -1,5 +1,4 @@
-// The trail is drawing only: the C library's hypot below lays out its band, which no rule
-// reads.
+// The trail is drawing only: the band laid out below is read by no rule.
 #include "fx/trail.h"
 
 #include <algorithm>
@@ -36,7 +35,8 @@ void Trail::draw(Canvas& c) {
   const Image* tex = texture && texture->sheet.w > 0 ? &texture->sheet : nullptr;
   float u_span = tex ? static_cast<float>(texture->w) / static_cast<float>(tex->w) : 1.f;
   // Each position gets a pair of edge points across the band, square to the way the band
-  // runs there; where the body stood still the last good direction carries on.
+  // runs there; where the body stood still the last good direction carries on. They go to
+  // the canvas alone, so the C library's hypot serves here.
   verts_.clear();
   double nx = 0, ny = 0;
   bool have = false;

@@ -1,5 +1,4 @@
-// The C library's trigonometry below only lays out triangles for the backend: nothing
-// it computes returns to the game.
+// Lays the game's drawing out in triangles for a backend; nothing drawn returns to the game.
 #include "runtime/canvas.h"
 
 #include <algorithm>
@@ -166,6 +165,7 @@ void Canvas::line(double x1, double y1, double x2, double y2, double width) {
 void Canvas::line_colored(double x1, double y1, double x2, double y2, double width, Color c1, Color c2) {
   // Centred on pixels, with half-pixel caps so a one-pixel line covers both end pixels.
   x1 += 0.5; y1 += 0.5; x2 += 0.5; y2 += 0.5;
+  // The C library's hypot: these vertices go only to the backend, which hands nothing back.
   double dx = x2 - x1, dy = y2 - y1, len = std::hypot(dx, dy);
   double ux = 1, uy = 0;
   if (len > 1e-9) { ux = dx / len; uy = dy / len; }
@@ -192,6 +192,7 @@ void Canvas::ellipse_impl(double cx, double cy, double rx, double ry, Color inne
   double a = alpha_, step = 2 * kPi / n;
   double px = 1, py = 0;
   for (int i = 1; i <= n; ++i) {
+    // The C library's cos and sin: the rim's points go only to the backend, never to a rule.
     double qx = std::cos(i * step), qy = std::sin(i * step);
     if (outline) {
       // A one-pixel ring on the rim.

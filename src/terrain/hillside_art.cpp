@@ -42,8 +42,10 @@ const std::vector<float>& soil_tile() {
       for (int x = 0; x < kTex; ++x) {
         double v = 0.5 * tile_noise(x, y, 32) + 0.3 * tile_noise(x, y, 8) + 0.2 * tile_noise(x, y, 2);
         double f = 0.84 + 0.32 * v;
-        f += 0.05 * std::sin((y + 6 * tile_noise(x, y, 16)) * 0.45);  // strata
-        if (hash(x / 3, y / 2) > 0.985) f *= 1.25;                      // pebbles
+        // Strata, by the C library's sin: these are the soil's pixels, and the hillside's
+        // rules read only its heights.
+        f += 0.05 * std::sin((y + 6 * tile_noise(x, y, 16)) * 0.45);
+        if (hash(x / 3, y / 2) > 0.985) f *= 1.25;  // pebbles
         t[static_cast<std::size_t>(y) * kTex + x] = static_cast<float>(f);
       }
     return t;
