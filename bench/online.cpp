@@ -22,65 +22,17 @@
 #include "net/lockstep.h"
 #include "net/versions.h"
 #include "server/replay.h"
+#include "support/load.h"
 #include "support/online.h"
 
 using namespace korv;
+using online::Counting;
+using online::Proc;
+using online::read_proc;
 using online::steady_seconds;
 
 namespace {
 
-// Counts what goes through a transport.
-class Counting final : public net::Transport {
- public:
-  explicit Counting(std::unique_ptr<net::Transport> inner) : inner_(std::move(inner)) {}
-  void connect(const std::string& url) override { inner_->connect(url); }
-  void send(std::string m) override {
-    ++sent;
-    sent_bytes += m.size();
-    inner_->send(std::move(m));
-  }
-  bool receive(std::string& m) override {
-    if (!inner_->receive(m)) return false;
-    ++received;
-    received_bytes += m.size();
-    return true;
-  }
-  State state() const override { return inner_->state(); }
-  std::string error() const override { return inner_->error(); }
-  void close() override { inner_->close(); }
-  long sent = 0, received = 0, sent_bytes = 0, received_bytes = 0;
-
- private:
-  std::unique_ptr<net::Transport> inner_;
-};
-
-struct Proc {
-  double cpu_seconds = 0;
-  long rss_kib = 0;
-};
-
-Proc read_proc(pid_t pid) {
-  Proc p;
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  // Fields after the command's closing parenthesis; utime and stime are the 14th and 15th.
-  std::istringstream in(line.substr(line.rfind(')') + 2));
-  std::string w;
-  long ut = 0, st = 0;
-  for (int i = 3; in >> w; ++i) {
-    if (i == 14) ut = std::atol(w.c_str());
-    if (i == 15) {
-      st = std::atol(w.c_str());
-      break;
-    }
-  }
-  p.cpu_seconds = static_cast<double>(ut + st) / static_cast<double>(sysconf(_SC_CLK_TCK));
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) p.rss_kib = std::atol(line.c_str() + 6);
-  return p;
-}
 
 double quantile(std::vector<double> v, double q) {
   if (v.empty()) return 0;
@@ -223,8 +175,8 @@ int main(int argc, char** argv) {
   std::printf("ping round trip under load:        median %.2f ms, p99 %.2f ms over %zu pings\n",
               1000 * quantile(ping, 0.5), 1000 * quantile(ping, 0.99), ping.size());
   std::printf("server CPU: %.2f%% of a core in all, %.4f%% per match\n",
-              100 * (after.cpu_seconds - before.cpu_seconds) / elapsed,
-              100 * (after.cpu_seconds - before.cpu_seconds) / elapsed / static_cast<double>(std::max<std::size_t>(1, started)));
+              100 * (after.cpu - before.cpu) / elapsed,
+              100 * (after.cpu - before.cpu) / elapsed / static_cast<double>(std::max<std::size_t>(1, started)));
   std::printf("server memory: %ld KiB idle, %ld KiB with the matches: %.1f KiB per match\n", idle.rss_kib,
               after.rss_kib, static_cast<double>(after.rss_kib - idle.rss_kib) / static_cast<double>(std::max<std::size_t>(1, started)));
   pairs.clear();

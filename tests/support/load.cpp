@@ -21,44 +21,6 @@ namespace korv::online {
 
 namespace asio = boost::asio;
 
-double quantile(std::vector<double> v, double q) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))];
-}
-
-namespace {
-
-// Counts what goes through a transport.
-class Counting final : public net::Transport {
- public:
-  explicit Counting(std::unique_ptr<net::Transport> inner) : inner_(std::move(inner)) {}
-  void connect(const std::string& url) override { inner_->connect(url); }
-  void send(std::string m) override {
-    ++sent;
-    sent_bytes += static_cast<long>(m.size());
-    inner_->send(std::move(m));
-  }
-  bool receive(std::string& m) override {
-    if (!inner_->receive(m)) return false;
-    ++received;
-    received_bytes += static_cast<long>(m.size());
-    return true;
-  }
-  State state() const override { return inner_->state(); }
-  std::string error() const override { return inner_->error(); }
-  void close() override { inner_->close(); }
-  long sent = 0, received = 0, sent_bytes = 0, received_bytes = 0;
-
- private:
-  std::unique_ptr<net::Transport> inner_;
-};
-
-struct Proc {
-  double cpu = 0;
-  long rss_kib = 0;
-};
-
 Proc read_proc(pid_t pid) {
   Proc p;
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -82,6 +44,15 @@ Proc read_proc(pid_t pid) {
     if (line.rfind("VmRSS:", 0) == 0) p.rss_kib = std::atol(line.c_str() + 6);
   return p;
 }
+
+double quantile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))];
+}
+
+namespace {
+
 
 struct Pair {
   Counting *ta = nullptr, *tb = nullptr;

@@ -3,13 +3,48 @@
 // transports (no thread per device, so that the bots are not what limits). For the load
 // benchmark and the online tests' short load.
 #pragma once
+#include <sys/types.h>
+
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "support/online.h"
 
 namespace korv::online {
+
+// Counts what goes through a transport.
+class Counting final : public net::Transport {
+ public:
+  explicit Counting(std::unique_ptr<net::Transport> inner) : inner_(std::move(inner)) {}
+  void connect(const std::string& url) override { inner_->connect(url); }
+  void send(std::string m) override {
+    ++sent;
+    sent_bytes += static_cast<long>(m.size());
+    inner_->send(std::move(m));
+  }
+  bool receive(std::string& m) override {
+    if (!inner_->receive(m)) return false;
+    ++received;
+    received_bytes += static_cast<long>(m.size());
+    return true;
+  }
+  State state() const override { return inner_->state(); }
+  std::string error() const override { return inner_->error(); }
+  void close() override { inner_->close(); }
+  long sent = 0, received = 0, sent_bytes = 0, received_bytes = 0;
+
+ private:
+  std::unique_ptr<net::Transport> inner_;
+};
+
+// A process's CPU time so far (user and system) and resident memory, from /proc.
+struct Proc {
+  double cpu = 0;
+  long rss_kib = 0;
+};
+Proc read_proc(pid_t pid);
 
 struct LoadOptions {
   int matches = 100;
