@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 #include "app/autoplay.h"
 #include "app/kept_seat.h"
@@ -481,12 +482,29 @@ int OnlineDuel::tick(int due) {
   int ran = 0;
   if (session_->catching_up()) {
     // A rejoin plays the match from its first frame as fast as it goes, unseen but for the
-    // last frame of each tick's share (a window stays alive meanwhile).
-    const double share = headless_ ? 0.5 : 0.012;
+    // last frame of each tick's share: ten a second in a window, which stays alive
+    // meanwhile. A seen frame after unseen ones is drawn whole, and a share shorter than
+    // the window's tick would leave the rest of the tick idle.
+    const double share = headless_ ? 0.5 : 0.1;
+    if (caught_up_ == 0) {
+      catch_up_since_ = now;
+      catch_up_clock_ = std::clock();
+      art_.hold(true);
+    }
     for (bool last = false; !last && session_->catching_up();) {
       last = now_seconds() - now >= share || session_->catch_up_frames() <= 1;
       if (!play_frame(last && !headless_)) break;
       ++ran;
+    }
+    caught_up_ += ran;
+    // A command line's duel, or a window's with --stats, says how long it took.
+    if ((report_ || options_.stats) && !session_->catching_up() && caught_up_ > 0)
+      std::fprintf(stderr, "korvinelda: online: caught up %ld frames in %.3f s (%.3f s of CPU)\n", caught_up_,
+                   now_seconds() - catch_up_since_,
+                   static_cast<double>(std::clock() - catch_up_clock_) / CLOCKS_PER_SEC);
+    if (!session_->catching_up()) {
+      caught_up_ = 0;
+      art_.hold(false);
     }
     waiting_ = false;
     poll();

@@ -12,6 +12,7 @@
 // screen, which tells how it ended; a duel started from the command line ends there.
 #pragma once
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -139,6 +140,9 @@ class OnlineDuel final : public platform::Director, public OnlineLink {
   bool ended_ = false, over_sent_ = false;
   InputState local_state_, pump_state_, pending_;
   double start_time_ = 0, waiting_since_ = 0;
+  double catch_up_since_ = 0;  // when this catch-up's first frame was played
+  std::clock_t catch_up_clock_ = 0;
+  long caught_up_ = 0;         // frames played catching up so far
   bool waiting_ = false;
   bool paused_ = false;  // this device's own pause panel, over the match
   bool left_ = false;    // this person gave the match up

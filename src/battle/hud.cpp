@@ -39,6 +39,10 @@ namespace {
 void outlined(Canvas& c, const Font* font, double x, double y, const std::string& text, Color fg, Color outline,
               double max_w) {
   c.set_font(font);
+  if (c.discarding()) {  // unseen: only what the canvas is left holding matters
+    c.set_color(fg);
+    return;
+  }
   const Canvas::Fit f = max_w > 0 ? c.fit(text, max_w) : Canvas::Fit{text, 1};
   auto put = [&](double px, double py) {
     if (f.xscale == 1) c.text(px, py, f.text);

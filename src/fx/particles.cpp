@@ -1,6 +1,7 @@
 #include "fx/particles.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "fx/shapes.h"
@@ -117,6 +118,12 @@ void ParticleSystem::release() {
 }
 
 void ParticleSystem::on_step() {
+  // Each type's pull, worked out once a step rather than once a particle.
+  pulls_.resize(types_.size());
+  for (std::size_t k = 0; k < types_.size(); ++k)
+    if (types_[k].gravity != 0)
+      pulls_[k] = {lengthdir_x(types_[k].gravity, types_[k].gravity_direction),
+                   lengthdir_y(types_[k].gravity, types_[k].gravity_direction)};
   for (std::size_t i = 0; i < parts_.size();) {
     Particle& p = parts_[i];
     if (++p.age >= p.life) {
@@ -132,14 +139,18 @@ void ParticleSystem::on_step() {
     double sway = sways(t) ? korv::sin(p.phase + p.age * kWiggleRate) : 0;
     double spd = std::max(0.0, p.speed + t.speed.wiggle * sway);
     if (spd > 0) {
-      double s, c;
-      korv::sincos(degtorad(p.direction + t.direction.wiggle * sway), s, c);
-      p.x = static_cast<float>(p.x + spd * c);
-      p.y = static_cast<float>(p.y - spd * s);
+      const double way = p.direction + t.direction.wiggle * sway;
+      if (std::bit_cast<std::uint64_t>(way) != std::bit_cast<std::uint64_t>(p.way)) {
+        korv::sincos(degtorad(way), p.way_sin, p.way_cos);
+        p.way = way;
+      }
+      p.x = static_cast<float>(p.x + spd * p.way_cos);
+      p.y = static_cast<float>(p.y - spd * p.way_sin);
     }
     if (t.gravity != 0) {
-      p.gvx = static_cast<float>(p.gvx + lengthdir_x(t.gravity, t.gravity_direction));
-      p.gvy = static_cast<float>(p.gvy + lengthdir_y(t.gravity, t.gravity_direction));
+      const Pull& pull = pulls_[p.type];
+      p.gvx = static_cast<float>(p.gvx + pull.x);
+      p.gvy = static_cast<float>(p.gvy + pull.y);
     }
     p.x += p.gvx;
     p.y += p.gvy;
@@ -151,7 +162,7 @@ void ParticleSystem::on_step() {
 }
 
 void ParticleSystem::on_draw() {
-  if (parts_.empty()) return;
+  if (parts_.empty() || canvas().discarding()) return;
   bool normal = false, added = false;
   for (const ParticleType& t : types_) (t.additive ? added : normal) = true;
   if (normal) draw_pass(false);

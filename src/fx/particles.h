@@ -14,6 +14,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "runtime/color.h"
@@ -103,6 +104,8 @@ struct Particle {
   std::int32_t age, life;    // frames lived; it dies when age reaches life
   std::uint16_t type;
   Color tint;                // multiplies the type's colour (white leaves it as it is)
+  // The sine and cosine of the way it last went, kept while that way stays the same.
+  double way = std::numeric_limits<double>::quiet_NaN(), way_sin = 0, way_cos = 0;
 };
 
 class ParticleSystem : public Instance {
@@ -150,6 +153,10 @@ class ParticleSystem : public Instance {
 
   std::vector<ParticleType> types_;
   std::vector<Particle> parts_;
+  struct Pull {
+    double x = 0, y = 0;
+  };
+  std::vector<Pull> pulls_;  // each type's gravity, this step
   std::vector<Stream> streams_;
   bool released_ = false;
 };

@@ -31,7 +31,7 @@ double Trail::width_at(int i) const { return width * clamp(1 - taper * i / (leng
 double Trail::alpha_at(int i) const { return clamp(1 - opacity * i / (length() - 1.0), 0, 1); }
 
 void Trail::draw(Canvas& c) {
-  if (count_ < 2) return;
+  if (count_ < 2 || c.discarding()) return;
   const Image* tex = texture && texture->sheet.w > 0 ? &texture->sheet : nullptr;
   float u_span = tex ? static_cast<float>(texture->w) / static_cast<float>(tex->w) : 1.f;
   // Each position gets a pair of edge points across the band, square to the way the band

@@ -7,6 +7,7 @@ namespace korv::platform {
 void ArtRelease::after_draw() {
   if (!game_ || game_->screen() == screen_) return;
   screen_ = game_->screen();
+  if (held_) return;
   // The new screen was made and drawn within this frame's period: what it looked up stays.
   game_->assets().let_go_of_art_unused_since(period_);
   art::return_freed_memory();

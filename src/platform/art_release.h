@@ -22,11 +22,16 @@ class ArtRelease {
     if (game_) period_ = game_->assets().art_clock();
   }
   void after_draw();
+  // While held (a match caught up at full speed, its screens coming round every round),
+  // the art of screens left behind stays: painting it again each round would cost more
+  // than keeping it for a moment.
+  void hold(bool held) { held_ = held; }
 
  private:
   const Game* game_ = nullptr;
   std::string screen_;
   std::uint64_t period_ = 0;
+  bool held_ = false;
 };
 
 }  // namespace korv::platform

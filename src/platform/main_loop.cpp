@@ -88,6 +88,7 @@ void run_window(Game& first, Canvas& canvas, const SdlInput& input, const LoopCo
   FrameStats stats(cfg.stats);
   // Catching up: frame after frame, the window shown four times a second (a frame seen
   // after unseen ones is drawn whole, which costs as much as a hundred unseen frames).
+  art.hold(done < cfg.fast_until);
   for (double shown = 0; done < cfg.fast_until && !over();) {
     art.before_frame();
     game->frame();
@@ -104,6 +105,7 @@ void run_window(Game& first, Canvas& canvas, const SdlInput& input, const LoopCo
     art.after_draw();
     next = static_cast<double>(SDL_GetPerformanceCounter());
   }
+  art.hold(false);
   while (!over()) {
     double now = static_cast<double>(SDL_GetPerformanceCounter());
     int due = 0;

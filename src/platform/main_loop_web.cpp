@@ -69,6 +69,7 @@ void draw_unseen(WebLoop& s) {
 
 // A kept match catching up: frames for a while, every one drawn, the last of them seen.
 void catch_up(WebLoop& s, double now) {
+  s.art.hold(true);
   s.art.before_frame();
   while (s.done < s.cfg->fast_until && emscripten_get_now() < now + kCatchUpMs) {
     s.game->frame();
@@ -77,6 +78,7 @@ void catch_up(WebLoop& s, double now) {
     if (s.done < s.cfg->fast_until && emscripten_get_now() < now + kCatchUpMs) draw_unseen(s);
     else s.game->draw();
   }
+  s.art.hold(s.done < s.cfg->fast_until);
   s.art.after_draw();
   s.next = emscripten_get_now();
 }

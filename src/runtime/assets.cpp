@@ -26,8 +26,8 @@ struct Assets::Later {
   };
 
   std::deque<Group> groups;  // a deque: a group never moves
-  std::map<std::string, Place<Sprite>> sprites;
-  std::map<std::string, Place<Font>> fonts;
+  std::map<std::string, Place<Sprite>, std::less<>> sprites;
+  std::map<std::string, Place<Font>, std::less<>> fonts;
   // Recursive: a group's painter may look up the art of another group left to first use.
   std::recursive_mutex lock;
   int painting = 0;  // groups being painted now, by the lock's holder
@@ -58,7 +58,7 @@ struct Assets::Later {
   }
 
   template <class T>
-  T* find(std::map<std::string, Place<T>>& places, const std::string& name, const Assets& owner) {
+  T* find(std::map<std::string, Place<T>, std::less<>>& places, std::string_view name, const Assets& owner) {
     auto it = places.find(name);
     if (it == places.end()) return nullptr;
     Group& g = *it->second.group;
@@ -69,7 +69,7 @@ struct Assets::Later {
 
   // The place of a thing a group's painter adds.
   template <class T>
-  T& place(std::map<std::string, Place<T>>& places, std::deque<T>& strays, T thing) {
+  T& place(std::map<std::string, Place<T>, std::less<>>& places, std::deque<T>& strays, T thing) {
     auto it = places.find(thing.name);
     if (it == places.end()) return strays.emplace_back(std::move(thing));
     return it->second.item = std::move(thing);
@@ -113,7 +113,7 @@ void Assets::add_on_first_use(const std::vector<std::string>& sprites, const std
   for (const std::string& n : fonts) later_->fonts.try_emplace(n, Later::Place<Font>{&g, {}});
 }
 
-const Sprite* Assets::sprite(const std::string& name) const {
+const Sprite* Assets::sprite(std::string_view name) const {
   auto it = sprites_.find(name);
   if (it != sprites_.end()) return &it->second;
   if (later_)
@@ -121,7 +121,7 @@ const Sprite* Assets::sprite(const std::string& name) const {
   return &missing_sprite_;
 }
 
-const Font* Assets::font(const std::string& name) const {
+const Font* Assets::font(std::string_view name) const {
   auto it = fonts_.find(name);
   if (it != fonts_.end()) return &it->second;
   if (later_)
@@ -129,7 +129,7 @@ const Font* Assets::font(const std::string& name) const {
   return fonts_.empty() ? nullptr : &fonts_.begin()->second;
 }
 
-const Sound* Assets::sound(const std::string& name) const {
+const Sound* Assets::sound(std::string_view name) const {
   auto it = sounds_.find(name);
   return it != sounds_.end() ? &it->second : &missing_sound_;
 }
@@ -162,10 +162,10 @@ int Assets::art_groups_painted() const {
   return n;
 }
 
-bool Assets::has_sprite(const std::string& name) const {
+bool Assets::has_sprite(std::string_view name) const {
   return sprites_.count(name) != 0 || (later_ && later_->sprites.count(name) != 0);
 }
-bool Assets::has_font(const std::string& name) const {
+bool Assets::has_font(std::string_view name) const {
   return fonts_.count(name) != 0 || (later_ && later_->fonts.count(name) != 0);
 }
 

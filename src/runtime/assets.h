@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/image.h"
@@ -47,9 +48,10 @@ class Assets {
   // Lookups never fail: an unknown name gives a visible stand-in (a magenta box, the
   // first font, a silent sound), so a missing piece of art shows instead of crashing. A name
   // left to first use is painted then (with the rest of its group) and keeps its address.
-  const Sprite* sprite(const std::string& name) const;
-  const Font* font(const std::string& name) const;
-  const Sound* sound(const std::string& name) const;
+  // A name is found without being copied (draw handlers look art up every frame).
+  const Sprite* sprite(std::string_view name) const;
+  const Font* font(std::string_view name) const;
+  const Sound* sound(std::string_view name) const;
 
   // Letting go of art a screen no longer shows, in a process where one game uses these
   // assets: art_clock() starts a new period and says which; let_go_of_art_unused_since(t)
@@ -63,9 +65,9 @@ class Assets {
   int art_groups_painted() const;
 
   // The art left to first use counts as there, painted or not.
-  bool has_sprite(const std::string& name) const;
-  bool has_font(const std::string& name) const;
-  bool has_sound(const std::string& name) const { return sounds_.count(name) != 0; }
+  bool has_sprite(std::string_view name) const;
+  bool has_font(std::string_view name) const;
+  bool has_sound(std::string_view name) const { return sounds_.count(name) != 0; }
   std::vector<std::string> sound_names() const;
   std::vector<std::string> sprite_names() const;
 
@@ -73,9 +75,9 @@ class Assets {
   struct Later;  // the groups left to first use and their reserved places
 
   // Node-based maps keep every element at a fixed address for the raw pointers handed out.
-  std::map<std::string, Sprite> sprites_;
-  std::map<std::string, Font> fonts_;
-  std::map<std::string, Sound> sounds_;
+  std::map<std::string, Sprite, std::less<>> sprites_;
+  std::map<std::string, Font, std::less<>> fonts_;
+  std::map<std::string, Sound, std::less<>> sounds_;
   Sprite missing_sprite_;
   Sound missing_sound_;
   std::unique_ptr<Later> later_;

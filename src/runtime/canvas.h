@@ -65,6 +65,9 @@ class Canvas {
   // on the software renderer this way). Flushes what was batched for the old one.
   void set_backend(RenderBackend& backend);
   RenderBackend& backend() const { return *backend_; }
+  // Nothing drawn now reaches a picture (frames caught up unseen): a draw handler whose
+  // only work is the picture may skip it.
+  bool discarding() const { return discarding_; }
 
   // --- state ---
   void set_color(Color c) { color_ = c; }

@@ -118,6 +118,8 @@ void ground::on_step() {
 }
 
 void ground::on_draw() {
+  // Unseen, the painting waits: the next seen frame paints every column changed meanwhile.
+  if (canvas().discarding()) return;
   if (!layer_ok_ || layer_h_ != h) paint_layer();
   for (std::size_t i = 0; i < strips_.size(); ++i)
     canvas().image(&strips_[i], -kHillBleed + kStripWidth * static_cast<double>(i), 0, strips_[i].w, kScreenHeight);

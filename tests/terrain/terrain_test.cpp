@@ -12,9 +12,16 @@ using namespace korv;
 
 namespace {
 
+// A backend whose pictures are looked at: the hillside paints for it (it draws nothing).
+struct Seen final : RenderBackend {
+  void clear(Color) override {}
+  void triangles(const Vertex*, int, const Image*, Blend) override {}
+};
+
 // A terrain with its board, and posters to dig with.
 struct Field {
   Field() : t(5) {
+    t.canvas.set_backend(seen);
     t->create<Settings>(0, 0);
     land = t->create<ground>(0, 0);
     board = t->first<display>();
@@ -30,6 +37,7 @@ struct Field {
     return p;
   }
   void flat(double y) { land->h.fill(y); }
+  Seen seen;
   korv::testing::TestGame t;
   ground* land;
   display* board;
@@ -202,6 +210,20 @@ TEST(Terrain, RepaintingTheDugColumnsGivesTheWholePicture) {
       for (int x = 0; x < s.w; x += 5)
         ASSERT_EQ(s.at(x, y), whole.at(static_cast<int>(i) * 64 + x, y)) << "strip " << i;
   }
+  // Frames no one sees (a match caught up) paint nothing; the next one seen paints every
+  // column changed meanwhile.
+  NullBackend unseen;
+  f.t.canvas.set_backend(unseen);
+  const std::uint32_t painted = f.land->strips()[6].version;
+  for (int i = 20; i <= 60; i += 20) {
+    f.land->h[static_cast<std::size_t>(i)] += 15;
+    f.t.step();
+  }
+  EXPECT_EQ(f.land->strips()[6].version, painted);
+  f.t.canvas.set_backend(f.seen);
+  f.t.step();
+  paint_hillside(whole, f.land->h, make_color_rgb(0, 100, 0));
+  EXPECT_TRUE(patched.px == whole.px);
   const int c = kHillBleed;  // layer column of screen x 0
   EXPECT_NE(px_a(whole.at(c + 420, 330)), 0);  // dug ground still there below the crater floor
   EXPECT_EQ(px_a(whole.at(c + 420, 250)), 0);  // sky above
