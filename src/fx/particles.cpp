@@ -1,8 +1,8 @@
 #include "fx/particles.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "fx/shapes.h"
 #include "runtime/canvas.h"
@@ -140,7 +140,7 @@ void ParticleSystem::on_step() {
     double spd = std::max(0.0, p.speed + t.speed.wiggle * sway);
     if (spd > 0) {
       const double way = p.direction + t.direction.wiggle * sway;
-      if (std::bit_cast<std::uint64_t>(way) != std::bit_cast<std::uint64_t>(p.way)) {
+      if (std::memcmp(&way, &p.way, sizeof way) != 0) {  // the same bits, -0 and NaN too
         korv::sincos(degtorad(way), p.way_sin, p.way_cos);
         p.way = way;
       }
