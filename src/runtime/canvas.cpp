@@ -92,7 +92,7 @@ void Canvas::quad(const Vertex& p0, const Vertex& p1, const Vertex& p2, const Ve
 }
 
 void Canvas::push_many(const Vertex* v, std::size_t count, const Image* tex) {
-  if (count == 0) return;
+  if (count == 0 || discarding_) return;
   if (!batch_.empty() && (tex != batch_tex_ || blend_ != batch_blend_)) flush();
   batch_tex_ = tex;
   batch_blend_ = blend_;
@@ -118,6 +118,7 @@ void Canvas::rect(double x1, double y1, double x2, double y2, bool outline) {
 
 void Canvas::rect_gradient(double x1, double y1, double x2, double y2, Color top, Color bottom, double alpha_top,
                            double alpha_bottom) {
+  if (discarding_) return;  // unseen: no vertices to make
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) { std::swap(y1, y2); std::swap(top, bottom); std::swap(alpha_top, alpha_bottom); }
   double at = alpha_top * alpha_, ab = alpha_bottom * alpha_;
@@ -126,6 +127,7 @@ void Canvas::rect_gradient(double x1, double y1, double x2, double y2, Color top
 
 void Canvas::rect_corners(double x1, double y1, double x2, double y2, Color c1, Color c2, Color c3, Color c4,
                           bool outline) {
+  if (discarding_) return;
   if (x1 > x2) { std::swap(x1, x2); std::swap(c1, c2); std::swap(c3, c4); }
   if (y1 > y2) { std::swap(y1, y2); std::swap(c1, c4); std::swap(c2, c3); }
   double a = alpha_;
@@ -149,6 +151,7 @@ void Canvas::triangle(double x1, double y1, double x2, double y2, double x3, dou
 
 void Canvas::triangle_colored(double x1, double y1, double x2, double y2, double x3, double y3, Color c1, Color c2,
                               Color c3, bool outline) {
+  if (discarding_) return;
   if (outline) {
     line_colored(x1, y1, x2, y2, 1, c1, c2);
     line_colored(x2, y2, x3, y3, 1, c2, c3);
@@ -163,6 +166,7 @@ void Canvas::line(double x1, double y1, double x2, double y2, double width) {
 }
 
 void Canvas::line_colored(double x1, double y1, double x2, double y2, double width, Color c1, Color c2) {
+  if (discarding_) return;
   // Centred on pixels, with half-pixel caps so a one-pixel line covers both end pixels.
   x1 += 0.5; y1 += 0.5; x2 += 0.5; y2 += 0.5;
   // The C library's hypot: these vertices go only to the backend, which hands nothing back.
@@ -272,7 +276,7 @@ void Canvas::textured_quad(const Image& img, double sx, double sy, double sw, do
 
 void Canvas::sprite(const Sprite* spr, double frame, double x, double y, double xscale, double yscale, double angle,
                     Color blend, double alpha) {
-  if (!drawable(spr)) return;
+  if (discarding_ || !drawable(spr)) return;
   int f = frame_of(*spr, frame);
   double l = -spr->xorig * xscale, t = -spr->yorig * yscale;
   double r = (spr->w - spr->xorig) * xscale, b = (spr->h - spr->yorig) * yscale;
@@ -281,12 +285,14 @@ void Canvas::sprite(const Sprite* spr, double frame, double x, double y, double 
 
 void Canvas::sprite_stretched(const Sprite* spr, double frame, double x, double y, double w, double h, Color blend,
                               double alpha) {
+  if (discarding_) return;
   if (!drawable(spr)) return;
   int f = frame_of(*spr, frame);
   textured_quad(spr->sheet, f * spr->w, 0, spr->w, spr->h, x, y, 0, 0, w, h, 0, blend, alpha);
 }
 
 void Canvas::sprite_tiled(const Sprite* spr, double frame, double x, double y, Color blend, double alpha) {
+  if (discarding_) return;
   if (!drawable(spr)) return;
   int f = frame_of(*spr, frame);
   double w = spr->w, h = spr->h;
@@ -303,6 +309,7 @@ void Canvas::sprite_tiled(const Sprite* spr, double frame, double x, double y, C
 
 void Canvas::sprite_part(const Sprite* spr, double frame, int left, int top, int w, int h, double x, double y,
                          double xscale, double yscale, Color blend, double alpha) {
+  if (discarding_) return;
   if (!drawable(spr)) return;
   // Clipped to the frame, keeping the clipped-off part's place on the screen.
   int l = std::clamp(left, 0, spr->w), t = std::clamp(top, 0, spr->h);
@@ -315,6 +322,7 @@ void Canvas::sprite_part(const Sprite* spr, double frame, int left, int top, int
 }
 
 void Canvas::image(const Image* img, double x, double y, double w, double h, Color blend, double alpha) {
+  if (discarding_) return;
   if (!img || img->w <= 0 || img->h <= 0) return;
   textured_quad(*img, 0, 0, img->w, img->h, x, y, 0, 0, w, h, 0, blend, alpha);
 }
