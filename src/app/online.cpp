@@ -482,10 +482,11 @@ int OnlineDuel::tick(int due) {
   int ran = 0;
   if (session_->catching_up()) {
     // A rejoin plays the match from its first frame as fast as it goes, unseen but for the
-    // last frame of each tick's share: ten a second in a window, which stays alive
-    // meanwhile. A seen frame after unseen ones is drawn whole, and a share shorter than
-    // the window's tick would leave the rest of the tick idle.
-    const double share = headless_ ? 0.5 : 0.1;
+    // last frame of each tick's share: four a second in a window, which stays alive
+    // meanwhile, as a kept match's catch-up shows them. A seen frame after unseen ones is
+    // drawn whole (on a slow phone that alone took a third of the time at ten a second), and
+    // a share shorter than the window's tick would leave the rest of the tick idle.
+    const double share = headless_ ? 0.5 : 0.25;
     if (caught_up_ == 0) {
       catch_up_since_ = now;
       catch_up_clock_ = std::clock();
