@@ -39,9 +39,10 @@ TEST(Faults, ResetsAndAStallOfThirtySecondsLeaveEveryMatchWhole) {
     std::unique_ptr<MatchBot> a, b;
   };
   std::vector<Pair> pairs;
-  // The stalled match plays slower, so that a busy machine still finds its moment to stall.
+  // The stalled match plays slower, so that a busy machine still finds its moment to stall
+  // (at 60 times real time, a sanitized build beside other work once stepped past it).
   for (int i = 0; i < 4; ++i) {
-    const double speed = i == 3 ? 60 : 300;
+    const double speed = i == 3 ? 20 : 300;
     pairs.push_back({std::make_unique<MatchBot>(match, "Ann", speed), std::make_unique<MatchBot>(match, "Bob", speed)});
   }
   // The last match's devices go through a tunnel: its second connection (Bob's) stalls.
