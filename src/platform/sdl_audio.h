@@ -1,6 +1,7 @@
-// Sound through SDL2_mixer. Every sound of the Assets is converted once to the device's
-// format and played on a free mixer channel. Without a sound device the dummy driver takes
-// over, so the game runs, silently, on the same code path.
+// Sound through SDL2_mixer. A sound of the Assets is handed to the mixer the first time it
+// is played (in the device's format, converted once if need be) and played on a free mixer
+// channel. Without a sound device the dummy driver takes over, so the game runs, silently,
+// on the same code path.
 #pragma once
 #include <SDL2/SDL_mixer.h>
 
@@ -31,7 +32,7 @@ class SdlAudio final : public Audio {
 
   bool open() const { return open_; }           // a mixer runs (a device or the dummy driver)
   bool on_dummy() const { return on_dummy_; }   // no device was there: silence
-  int clip_count() const { return static_cast<int>(clips_.size()); }
+  int clip_count() const { return static_cast<int>(clips_.size()); }  // sounds handed to the mixer so far
 
  private:
   struct Clip {
@@ -39,9 +40,12 @@ class SdlAudio final : public Audio {
     Mix_Chunk* chunk = nullptr;
   };
   bool open_mixer();
+  // The sound's clip, made on its first play; null for no sound by that name.
+  const Clip* clip(const std::string& name);
   void load(const Sound& s);
   void start(const std::string& name, int loops);
 
+  const Assets& assets_;
   bool open_ = false;
   bool on_dummy_ = false;
   double volume_ = 1;

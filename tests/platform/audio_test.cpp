@@ -31,11 +31,13 @@ TEST(SdlAudio, NoDeviceFallsBackToSilence) {
     SdlAudio audio(assets);
     ASSERT_TRUE(audio.open());
     EXPECT_TRUE(audio.on_dummy());
-    EXPECT_GE(audio.clip_count(), 1);
+    // A sound goes to the mixer when first played.
+    EXPECT_EQ(audio.clip_count(), 0);
     audio.set_master_volume(0.5);
     EXPECT_EQ(audio.master_volume(), 0.5);
     audio.play("tone");
     audio.play("not_a_sound");
+    EXPECT_EQ(audio.clip_count(), 1);
     EXPECT_TRUE(audio.is_playing("tone"));
     EXPECT_FALSE(audio.is_playing("not_a_sound"));
     audio.stop("tone");
