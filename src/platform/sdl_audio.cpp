@@ -12,17 +12,23 @@ constexpr int kChannels = 32;
 
 }  // namespace
 
-SdlAudio::SdlAudio(const Assets& assets) : assets_(assets) {
+SdlAudio::SdlAudio(const Assets& assets) : assets_(assets) {}
+
+bool SdlAudio::open() {
+  if (tried_) return open_;
+  tried_ = true;
   if (!open_mixer()) {
     // No device (or no driver): the dummy driver plays in real time into nothing.
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     on_dummy_ = true;
-    if (!open_mixer()) return;
+    if (!open_mixer()) return false;
   }
   open_ = true;
   Mix_AllocateChannels(kChannels);
   channel_chunk_.assign(kChannels, nullptr);
+  Mix_MasterVolume(static_cast<int>(volume_ * MIX_MAX_VOLUME + 0.5));
+  return true;
 }
 
 SdlAudio::~SdlAudio() {
@@ -77,7 +83,7 @@ void SdlAudio::load(const Sound& s) {
 }
 
 const SdlAudio::Clip* SdlAudio::clip(const std::string& name) {
-  if (!open_) return nullptr;
+  if (!open()) return nullptr;
   auto it = clips_.find(name);
   if (it != clips_.end()) return &it->second;
   // First played now: the sound is made if it has not been yet (the assets keep it, so the
