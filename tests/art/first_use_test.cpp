@@ -60,6 +60,11 @@ TEST(ArtFirstUse, GroupsDeclareWhatTheyPaintAndPaintWhatStartUpWould) {
     }
   }
   // Several threads ask for everything at once, each from a different place in the list.
+  // The fonts some groups read are made here first: SDL keeps a little for each thread
+  // that has it draw a glyph, which a thread of the test's own never hands back.
+  for (const char* f : {"create", "fntSmall", "fnt_2", "fnt_store", "fnt_font1", "fnt_menu", "fntBold", "fntNormal",
+                        "font1", "fnt_damage", "fnt_code"})
+    got.font(f);
   const std::vector<std::string> names = want.sprite_names();
   std::atomic<bool> go{false};
   std::vector<std::thread> threads;
