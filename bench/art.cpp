@@ -1,12 +1,17 @@
-// Painting the game's art and synthesizing its sounds, the work done once at start-up
-// before the first frame. One iteration of BM_BuildAll is the whole of art::build_all;
-// BM_Step/N times the N-th step alone, the steps before it done untimed (later steps read
-// what earlier ones made); BM_Group/N times the N-th group left to first use (the store
-// reads the fonts and the weapon icons).
+// Painting the game's art and synthesizing its sounds. Start-up makes none of it
+// (BM_BuildAll: art::build_all, which only leaves everything to first use); BM_FirstScreen
+// is that plus the art the first screen (the title) shows, the start-up's whole share.
+// The rest is made when first asked for or ahead of need between frames: BM_Step/N times
+// the N-th kind made whole (every font, every sound, then the battle's sprites step by
+// step), the steps before it done untimed (later steps read what earlier ones made);
+// BM_Sound/N one sound alone, BM_Font/N one font alone (what one thing made ahead costs a
+// frame); BM_Group/N the N-th group left to first use (the store reads the fonts and the
+// weapon icons).
 // Read the CPU column: on a loaded machine the wall clock says little.
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "art/art.h"
@@ -43,6 +48,49 @@ void BM_BuildAll(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BuildAll)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Start-up and the title's first frame's art: its dusk backdrop and its letters.
+void BM_FirstScreen(benchmark::State& state) {
+  for (auto _ : state) {
+    Assets a;
+    art::build_all(a, platform::rasterize_font);
+    benchmark::DoNotOptimize(a.sprite("spr_title_back"));
+    benchmark::DoNotOptimize(a.font("fnt_title"));
+  }
+}
+BENCHMARK(BM_FirstScreen)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+void BM_Sound(benchmark::State& state) {
+  const art::SoundMaker& s = art::sound_makers()[static_cast<std::size_t>(state.range(0))];
+  state.SetLabel(s.name);
+  for (auto _ : state) benchmark::DoNotOptimize(s.make());
+}
+BENCHMARK(BM_Sound)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+      for (std::size_t i = 0; i < art::sound_makers().size(); ++i) b->Arg(static_cast<std::int64_t>(i));
+    })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4);
+
+// One font alone, as made ahead: each is its own group left to first use.
+void BM_Font(benchmark::State& state) {
+  Assets names;
+  art::build_all(names, platform::rasterize_font);
+  std::vector<std::string> fonts;
+  for (const char* f : {"create", "fntSmall", "fnt_2", "fnt_store", "fnt_font1", "fnt_menu", "fntBold",
+                               "fntNormal", "font1", "fnt_damage", "fnt_code"})
+    fonts.push_back(f);
+  const std::string& name = fonts[static_cast<std::size_t>(state.range(0))];
+  state.SetLabel(name);
+  for (auto _ : state) {
+    state.PauseTiming();
+    Assets a;
+    art::build_all(a, platform::rasterize_font);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(a.font(name));
+  }
+}
+BENCHMARK(BM_Font)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 void BM_Step(benchmark::State& state) {
   const auto& all = steps();

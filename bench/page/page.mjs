@@ -4,10 +4,14 @@
 // changes every pixel every frame) and in a battle left alone, at device pixel ratios 2 and
 // 3; the game's own update and drawing times from its ?stats lines; and on the phone
 // profile (844 x 390 at ratio 3, the processor slowed four times) the time from the
-// WebAssembly's arrival to the first frame on the page.
+// WebAssembly's arrival to the first frame on the page, with where it goes: until the
+// game's code starts (the browser compiling and instantiating it), and from there to the
+// first frame (the game's start and the first screen's art and drawing).
 //
 //   node bench/page/page.mjs [DIST_DIR] [SECONDS]     (web/build first; tests/web has
 //                                                      playwright-core: cd tests/web && npm ci)
+//   STARTUP_ONLY=1 RUNS=N node bench/page/page.mjs    the start-up alone, N runs of each
+//                                                      processor speed (default 3)
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -96,7 +100,9 @@ async function measure(label, url, dpr, framesOf) {
 const refFrames = (page) => page.evaluate(() => window.framesDrawn);
 const gameFrames = (page, stats) => stats.reduce((n, l) => n + Number((l.match(/(\d+) shown/) || [0, 0])[1]), 0);
 
-for (const dpr of [2, 3]) {
+const startupOnly = !!process.env.STARTUP_ONLY;
+const runs = Math.max(1, Number(process.env.RUNS || 3));
+for (const dpr of startupOnly ? [] : [2, 3]) {
   await measure('reference page', `${base}/reference.html`, dpr, refFrames);
   await measure('reference, picture put', `${base}/reference.html?put`, dpr, refFrames);
   await measure('game, main menu', `${base}/index.html?seed=1&stats&screen=menu`, dpr, gameFrames);
@@ -106,7 +112,7 @@ for (const dpr of [2, 3]) {
 // The phone profile: from the WebAssembly's arrival to the first frame put on the page,
 // the processor as it is and slowed four times (as a phone's is against this machine's).
 const startUps = { 1: [], 4: [] };
-for (const rate of [1, 1, 1, 4, 4, 4]) {
+for (const rate of [...Array(runs).fill(1), ...Array(runs).fill(4)]) {
   const context = await browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
   const page = await context.newPage();
   await page.addInitScript(() => {
@@ -115,6 +121,16 @@ for (const rate of [1, 1, 1, 4, 4, 4]) {
       if (window.firstFrame === undefined) window.firstFrame = performance.now();
       return put.apply(this, a);
     };
+    // The moment the game's code starts: the page's Module gets a hook before main runs.
+    let module;
+    Object.defineProperty(window, 'Module', {
+      configurable: true,
+      get() { return module; },
+      set(m) {
+        module = m;
+        m.preRun = [].concat(m.preRun || [], [() => { window.codeStarted = performance.now(); }]);
+      },
+    });
   });
   const cdp = await context.newCDPSession(page);
   await cdp.send('Emulation.setCPUThrottlingRate', { rate });
@@ -122,9 +138,9 @@ for (const rate of [1, 1, 1, 4, 4, 4]) {
   await page.waitForFunction(() => window.firstFrame !== undefined, null, { timeout: 60000 });
   const t = await page.evaluate(() => {
     const wasm = performance.getEntriesByType('resource').find((e) => e.name.endsWith('index.wasm'));
-    return { arrived: wasm ? wasm.responseEnd : NaN, first: window.firstFrame };
+    return { arrived: wasm ? wasm.responseEnd : NaN, first: window.firstFrame, code: window.codeStarted };
   });
-  startUps[rate].push(t.first - t.arrived);
+  startUps[rate].push({ total: t.first - t.arrived, code: t.code - t.arrived });
   await context.close();
 }
 await browser.close();
@@ -139,5 +155,10 @@ for (const dpr of [2, 3]) {
   for (const r of rows.filter((x) => x.dpr === dpr && x.label.startsWith('game')))
     console.log(`${r.label}, ratio ${dpr}: ${(r.cpu / ref.cpu).toFixed(2)} x the reference page, ${(r.cpu / put.cpu).toFixed(2)} x with a picture put`);
 }
-for (const rate of [1, 4])
-  console.log(`phone profile, processor ${rate}x slower: WebAssembly arrived to first frame in ${startUps[rate].map((s) => (s / 1000).toFixed(3)).join(', ')} s`);
+const secs = (ms) => (ms / 1000).toFixed(3);
+for (const rate of [1, 4]) {
+  const all = startUps[rate];
+  console.log(`phone profile, processor ${rate}x slower: WebAssembly arrived to first frame in ${all.map((s) => secs(s.total)).join(', ')} s`);
+  console.log(`    of which until the game's code starts ${all.map((s) => secs(s.code)).join(', ')} s;` +
+              ` from there to the first frame ${all.map((s) => secs(s.total - s.code)).join(', ')} s`);
+}

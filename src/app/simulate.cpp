@@ -195,7 +195,10 @@ int simulate(const Options& o) {
   bool fixed_level = std::any_of(o.recorded_args.begin(), o.recorded_args.end(),
                                  [](const std::string& a) { return a.rfind("--difficulty", 0) == 0; });
   constexpr long kStuckFrames = 3'000'000;  // far past any real match: a match this long is stuck
-  platform::shared_assets();              // painted once, before the threads share it
+  // Everything that stays once made is made once, before the threads share it.
+  const Assets& assets = platform::shared_assets();
+  while (assets.make_ahead()) {
+  }
 
   // Matches are added to the totals in the order of their seeds, so that every run of the
   // same matches sums the same to the last bit; a thread starts no match further than

@@ -5,11 +5,17 @@
 
 namespace korv::art {
 
+const std::vector<void (*)(Assets&)>& start_sprite_steps() {
+  static const std::vector<void (*)(Assets&)> steps = {paint_common_sprites,   paint_battle_sprites,
+                                                       paint_terrain_sprites,  paint_controls_sprites,
+                                                       paint_arsenal_sprites,  paint_pause_sprites};
+  return steps;
+}
+
 void paint_start_sprites(Assets& a) {
   // Each step hands its painters' scratch planes back as it ends, so no step holds the
   // planes of the steps before it on top of its own.
-  for (auto* step : {paint_common_sprites, paint_battle_sprites, paint_terrain_sprites, paint_controls_sprites,
-                     paint_arsenal_sprites, paint_pause_sprites}) {
+  for (auto* step : start_sprite_steps()) {
     step(a);
     Painter::release_scratch();
   }
@@ -26,17 +32,19 @@ const std::vector<ArtGroup>& groups_on_first_use() {
 }
 
 void build_all(Assets& a, const FontRasterizer& raster) {
-  build_fonts(a, raster);
-  synth_sounds(a);
-  paint_start_sprites(a);
-  for (const ArtGroup& g : groups_on_first_use())
-    a.add_on_first_use(g.sprites, g.fonts, [paint = g.paint](Assets& x) {
+  // Made on a game's thread in the middle of play: nothing of it stays behind.
+  auto tidily = [](void (*paint)(Assets&)) {
+    return [paint](Assets& x) {
       paint(x);
-      // Painted on a game's thread in the middle of play: nothing of it stays behind.
       Painter::release_scratch();
       return_freed_memory();
-    });
-  return_freed_memory();
+    };
+  };
+  // Made ahead in this order: the menu's texts, its sounds and tune, then the battle's.
+  leave_fonts_to_first_use(a, raster);
+  for (const SoundMaker& s : sound_makers()) a.add_sound_on_first_use(s.name, s.make);
+  for (auto* step : start_sprite_steps()) a.add_unlisted_on_first_use(tidily(step));
+  for (const ArtGroup& g : groups_on_first_use()) a.add_on_first_use(g.sprites, g.fonts, tidily(g.paint));
 }
 
 }  // namespace korv::art

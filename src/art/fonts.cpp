@@ -44,15 +44,27 @@ constexpr FontSpec kFonts[] = {
     {"fnt_code", "DejaVuSans-Bold", 56},             // an online room's code, shown large
 };
 
+Font make_font(const FontSpec& s, const EmbeddedFont& f, const FontRasterizer& raster) {
+  Font font = raster(f.data, f.size, s.pt, s.name, s.name_letters);
+  font.name = s.name;
+  return font;
+}
+
 }  // namespace
 
 void build_fonts(Assets& a, const FontRasterizer& raster) {
   for (const FontSpec& s : kFonts) {
     const EmbeddedFont* f = face(s.face);
     if (!f) return;
-    Font font = raster(f->data, f->size, s.pt, s.name, s.name_letters);
-    font.name = s.name;
-    a.add_font(std::move(font));
+    a.add_font(make_font(s, *f, raster));
+  }
+}
+
+void leave_fonts_to_first_use(Assets& a, const FontRasterizer& raster) {
+  for (const FontSpec& s : kFonts) {
+    const EmbeddedFont* f = face(s.face);
+    if (!f) return;
+    a.add_on_first_use({}, {s.name}, [&s, f, raster](Assets& x) { x.add_font(make_font(s, *f, raster)); }, true);
   }
 }
 

@@ -1,4 +1,4 @@
-// The game's sound effects, synthesized at start-up. Each is built from a few layers
+// The game's sound effects, each synthesized the first time it is asked for. Each is built from a few layers
 // (a transient, a body, a tail), each layer normalised before mixing so the weights below
 // read as loudness shares.
 #include "art/art.h"
@@ -300,12 +300,24 @@ Sound tank_move() {
 
 }  // namespace
 
+const std::vector<SoundMaker>& sound_makers() {
+  static const std::vector<SoundMaker> all = [] {
+    std::vector<SoundMaker> v = {
+        {"ui_beep", ui_beep},           {"noammo", noammo},           {"snd_menu_giris", menu_entrance},
+        {"shooting", cannon_shot},      {"snd_shot", light_shot},     {"gunshot", gun_shot},
+        {"snd_missile", missile},       {"snd_beep", grenade_beep},   {"explation", big_explosion},
+        {"snd_expkisa", short_explosion}, {"boomshot", boom_hit},     {"snd_bounce", bounce},
+        {"snd_napalm", napalm},         {"snd_gluebomb", glue_splat}, {"snd_lightning", thunder},
+        {"snd_frog", frog},             {"snd_tank_move", tank_move},
+    };
+    for (const SoundMaker& t : tune_makers()) v.push_back(t);
+    return v;
+  }();
+  return all;
+}
+
 void synth_sounds(Assets& a) {
-  for (Sound (*make)() : {ui_beep, noammo, menu_entrance, cannon_shot, light_shot, gun_shot, missile, grenade_beep,
-                          big_explosion, short_explosion, boom_hit, bounce, napalm, glue_splat, thunder, frog,
-                          tank_move})
-    a.add_sound(make());
-  synth_tunes(a);
+  for (const SoundMaker& s : sound_makers()) a.add_sound(s.make());
 }
 
 }  // namespace korv::art

@@ -1,4 +1,4 @@
-// The two music loops, written as note lists and synthesized at start-up:
+// The two music loops, written as note lists and synthesized when first asked for:
 // `snd_backmenu`, a bright 16-second tune in C major for the menus, and `snd_backgame`, a
 // calm 21-second D minor march for the battle that stays out of the way of the shots.
 // Notes never ring past the loop's end, so each tune starts from silence and loops without a seam.
@@ -239,9 +239,6 @@ Sound battle_tune() {
 
 }  // namespace
 
-void synth_tunes(Assets& a) {
-  a.add_sound(menu_tune());
-  a.add_sound(battle_tune());
-}
+std::vector<SoundMaker> tune_makers() { return {{"snd_backmenu", menu_tune}, {"snd_backgame", battle_tune}}; }
 
 }  // namespace korv::art

@@ -3,6 +3,9 @@
 // whatever pointed at that art has died with its screen (the few objects that outlive
 // screens draw none of it), and a later lookup paints it again. A whole match thus holds
 // the art of the screen it shows, not of every screen it has shown.
+// In the window it also makes ahead, between frames, the art and sound left to first use
+// that stays once made (fonts, sounds, the battle's sprites), so the first frame waits for
+// none of it and later screens seldom do.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -26,12 +29,22 @@ class ArtRelease {
   // the art of screens left behind stays: painting it again each round would cost more
   // than keeping it for a moment.
   void hold(bool held) { held_ = held; }
+  // Between frames, `ms_free` milliseconds before the next one is due: makes one thing
+  // ahead when there is time for it and a frame has been shown. True when it made one.
+  bool make_ahead(double ms_free);
 
  private:
+  // The time left before the next frame that one thing made ahead may take: most take
+  // less on the development machine (a sound 0.1 to 8 ms, a font 5 to 12); the two tunes
+  // and the battle's largest step take longer, and leave a frame or two late.
+  static constexpr double kAheadMs = 8;
+
   const Game* game_ = nullptr;
   std::string screen_;
   std::uint64_t period_ = 0;
   bool held_ = false;
+  bool shown_ = false;       // a frame has been drawn
+  bool ahead_done_ = false;  // nothing is left to make ahead
 };
 
 }  // namespace korv::platform

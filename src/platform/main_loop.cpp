@@ -144,7 +144,9 @@ void run_window(Game& first, Canvas& canvas, const SdlInput& input, const LoopCo
     }
     stats.tick();
     if (now >= next) next = now;
-    if (due == 0) SDL_Delay(static_cast<Uint32>(std::ceil((next - now) * 1000.0 / freq)));
+    // Time to spare before the next frame goes to the art left for later, else to sleep.
+    if (due == 0 && !art.make_ahead((next - now) * 1000.0 / freq))
+      SDL_Delay(static_cast<Uint32>(std::ceil((next - now) * 1000.0 / freq)));
   }
 }
 #endif

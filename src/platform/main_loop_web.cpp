@@ -97,7 +97,8 @@ void step(void* arg) {
       s.done += ran;
       s.next += due * kTickMs;
       if (now > s.next + kTickMs) s.next = now;
-      if (s.cfg->frames >= 0 && s.done >= s.cfg->frames) leave();
+      if (s.cfg->frames >= 0 && s.done >= s.cfg->frames) return leave();
+      s.art.make_ahead(s.next - emscripten_get_now());
       return;
     }
   }
@@ -125,6 +126,8 @@ void step(void* arg) {
   }
   if (now > s.next + kTickMs) s.next = now;
   s.stats.tick();
+  // Time to spare before the next frame goes to the art left for later.
+  s.art.make_ahead(s.next - emscripten_get_now());
 }
 
 }  // namespace

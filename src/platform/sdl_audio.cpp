@@ -12,18 +12,23 @@ constexpr int kChannels = 32;
 
 }  // namespace
 
-SdlAudio::SdlAudio(const Assets& assets) {
+SdlAudio::SdlAudio(const Assets& assets) : assets_(assets) {}
+
+bool SdlAudio::open() {
+  if (tried_) return open_;
+  tried_ = true;
   if (!open_mixer()) {
     // No device (or no driver): the dummy driver plays in real time into nothing.
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     on_dummy_ = true;
-    if (!open_mixer()) return;
+    if (!open_mixer()) return false;
   }
   open_ = true;
   Mix_AllocateChannels(kChannels);
   channel_chunk_.assign(kChannels, nullptr);
-  for (const std::string& name : assets.sound_names()) load(*assets.sound(name));
+  Mix_MasterVolume(static_cast<int>(volume_ * MIX_MAX_VOLUME + 0.5));
+  return true;
 }
 
 SdlAudio::~SdlAudio() {
@@ -77,11 +82,23 @@ void SdlAudio::load(const Sound& s) {
   if (!clip.chunk) clips_.erase(s.name);
 }
 
-void SdlAudio::start(const std::string& name, int loops) {
+const SdlAudio::Clip* SdlAudio::clip(const std::string& name) {
+  if (!open()) return nullptr;
   auto it = clips_.find(name);
-  if (it == clips_.end()) return;
-  int ch = Mix_PlayChannel(-1, it->second.chunk, loops);
-  if (ch >= 0 && ch < static_cast<int>(channel_chunk_.size())) channel_chunk_[static_cast<std::size_t>(ch)] = it->second.chunk;
+  if (it != clips_.end()) return &it->second;
+  // First played now: the sound is made if it has not been yet (the assets keep it, so the
+  // mixer may read it for as long as this lives).
+  if (!assets_.has_sound(name)) return nullptr;
+  load(*assets_.sound(name));
+  it = clips_.find(name);
+  return it != clips_.end() ? &it->second : nullptr;
+}
+
+void SdlAudio::start(const std::string& name, int loops) {
+  const Clip* c = clip(name);
+  if (!c) return;
+  int ch = Mix_PlayChannel(-1, c->chunk, loops);
+  if (ch >= 0 && ch < static_cast<int>(channel_chunk_.size())) channel_chunk_[static_cast<std::size_t>(ch)] = c->chunk;
 }
 
 void SdlAudio::play(const std::string& name) { start(name, 0); }

@@ -1,6 +1,8 @@
-// Sound through SDL2_mixer. Every sound of the Assets is converted once to the device's
-// format and played on a free mixer channel. Without a sound device the dummy driver takes
-// over, so the game runs, silently, on the same code path.
+// Sound through SDL2_mixer. The device opens when the first sound plays (a browser's sound
+// takes a while to set up, which the first frame does not wait for); a sound of the Assets
+// is handed to the mixer the first time it is played (in the device's format, converted once
+// if need be) and played on a free mixer channel. Without a sound device the dummy driver
+// takes over, so the game runs, silently, on the same code path.
 #pragma once
 #include <SDL2/SDL_mixer.h>
 
@@ -29,9 +31,10 @@ class SdlAudio final : public Audio {
   void set_master_volume(double v) override;
   double master_volume() const override { return volume_; }
 
-  bool open() const { return open_; }           // a mixer runs (a device or the dummy driver)
+  // Opens the device now if it was not yet: true when a mixer runs (a device or the dummy driver).
+  bool open();
   bool on_dummy() const { return on_dummy_; }   // no device was there: silence
-  int clip_count() const { return static_cast<int>(clips_.size()); }
+  int clip_count() const { return static_cast<int>(clips_.size()); }  // sounds handed to the mixer so far
 
  private:
   struct Clip {
@@ -39,9 +42,13 @@ class SdlAudio final : public Audio {
     Mix_Chunk* chunk = nullptr;
   };
   bool open_mixer();
+  // The sound's clip, made on its first play; null for no sound by that name.
+  const Clip* clip(const std::string& name);
   void load(const Sound& s);
   void start(const std::string& name, int loops);
 
+  const Assets& assets_;
+  bool tried_ = false;  // the device was asked for
   bool open_ = false;
   bool on_dummy_ = false;
   double volume_ = 1;

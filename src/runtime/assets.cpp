@@ -3,18 +3,22 @@
 #include <algorithm>
 #include <atomic>
 #include <deque>
-#include <iterator>
 #include <mutex>
+#include <string>
 
 namespace korv {
 
 // Art left to first use. The maps of reserved places are filled before the assets are
 // shared and never change shape afterwards, so games on several threads may search them at
-// once; a place's contents are written only while its group is painted, under the lock, and
-// read only once `ready` says (with release/acquire ordering) that the painting is done.
+// once; a place's contents are written only while its group is made, under the lock, and
+// read only once `ready` says (with release/acquire ordering) that the making is done.
+// Unlisted art has no reserved places: its maps grow while it is painted, so they are read
+// under the lock until every unlisted painter has run, and freely once `unlisted_ready` says so.
 struct Assets::Later {
   struct Group {
     std::function<void(Assets&)> paint;
+    bool kept = false;   // never let go once made
+    bool sound = false;  // makes a sound, not sprites and fonts
     std::atomic<bool> ready{false};
     bool painting = false;  // under the lock: this group is being painted by the lock's holder
     std::atomic<std::uint64_t> looked_up{0};  // the art clock's period of the last lookup
@@ -28,33 +32,74 @@ struct Assets::Later {
   std::deque<Group> groups;  // a deque: a group never moves
   std::map<std::string, Place<Sprite>, std::less<>> sprites;
   std::map<std::string, Place<Font>, std::less<>> fonts;
+  std::map<std::string, Place<Sound>, std::less<>> sounds;
   // Recursive: a group's painter may look up the art of another group left to first use.
   std::recursive_mutex lock;
   int painting = 0;  // groups being painted now, by the lock's holder
+  bool into_unlisted = false;  // under the lock: what is added now is unlisted art
   // What a painter made without having declared it: kept so nothing it points at dies,
   // never found by a lookup (the art's tests catch such a name).
   std::deque<Sprite> stray_sprites;
   std::deque<Font> stray_fonts;
+  std::deque<Sound> stray_sounds;
   std::atomic<std::uint64_t> clock{1};
+
+  std::vector<std::function<void(Assets&)>> unlisted;
+  // What make_ahead makes, in the order it was left: a group that stays once made, or
+  // (null) the next unlisted painter.
+  std::vector<Group*> ahead;
+  std::size_t unlisted_done = 0;  // under the lock: painters run so far
+  bool unlisted_running = false;  // under the lock: one of them is running, on the lock's holder
+  std::atomic<bool> unlisted_ready{false};
+  std::map<std::string, Sprite, std::less<>> unlisted_sprites;
+  std::map<std::string, Font, std::less<>> unlisted_fonts;
+
+  // The painting in progress, whichever kind: on its end (even by an exception) what is
+  // added goes where it went before.
+  struct Painting {
+    Later& later;
+    bool was_unlisted;
+    Painting(Later& l, bool unlisted_art) : later(l), was_unlisted(l.into_unlisted) {
+      ++later.painting;
+      later.into_unlisted = unlisted_art;
+    }
+    ~Painting() {
+      --later.painting;
+      later.into_unlisted = was_unlisted;
+    }
+  };
 
   void paint(Group& g, const Assets& owner) {
     if (g.ready.load(std::memory_order_acquire)) return;
     std::lock_guard<std::recursive_mutex> hold(lock);
     if (g.ready.load(std::memory_order_relaxed) || g.painting) return;  // done meanwhile, or under way here
     g.painting = true;
-    ++painting;
     struct Done {
-      Later& later;
       Group& group;
       ~Done() {
-        --later.painting;
         group.painting = false;
         group.ready.store(true, std::memory_order_release);
       }
-    } done{*this, g};
+    } done{g};
+    Painting now(*this, false);
     // The painter writes only into this structure's places (add_sprite and add_font while
     // `painting`), never into the owner's own maps, which other games are reading.
     g.paint(const_cast<Assets&>(owner));
+  }
+
+  // Runs unlisted painters, at most `count` of them, under the lock.
+  void paint_unlisted(const Assets& owner, std::size_t count) {
+    if (unlisted_running) return;  // a lookup from inside one: it sees what is made so far
+    while (count-- > 0 && unlisted_done < unlisted.size()) {
+      Painting now(*this, true);
+      struct Running {
+        bool& on;
+        explicit Running(bool& b) : on(b) { on = true; }
+        ~Running() { on = false; }
+      } running(unlisted_running);
+      unlisted[unlisted_done++](const_cast<Assets&>(owner));
+    }
+    if (unlisted_done == unlisted.size()) unlisted_ready.store(true, std::memory_order_release);
   }
 
   template <class T>
@@ -67,12 +112,48 @@ struct Assets::Later {
     return &it->second.item;
   }
 
+  // A name found nowhere else, among the unlisted art: the painters not yet run run first.
+  template <class T>
+  T* find_unlisted(std::map<std::string, T, std::less<>>& made, std::string_view name, const Assets& owner) {
+    if (unlisted.empty()) return nullptr;
+    auto look = [&]() -> T* {
+      auto it = made.find(name);
+      return it == made.end() ? nullptr : &it->second;
+    };
+    if (unlisted_ready.load(std::memory_order_acquire)) return look();
+    std::lock_guard<std::recursive_mutex> hold(lock);
+    paint_unlisted(owner, unlisted.size());
+    return look();
+  }
+
   // The place of a thing a group's painter adds.
   template <class T>
   T& place(std::map<std::string, Place<T>, std::less<>>& places, std::deque<T>& strays, T thing) {
     auto it = places.find(thing.name);
     if (it == places.end()) return strays.emplace_back(std::move(thing));
     return it->second.item = std::move(thing);
+  }
+  template <class T>
+  T& keep_unlisted(std::map<std::string, T, std::less<>>& made, T thing) {
+    std::string key = thing.name;
+    return made[key] = std::move(thing);
+  }
+
+  // The next thing left that stays once made, made now; false when none is left.
+  bool make_ahead(const Assets& owner) {
+    for (Group* g : ahead) {
+      if (g && !g->ready.load(std::memory_order_acquire)) {
+        paint(*g, owner);
+        return true;
+      }
+      if (!g && !unlisted_ready.load(std::memory_order_acquire)) {
+        std::lock_guard<std::recursive_mutex> hold(lock);
+        if (unlisted_done == unlisted.size()) continue;
+        paint_unlisted(owner, 1);
+        return true;
+      }
+    }
+    return false;
   }
 };
 
@@ -90,48 +171,89 @@ Assets::Assets(Assets&&) noexcept = default;
 Assets& Assets::operator=(Assets&&) noexcept = default;
 
 Sprite& Assets::add_sprite(Sprite s) {
-  if (later_ && later_->painting > 0) return later_->place(later_->sprites, later_->stray_sprites, std::move(s));
+  if (later_ && later_->painting > 0)
+    return later_->into_unlisted ? later_->keep_unlisted(later_->unlisted_sprites, std::move(s))
+                                 : later_->place(later_->sprites, later_->stray_sprites, std::move(s));
   std::string key = s.name;
   return sprites_[key] = std::move(s);
 }
 Font& Assets::add_font(Font f) {
-  if (later_ && later_->painting > 0) return later_->place(later_->fonts, later_->stray_fonts, std::move(f));
+  if (later_ && later_->painting > 0)
+    return later_->into_unlisted ? later_->keep_unlisted(later_->unlisted_fonts, std::move(f))
+                                 : later_->place(later_->fonts, later_->stray_fonts, std::move(f));
   std::string key = f.name;
   return fonts_[key] = std::move(f);
 }
 Sound& Assets::add_sound(Sound s) {
+  // Unlisted painters make no sounds: one made there is kept aside, never found.
+  if (later_ && later_->painting > 0) return later_->place(later_->sounds, later_->stray_sounds, std::move(s));
   std::string key = s.name;
   return sounds_[key] = std::move(s);
 }
 
 void Assets::add_on_first_use(const std::vector<std::string>& sprites, const std::vector<std::string>& fonts,
-                              std::function<void(Assets&)> paint) {
+                              std::function<void(Assets&)> paint, bool kept) {
   if (!later_) later_ = std::make_unique<Later>();
   Later::Group& g = later_->groups.emplace_back();
   g.paint = std::move(paint);
+  g.kept = kept;
+  if (kept) later_->ahead.push_back(&g);
   for (const std::string& n : sprites) later_->sprites.try_emplace(n, Later::Place<Sprite>{&g, {}});
   for (const std::string& n : fonts) later_->fonts.try_emplace(n, Later::Place<Font>{&g, {}});
 }
 
+void Assets::add_sound_on_first_use(const std::string& name, std::function<Sound()> make) {
+  if (!later_) later_ = std::make_unique<Later>();
+  Later::Group& g = later_->groups.emplace_back();
+  g.paint = [make = std::move(make)](Assets& a) { a.add_sound(make()); };
+  g.kept = true;
+  g.sound = true;
+  later_->ahead.push_back(&g);
+  later_->sounds.try_emplace(name, Later::Place<Sound>{&g, {}});
+}
+
+void Assets::add_unlisted_on_first_use(std::function<void(Assets&)> paint) {
+  if (!later_) later_ = std::make_unique<Later>();
+  later_->unlisted.push_back(std::move(paint));
+  later_->ahead.push_back(nullptr);
+}
+
+bool Assets::make_ahead() const { return later_ && later_->make_ahead(*this); }
+
 const Sprite* Assets::sprite(std::string_view name) const {
   auto it = sprites_.find(name);
   if (it != sprites_.end()) return &it->second;
-  if (later_)
+  if (later_) {
     if (const Sprite* s = later_->find(later_->sprites, name, *this)) return s;
+    if (const Sprite* s = later_->find_unlisted(later_->unlisted_sprites, name, *this)) return s;
+  }
   return &missing_sprite_;
 }
 
 const Font* Assets::font(std::string_view name) const {
   auto it = fonts_.find(name);
   if (it != fonts_.end()) return &it->second;
-  if (later_)
+  if (later_) {
     if (const Font* f = later_->find(later_->fonts, name, *this)) return f;
-  return fonts_.empty() ? nullptr : &fonts_.begin()->second;
+    if (const Font* f = later_->find_unlisted(later_->unlisted_fonts, name, *this)) return f;
+  }
+  // The first font by name, wherever it waits.
+  std::vector<std::string> names;
+  if (!fonts_.empty()) names.push_back(fonts_.begin()->first);
+  if (later_ && !later_->fonts.empty()) names.push_back(later_->fonts.begin()->first);
+  if (later_ && !later_->unlisted_fonts.empty() && later_->unlisted_ready.load(std::memory_order_acquire))
+    names.push_back(later_->unlisted_fonts.begin()->first);
+  if (names.empty()) return nullptr;
+  const std::string first = *std::min_element(names.begin(), names.end());
+  return first == name ? nullptr : font(first);
 }
 
 const Sound* Assets::sound(std::string_view name) const {
   auto it = sounds_.find(name);
-  return it != sounds_.end() ? &it->second : &missing_sound_;
+  if (it != sounds_.end()) return &it->second;
+  if (later_)
+    if (const Sound* s = later_->find(later_->sounds, name, *this)) return s;
+  return &missing_sound_;
 }
 
 std::uint64_t Assets::art_clock() const { return later_ ? ++later_->clock : 0; }
@@ -142,7 +264,7 @@ void Assets::let_go_of_art_unused_since(std::uint64_t period) const {
   std::lock_guard<std::recursive_mutex> hold(l.lock);
   if (l.painting > 0) return;  // called from inside a painter: nothing is settled
   auto unused = [period](const Later::Group& g) {
-    return g.ready.load(std::memory_order_acquire) && g.looked_up.load(std::memory_order_relaxed) < period;
+    return !g.kept && g.ready.load(std::memory_order_acquire) && g.looked_up.load(std::memory_order_relaxed) < period;
   };
   for (auto& [name, place] : l.sprites)
     if (unused(*place.group)) std::vector<std::uint32_t>().swap(place.item.sheet.px);
@@ -158,30 +280,46 @@ void Assets::let_go_of_art_unused_since(std::uint64_t period) const {
 int Assets::art_groups_painted() const {
   int n = 0;
   if (later_)
-    for (const Later::Group& g : later_->groups) n += g.ready.load(std::memory_order_acquire) ? 1 : 0;
+    for (const Later::Group& g : later_->groups) n += !g.sound && g.ready.load(std::memory_order_acquire) ? 1 : 0;
   return n;
 }
 
 bool Assets::has_sprite(std::string_view name) const {
-  return sprites_.count(name) != 0 || (later_ && later_->sprites.count(name) != 0);
+  return sprites_.count(name) != 0 ||
+         (later_ && (later_->sprites.count(name) != 0 || later_->find_unlisted(later_->unlisted_sprites, name, *this)));
 }
 bool Assets::has_font(std::string_view name) const {
-  return fonts_.count(name) != 0 || (later_ && later_->fonts.count(name) != 0);
+  return fonts_.count(name) != 0 ||
+         (later_ && (later_->fonts.count(name) != 0 || later_->find_unlisted(later_->unlisted_fonts, name, *this)));
+}
+bool Assets::has_sound(std::string_view name) const {
+  return sounds_.count(name) != 0 || (later_ && later_->sounds.count(name) != 0);
 }
 
-std::vector<std::string> Assets::sound_names() const {
+namespace {
+
+// The keys of a few maps, sorted, each once.
+template <class... Maps>
+std::vector<std::string> keys_of(const Maps&... maps) {
   std::vector<std::string> v;
-  for (auto& [k, _] : sounds_) v.push_back(k);
+  (..., [&](const auto& m) {
+    for (auto& [k, _] : m) v.push_back(k);
+  }(maps));
+  std::sort(v.begin(), v.end());
+  v.erase(std::unique(v.begin(), v.end()), v.end());
   return v;
 }
+
+}  // namespace
+
+std::vector<std::string> Assets::sound_names() const {
+  return later_ ? keys_of(sounds_, later_->sounds) : keys_of(sounds_);
+}
 std::vector<std::string> Assets::sprite_names() const {
-  std::vector<std::string> now, later;
-  for (auto& [k, _] : sprites_) now.push_back(k);
-  if (later_)
-    for (auto& [k, _] : later_->sprites) later.push_back(k);
-  std::vector<std::string> v;
-  std::set_union(now.begin(), now.end(), later.begin(), later.end(), std::back_inserter(v));
-  return v;
+  if (!later_) return keys_of(sprites_);
+  // Any name at all brings the unlisted art out; none is called this.
+  later_->find_unlisted(later_->unlisted_sprites, std::string(), *this);
+  return keys_of(sprites_, later_->sprites, later_->unlisted_sprites);
 }
 
 }  // namespace korv

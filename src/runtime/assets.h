@@ -1,8 +1,9 @@
 // The art and sound of the game, looked up by the names the game uses (`spr_tank`,
 // `fntSmall`, `ui_beep`). Filled once at start-up by art/ and then only read, so one
-// Assets may serve several games at once. Art that only some screens show may be left to
-// be painted the first time a game looks it up (add_on_first_use): a group of sprites and
-// fonts painted whole, once, under a lock, so every game sees it complete.
+// Assets may serve several games at once. Art and sound may be left to be made the first
+// time a game looks them up (add_on_first_use, add_sound_on_first_use,
+// add_unlisted_on_first_use): made whole, once, under a lock, so every game sees them
+// complete; or made ahead of need between frames (make_ahead).
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -41,13 +42,27 @@ class Assets {
 
   // Leaves the sprites and fonts named to `paint`, which makes exactly them (it may look up
   // anything added before, and the art of other groups). Call it while filling, before the
-  // assets are shared; a name given twice keeps its first group.
+  // assets are shared; a name given twice keeps its first group. A `kept` group, once
+  // made, is never let go (below).
   void add_on_first_use(const std::vector<std::string>& sprites, const std::vector<std::string>& fonts,
-                        std::function<void(Assets&)> paint);
+                        std::function<void(Assets&)> paint, bool kept = false);
+  // Leaves the sound `name` to `make`, which is called once, when the sound is first
+  // looked up (or made ahead). A sound, once made, stays.
+  void add_sound_on_first_use(const std::string& name, std::function<Sound()> make);
+  // Leaves art whose names are known only once it is painted: every such painter runs, in
+  // the order given, the first time a lookup finds a name nowhere else (each may look up
+  // what the ones before it made). What they make stays.
+  void add_unlisted_on_first_use(std::function<void(Assets&)> paint);
+
+  // Makes one thing left to first use that stays once made (kept groups, sounds, unlisted
+  // art), in the order it was left: for the time between frames, so that little is left to
+  // make when a screen asks. False when nothing is left.
+  bool make_ahead() const;
 
   // Lookups never fail: an unknown name gives a visible stand-in (a magenta box, the
-  // first font, a silent sound), so a missing piece of art shows instead of crashing. A name
-  // left to first use is painted then (with the rest of its group) and keeps its address.
+  // first font by name, a silent sound), so a missing piece of art shows instead of
+  // crashing. A name left to first use is made then (with the rest of its group) and keeps
+  // its address.
   // A name is found without being copied (draw handlers look art up every frame).
   const Sprite* sprite(std::string_view name) const;
   const Font* font(std::string_view name) const;
@@ -55,19 +70,20 @@ class Assets {
 
   // Letting go of art a screen no longer shows, in a process where one game uses these
   // assets: art_clock() starts a new period and says which; let_go_of_art_unused_since(t)
-  // frees the pixels of every group left to first use that no lookup asked for since period
-  // t began. Its sprites and fonts keep their places and sizes (what still points at them
-  // draws nothing) and the next lookup paints the group again. Never call it while another
-  // game may be drawing from these assets.
+  // frees the pixels of every group left to first use (kept ones apart) that no lookup
+  // asked for since period t began. Its sprites and fonts keep their places and sizes
+  // (what still points at them draws nothing) and the next lookup paints the group again.
+  // Never call it while another game may be drawing from these assets.
   std::uint64_t art_clock() const;
   void let_go_of_art_unused_since(std::uint64_t period) const;
-  // Groups left to first use whose pixels are held now.
+  // Groups of sprites and fonts left to first use whose pixels are held now.
   int art_groups_painted() const;
 
-  // The art left to first use counts as there, painted or not.
+  // The art left to first use counts as there, made or not (unlisted art is painted to
+  // answer these).
   bool has_sprite(std::string_view name) const;
   bool has_font(std::string_view name) const;
-  bool has_sound(std::string_view name) const { return sounds_.count(name) != 0; }
+  bool has_sound(std::string_view name) const;
   std::vector<std::string> sound_names() const;
   std::vector<std::string> sprite_names() const;
 

@@ -34,7 +34,12 @@ std::vector<InputFrame> input_frames(const std::vector<net::Frames>& batches) {
   return out;
 }
 
-void warm_up_replays() { platform::shared_assets(); }
+void warm_up_replays() {
+  // The fonts, sounds and battle art every replay uses, made before the first one asks.
+  const Assets& assets = platform::shared_assets();
+  while (assets.make_ahead()) {
+  }
+}
 
 ReplayOutcome replay_match(const ReplayJob& job) {
   ReplayOutcome r;

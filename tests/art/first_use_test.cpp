@@ -2,6 +2,7 @@
 // threads may ask for it at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <set>
 #include <thread>
@@ -59,6 +60,11 @@ TEST(ArtFirstUse, GroupsDeclareWhatTheyPaintAndPaintWhatStartUpWould) {
     }
   }
   // Several threads ask for everything at once, each from a different place in the list.
+  // The fonts some groups read are made here first: SDL keeps a little for each thread
+  // that has it draw a glyph, which a thread of the test's own never hands back.
+  for (const char* f : {"create", "fntSmall", "fnt_2", "fnt_store", "fnt_font1", "fnt_menu", "fntBold", "fntNormal",
+                        "font1", "fnt_damage", "fnt_code"})
+    got.font(f);
   const std::vector<std::string> names = want.sprite_names();
   std::atomic<bool> go{false};
   std::vector<std::thread> threads;
@@ -70,6 +76,40 @@ TEST(ArtFirstUse, GroupsDeclareWhatTheyPaintAndPaintWhatStartUpWould) {
   go = true;
   for (auto& th : threads) th.join();
   for (const std::string& n : names) expect_same_sprite(*got.sprite(n), *want.sprite(n));
+}
+
+// Start-up makes nothing; each font and sound made when first asked for is the one made
+// all at once, bit for bit, whatever the order of asking.
+TEST(ArtFirstUse, FontsAndSoundsMadeOnFirstUseAreTheOnesMadeAtOnce) {
+  Assets want;
+  build_fonts(want, platform::rasterize_font);
+  synth_sounds(want);
+  Assets got;
+  build_all(got, platform::rasterize_font);
+  EXPECT_EQ(got.sound_names(), want.sound_names());
+  std::vector<std::string> sounds = want.sound_names();
+  std::reverse(sounds.begin(), sounds.end());
+  for (const std::string& n : sounds) {
+    const Sound* a = got.sound(n);
+    const Sound* b = want.sound(n);
+    EXPECT_EQ(a->name, n);
+    EXPECT_EQ(a->music, b->music) << n;
+    EXPECT_TRUE(a->pcm == b->pcm) << n;
+  }
+  for (const char* f : {"fnt_code", "create", "fntSmall", "fnt_menu", "fntNormal"}) {
+    const Font* a = got.font(f);
+    const Font* b = want.font(f);
+    EXPECT_EQ(a->name, f);
+    EXPECT_EQ(a->glyphs.size(), b->glyphs.size()) << f;
+    EXPECT_EQ(a->line_height, b->line_height) << f;
+    EXPECT_EQ(a->ascent, b->ascent) << f;
+    EXPECT_TRUE(a->atlas.px == b->atlas.px) << f;
+  }
+  // What is left is made ahead, every bit of it, and then nothing is.
+  int ahead = 0;
+  while (got.make_ahead()) ++ahead;
+  EXPECT_GT(ahead, 0);
+  EXPECT_TRUE(got.font("fnt_store")->atlas.px == want.font("fnt_store")->atlas.px);
 }
 
 }  // namespace

@@ -103,6 +103,91 @@ TEST(AssetsFirstUse, APainterMayUseAnotherGroup) {
   EXPECT_EQ(a.sprite("spr_inner")->sheet.px[0], rgba(7, 7, 7));
 }
 
+// Sounds wait for their first lookup, one at a time; unlisted art for the first lookup that
+// finds a name nowhere else, when every unlisted painter runs in order. make_ahead makes
+// them (and kept groups) in the order they were left, one a call; kept things stay.
+TEST(AssetsFirstUse, SoundsAndUnlistedArtAreMadeOnFirstLookupOrAhead) {
+  Assets a;
+  std::vector<std::string> made;
+  auto sound = [&made](const char* name, std::size_t samples) {
+    return [&made, name, samples] {
+      made.push_back(name);
+      Sound s;
+      s.name = name;
+      s.pcm.assign(samples, 7);
+      return s;
+    };
+  };
+  a.add_sound_on_first_use("snd_one", sound("snd_one", 44100));
+  a.add_sound_on_first_use("snd_two", sound("snd_two", 100));
+  a.add_unlisted_on_first_use([&made](Assets& x) {
+    made.push_back("first");
+    x.add_sprite(solid("spr_first", rgba(3, 3, 3)));
+  });
+  a.add_unlisted_on_first_use([&made](Assets& x) {
+    made.push_back("second");
+    // A later painter reads what the one before it made.
+    x.add_sprite(solid("spr_second", x.sprite("spr_first")->sheet.px[0]));
+  });
+  a.add_on_first_use({}, {"fnt_kept"}, [&made](Assets& x) {
+    made.push_back("fnt_kept");
+    Font f;
+    f.name = "fnt_kept";
+    f.atlas = Image::make(4, 4, rgba(255, 255, 255));
+    x.add_font(std::move(f));
+  }, true);
+
+  // Known, and their lengths not asked for, without making anything.
+  EXPECT_TRUE(a.has_sound("snd_two"));
+  EXPECT_FALSE(a.has_sound("snd_none"));
+  EXPECT_EQ(a.sound_names(), (std::vector<std::string>{"snd_one", "snd_two"}));
+  EXPECT_TRUE(made.empty());
+
+  const Sound* two = a.sound("snd_two");
+  EXPECT_EQ(two->pcm.size(), 100u);
+  EXPECT_EQ(a.sound("snd_two"), two);
+  EXPECT_EQ(a.sound("snd_none")->name, "missing");
+  EXPECT_EQ(made, (std::vector<std::string>{"snd_two"}));
+
+  // Ahead, in the order left: what is made already is passed over.
+  EXPECT_TRUE(a.make_ahead());
+  EXPECT_EQ(made.back(), "snd_one");
+  EXPECT_TRUE(a.make_ahead());
+  EXPECT_EQ(made.back(), "first");
+  // A lookup of a name found nowhere else runs the unlisted painters left.
+  EXPECT_EQ(a.sprite("spr_second")->sheet.px[0], rgba(3, 3, 3));
+  EXPECT_EQ(made.back(), "second");
+  EXPECT_TRUE(a.make_ahead());
+  EXPECT_EQ(made.back(), "fnt_kept");
+  EXPECT_FALSE(a.make_ahead());
+  EXPECT_EQ(made.size(), 5u);
+  EXPECT_EQ(a.sprite("spr_nowhere")->name, "missing");
+  EXPECT_EQ(made.size(), 5u);
+
+  // A screen left behind keeps them all.
+  const std::uint64_t period = a.art_clock();
+  a.let_go_of_art_unused_since(period + 1);
+  EXPECT_EQ(a.font("fnt_kept")->atlas.px.size(), 16u);
+  EXPECT_EQ(a.sound("snd_one")->pcm.size(), 44100u);
+  EXPECT_EQ(made.size(), 5u);
+}
+
+// Unlisted art answers what is there as soon as it is asked.
+TEST(AssetsFirstUse, AskingForUnlistedNamesPaintsThem) {
+  Assets a;
+  int paints = 0;
+  a.add_sprite(solid("spr_eager", rgba(1, 1, 1)));
+  a.add_unlisted_on_first_use([&paints](Assets& x) {
+    ++paints;
+    x.add_sprite(solid("spr_late", rgba(2, 2, 2)));
+  });
+  EXPECT_TRUE(a.has_sprite("spr_eager"));
+  EXPECT_EQ(paints, 0);
+  EXPECT_TRUE(a.has_sprite("spr_late"));
+  EXPECT_EQ(a.sprite_names(), (std::vector<std::string>{"spr_eager", "spr_late"}));
+  EXPECT_EQ(paints, 1);
+}
+
 // Games on several threads share one Assets: a group is painted once, and every thread
 // gets the same, complete sprite.
 TEST(AssetsFirstUse, ThreadsLookingUpAtOnceSeeEachGroupPaintedOnce) {
