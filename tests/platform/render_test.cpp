@@ -510,3 +510,58 @@ TEST(PartialDrawing, RegionsThatCameOutTheSameAreNotShown) {
 
 }  // namespace
 }  // namespace korv::platform
+
+namespace korv::platform {
+namespace {
+
+// A small sprite bobbing in front of still layers is drawn again from a kept picture of
+// what lies under it: that picture must follow whatever changes beneath it, a layer
+// sliding under the spot, a shape that comes or goes before it, a layer whose pixels change.
+TEST(PartialDrawing, SpotsFollowWhatChangesUnderThem) {
+  Sprite bob = arrow_sprite();
+  Image sky = Image::make(800, 480, rgba(60, 90, 200));
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 800; ++x) sky.at(x, y) = rgba(60 + x % 50, 90 + y % 70, 200);
+  Sprite cloud = solid_sprite(60, 30, rgba(240, 240, 250, 180));
+  Sprite dot = solid_sprite(12, 12, rgba(250, 40, 40, 220));
+  auto scene = [&](Canvas& c, int step) {
+    c.begin_frame();
+    c.clear(c_black);
+    c.image(&sky, 0, 0, 800, 480);
+    // Slides under the spot now and then, by whole pixels and by less.
+    c.sprite(&cloud, 0, 150 + (step / 8) * 9.5, 180);
+    // Comes and goes, away from the spot (in frames where nothing else changes) or under it.
+    if ((step >= 21 && step < 23) || (step >= 26 && step < 28)) c.sprite(&dot, 0, step < 23 ? 500 : 205, 205);
+    c.set_color(Color{30, 120, 40});
+    c.set_alpha(0.5);
+    c.rect(0, 190, 800, 480);
+    c.set_alpha(1);
+    c.set_color(c_white);
+    c.sprite(&bob, 0, 200, 200 + 3 * (step % 2), 1, 1, 0);  // the spot's own change, every frame
+    c.set_alpha(0.6);
+    c.rect(0, 440, 800, 480);  // a panel in front of it all
+    c.set_alpha(1);
+    c.end_frame();
+  };
+  SoftwareTarget partial;
+  ASSERT_TRUE(partial.ok());
+  partial.sdl_backend().set_partial(true);
+  Canvas pc(partial.backend());
+  for (int step = 0; step < 40; ++step) {
+    if (step == 30) {
+      for (int x = 190; x < 230; ++x) sky.at(x, 205) = rgba(255, 255, 0);
+      sky.touch(190, 205, 230, 206);
+    }
+    scene(pc, step);
+    SoftwareTarget whole;
+    Canvas wc(whole.backend());
+    scene(wc, step);
+    int wrong = 0;
+    for (int y = 0; y < kScreenHeight; ++y)
+      for (int x = 0; x < kScreenWidth; ++x) wrong += partial.pixel(x, y) != whole.pixel(x, y);
+    ASSERT_EQ(wrong, 0) << "step " << step;
+  }
+}
+
+}  // namespace
+}  // namespace korv::platform
