@@ -74,13 +74,12 @@ bool KeptSpots::worth_keeping(const SDL_Rect& r, std::size_t from, std::size_t c
 }
 
 void KeptSpots::keep(const SDL_Rect& r, std::size_t commands, const std::uint8_t* pixels, int pitch, long frame) {
-  auto same = std::find_if(spots_.begin(), spots_.end(), [&](const Spot& s) {
-    return s.r.x == r.x && s.r.y == r.y && s.r.w == r.w && s.r.h == r.h;
-  });
+  auto same = std::find_if(spots_.begin(), spots_.end(),
+                           [&](const Spot& s) { return s.r.x == r.x && s.r.y == r.y && s.r.w == r.w && s.r.h == r.h; });
   if (same == spots_.end()) {
     if (spots_.size() >= kSpots)
-      spots_.erase(std::min_element(spots_.begin(), spots_.end(),
-                                    [](const Spot& a, const Spot& b) { return a.used < b.used; }));
+      spots_.erase(
+          std::min_element(spots_.begin(), spots_.end(), [](const Spot& a, const Spot& b) { return a.used < b.used; }));
     same = spots_.emplace(spots_.end());
   }
   Spot& s = *same;

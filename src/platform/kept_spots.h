@@ -20,9 +20,9 @@ class KeptSpots {
  public:
   struct Spot {
     SDL_Rect r{};
-    std::size_t commands = 0;        // the pixels are those after this many commands
-    std::vector<std::uint32_t> px;   // r.w x r.h
-    std::size_t first_change = 0;    // the lowest command changed inside r this frame
+    std::size_t commands = 0;       // the pixels are those after this many commands
+    std::vector<std::uint32_t> px;  // r.w x r.h
+    std::size_t first_change = 0;   // the lowest command changed inside r this frame
     long used = 0;
   };
 

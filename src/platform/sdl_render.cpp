@@ -211,12 +211,14 @@ bool SdlRenderBackend::changed_regions(std::vector<SDL_Rect>& out) {
         // Triangle by triangle: a moving sprite in a long run dirties only its own place.
         // Changed triangles that follow one another close by (the glyphs of a line of text
         // that moved) make one region.
-        bool open = false;
-        SDL_Rect run{};
+        // The run is gathered in the vertices' own coordinates and made a region once, when
+        // it ends: "close by" is the regions' gap grown by what making them adds on each side.
+        constexpr float kNear = 8 + 2 * kPad + 2;
+        Bounds run;
         auto close_run = [&] {
-          if (!open) return;
-          changed(i, run);
-          open = false;
+          if (run.empty()) return;
+          changed(i, to_rect(run));
+          run = Bounds{};
           if (rs.size() > 64) merge(rs);
         };
         for (std::size_t t = 0; t < a.count; t += 3) {
@@ -231,10 +233,13 @@ bool SdlRenderBackend::changed_regions(std::vector<SDL_Rect>& out) {
             bd.add(va[k]);
             bd.add(vb[k]);
           }
-          const SDL_Rect r = to_rect(bd);
-          if (open && !near_or_overlapping(run, r)) close_run();
-          run = open ? unite(run, r) : r;
-          open = true;
+          if (!run.empty() && !(bd.x0 - kNear < run.x1 && run.x0 - kNear < bd.x1 && bd.y0 - kNear < run.y1 &&
+                                run.y0 - kNear < bd.y1))
+            close_run();
+          run.x0 = std::min(run.x0, bd.x0);
+          run.y0 = std::min(run.y0, bd.y0);
+          run.x1 = std::max(run.x1, bd.x1);
+          run.y1 = std::max(run.y1, bd.y1);
         }
         close_run();
       }

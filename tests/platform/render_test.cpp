@@ -388,9 +388,10 @@ TEST(Raster, UprightQuadsComeOutAsTheirTriangles) {
   };
   for (const Case& c : cases)
     for (Blend b : {Blend::Normal, Blend::Add, Blend::Multiply})
-      for (std::uint32_t tint : {rgba(255, 255, 255, 255), rgba(200, 120, 40, 77)}) {
+      for (std::uint32_t tint : {rgba(255, 255, 255, 255), rgba(200, 120, 40, 77)})
+        for (bool bgra : {true, false}) {
         std::vector<std::uint32_t> quad(W * H, rgba(30, 60, 90, 200)), apart = quad;
-        Raster rq(quad.data(), W, H, W, true), ra(apart.data(), W, H, W, true);
+        Raster rq(quad.data(), W, H, W, bgra), ra(apart.data(), W, H, W, bgra);
         // The corners as the Canvas lays out a sprite: scaled about (6, 3), then turned.
         const double cs = std::cos(c.angle * M_PI / 180), sn = std::sin(c.angle * M_PI / 180);
         const double lx[4] = {-6, 7, 7, -6}, ly[4] = {-3, -3, 4, 4};
@@ -411,7 +412,8 @@ TEST(Raster, UprightQuadsComeOutAsTheirTriangles) {
         int wrong = 0;
         for (std::size_t i = 0; i < quad.size(); ++i) wrong += quad[i] != apart[i];
         EXPECT_EQ(wrong, 0) << "angle " << c.angle << " scale " << c.xscale << " x " << c.yscale << " at " << c.x
-                            << ", " << c.y << " blend " << static_cast<int>(b) << " tint " << std::hex << tint;
+                            << ", " << c.y << " blend " << static_cast<int>(b) << " tint " << std::hex << tint
+                            << (bgra ? " B, G, R" : " R, G, B");
       }
 }
 
