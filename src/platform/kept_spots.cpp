@@ -70,7 +70,8 @@ std::size_t KeptSpots::first_change_in(const SDL_Rect& r) const {
 }
 
 bool KeptSpots::worth_keeping(const SDL_Rect& r, std::size_t from, std::size_t commands) const {
-  return commands >= from + kSpared && r.w > 0 && r.h > 0 && static_cast<long>(r.w) * r.h <= kMostPixels;
+  if (!(commands >= from + kSpared && r.w > 0 && r.h > 0 && static_cast<long>(r.w) * r.h <= kMostPixels)) return false;
+  return std::any_of(last_drawn_.begin(), last_drawn_.end(), [&](const SDL_Rect& d) { return inside(r, d); });
 }
 
 void KeptSpots::keep(const SDL_Rect& r, std::size_t commands, const std::uint8_t* pixels, int pitch, long frame) {
@@ -95,6 +96,8 @@ void KeptSpots::keep(const SDL_Rect& r, std::size_t commands, const std::uint8_t
 
 void KeptSpots::end_frame(long frame) {
   std::erase_if(spots_, [frame](const Spot& s) { return frame - s.used > kUnusedFrames; });
+  last_drawn_.swap(drawn_);
+  drawn_.clear();
 }
 
 }  // namespace korv::platform

@@ -35,7 +35,11 @@ class KeptSpots {
   // The compare is done: spots the changes reached beneath are let go.
   void end_compare();
   // The frame is drawn whole, or the picture is another: every spot is let go.
-  void forget() { spots_.clear(); }
+  void forget() {
+    spots_.clear();
+    drawn_.clear();
+    last_drawn_.clear();
+  }
 
   // The spot whose region holds r and whose pixels come after more than `from` commands
   // (marked used at `frame`); null when none does.
@@ -43,8 +47,12 @@ class KeptSpots {
   // The first command this frame changed inside r; none noted (or too many to tell): 0.
   std::size_t first_change_in(const SDL_Rect& r) const;
   // Whether a spot of r is worth keeping after `commands` commands when the region is
-  // drawn from `from` on.
+  // drawn from `from` on: it must spare a few commands, and the last frame must have drawn
+  // that region too (what changes in one place frame after frame; the credits' lines rise
+  // through one region after another).
   bool worth_keeping(const SDL_Rect& r, std::size_t from, std::size_t commands) const;
+  // A region this frame drew again, for the next frame to tell which recur.
+  void drawn(const SDL_Rect& r) { drawn_.push_back(r); }
   // Keeps r of `pixels` (rows `pitch` bytes apart) as a spot after `commands` commands.
   void keep(const SDL_Rect& r, std::size_t commands, const std::uint8_t* pixels, int pitch, long frame);
   // Spots not used for a while are let go.
@@ -57,6 +65,7 @@ class KeptSpots {
   };
   std::vector<Spot> spots_;
   std::vector<Change> changes_;
+  std::vector<SDL_Rect> drawn_, last_drawn_;  // this frame's regions, the last one's
   bool too_many_ = false;
   std::size_t shift_ = 0;  // SIZE_MAX: none this frame
 };

@@ -395,6 +395,7 @@ void SdlRenderBackend::end_frame() {
         if (i == keep_at && keep_at > 0) spots_.keep(r, keep_at, pixels, target_.pitch, frame_);
         draw_in(commands_[i], r);
       }
+      spots_.drawn(r);
       if (!compare || !same_pixels(r)) dirty_[kept++] = r;
     }
     dirty_.resize(kept);
