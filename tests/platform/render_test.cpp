@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -562,6 +563,56 @@ TEST(PartialDrawing, SpotsFollowWhatChangesUnderThem) {
     for (int y = 0; y < kScreenHeight; ++y)
       for (int x = 0; x < kScreenWidth; ++x) wrong += partial.pixel(x, y) != whole.pixel(x, y);
     ASSERT_EQ(wrong, 0) << "step " << step;
+  }
+}
+
+}  // namespace
+}  // namespace korv::platform
+
+namespace korv::platform {
+namespace {
+
+// What a Canvas hands its backend, vertex by vertex.
+struct Captured final : RenderBackend {
+  std::vector<Vertex> v;
+  void begin_frame() override { v.clear(); }
+  void clear(Color) override {}
+  void triangles(const Vertex* p, int count, const Image*, Blend) override { v.insert(v.end(), p, p + count); }
+};
+
+// A text that only moved takes its kept shape and is placed again: to the bit where a
+// text laid out afresh there lies, plain (on whole pixels), scaled and turned, under a
+// shaken and rolled view, in colours that run across its box.
+TEST(TextRuns, AMovedTextLiesWhereItWouldLaidOutAfresh) {
+  Font font = dejavu(14);
+  ASSERT_GT(font.atlas.w, 0);
+  struct Case {
+    double xscale, yscale, angle, view_x, view_roll;
+    VAlign valign;
+  };
+  const Case cases[] = {{1, 1, 0, 0, 0, VAlign::Top},      {1, 1, 0, 3.3, 1, VAlign::Middle},
+                        {1.5, 0.75, 0, 0, 0, VAlign::Top}, {1, 1, 30, 0.5, 0, VAlign::Bottom}};
+  for (const Case& c : cases) {
+    auto draw = [&](Canvas& canvas, double x, double y) {
+      canvas.begin_frame();
+      canvas.set_font(&font);
+      canvas.set_view(c.view_x, 0, c.view_roll);
+      canvas.set_halign(HAlign::Center);
+      canvas.set_valign(c.valign);
+      canvas.text_colored(x, y, "Thank you\nfor playing!", c_red, c_white, c_white, c_red, 0.9, c.xscale, c.yscale,
+                          c.angle);
+      canvas.end_frame();
+    };
+    Captured moved, afresh;
+    Canvas a(moved), b(afresh);
+    draw(a, 400.25, 300.6);
+    draw(a, 400.25, 299.6);  // a pixel up
+    draw(a, 391.5, 120.2);   // and far off
+    draw(b, 391.5, 120.2);
+    ASSERT_FALSE(moved.v.empty());
+    ASSERT_EQ(moved.v.size(), afresh.v.size());
+    EXPECT_EQ(std::memcmp(moved.v.data(), afresh.v.data(), moved.v.size() * sizeof(Vertex)), 0)
+        << "scale " << c.xscale << " x " << c.yscale << ", turned " << c.angle;
   }
 }
 
