@@ -7,6 +7,10 @@
 //                                      SECONDS of game time (default 10)
 // Under callgrind (valgrind --tool=callgrind --instr-atstart=no bench_screens 2 menu)
 // only the measured frames are counted: instructions a frame, repeatable on a busy machine.
+// KORV_PACED=1 sleeps a frame's time between frames, as the window does; KORV_COLD=1 runs
+// over 32 MB of memory between frames instead, out of the counted time, so each frame
+// finds its data gone from the caches as a window woken 60 times a second on a busy
+// machine does (under callgrind with --cache-sim=yes: the misses a frame, and whose).
 #include <SDL2/SDL.h>
 #include <time.h>
 
@@ -71,15 +75,22 @@ void measure(const Run& r, int frames) {
     game.draw();
   }
   std::vector<double> ms;
+  const bool paced = std::getenv("KORV_PACED") != nullptr, cold = std::getenv("KORV_COLD") != nullptr;
+  std::vector<std::uint8_t> elsewhere(cold ? 32u << 20 : 0);
   KORV_COUNT_FROM_HERE;
   for (int i = 0; i < frames && !game.finished(); ++i) {
     const double t0 = cpu_ms();
     game.frame();
     game.draw();
     ms.push_back(cpu_ms() - t0);
-    if (std::getenv("KORV_PACED")) {
+    if (paced) {
       timespec d{0, 16'666'666};
       nanosleep(&d, nullptr);
+    }
+    if (cold) {
+      KORV_COUNT_NO_MORE;
+      for (std::size_t k = 0; k < elsewhere.size(); k += 64) elsewhere[k] = static_cast<std::uint8_t>(elsewhere[k] + i);
+      KORV_COUNT_FROM_HERE;
     }
   }
   KORV_COUNT_NO_MORE;

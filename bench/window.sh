@@ -11,9 +11,17 @@
 # Needs xvfb, xdotool, x11-utils, atanks and xscorch (apt-get install xvfb xdotool x11-utils
 # atanks xscorch); the other two games are only measured here, never part of the build.
 #   bench/window.sh [path/to/korvinelda]      MEASURE_SECONDS=10 by default
+# RUNS=REGEX measures only the runs whose label ("korvinelda, credits", "atanks, main menu",
+# "floor, nothing shown") it matches; ROUNDS=N goes through them N times, one after the
+# other, so a change of load falls on every run alike; BESIDE=path/to/another/korvinelda
+# measures that build too, each of its runs right after the same run of the first.
 set -u
 GAME=${1:-./build/release/korvinelda}
 SECS=${MEASURE_SECONDS:-10}
+RUNS=${RUNS:-.}
+ROUNDS=${ROUNDS:-1}
+BESIDE=${BESIDE:-}
+wanted() { [[ "$1" =~ $RUNS ]]; }
 ATANKS=/usr/games/atanks
 XSCORCH=/usr/games/xscorch
 for tool in Xvfb xdotool xwininfo bc; do
@@ -67,23 +75,31 @@ measure() {
 }
 nothing() { :; }
 
-declare -A FIG
+declare -A FIG FIG_N FIG_SUM
 ROWS=()
 secs() { [ "$1" = never ] && echo never || printf %.3f "$1"; }
 row() {  # label mapped cpu worst mib shown
   ROWS+=("$(printf '%-42s %8s %8.3f %8.3f %7.1f %8s' "$1" "$2" "$3" "$4" "$5" "$6")")
-  FIG[$1]=$3
+  # The ratios take the mean of a run's rounds.
+  FIG_N[$1]=$(( ${FIG_N[$1]:-0} + 1 ))
+  FIG_SUM[$1]=$(echo "${FIG_SUM[$1]:-0} + $3" | bc -l)
+  FIG[$1]=$(echo "${FIG_SUM[$1]} / ${FIG_N[$1]}" | bc -l)
 }
 
 # --- Korvinelda: the screen, then how the window is set up, then the game's options ---
 # How: 800 (as it opens), 1600 (a 1600 x 960 window), full (F11).
 korvinelda() {  # label how options...
-  local label=$1 how=$2; shift 2
+  run_korvinelda "$GAME" "korvinelda, $1" "${@:2}"
+  [ -z "$BESIDE" ] || run_korvinelda "$BESIDE" "beside, $1" "${@:2}"
+}
+run_korvinelda() {  # game label how options...
+  local game=$1 label=$2 how=$3; shift 3
+  wanted "$label" || return
   local start=$(now)
   # Settings of its own for each run: the game remembers the window's size and full screen,
   # and every run starts from the 800 x 480 window with the settings as they come.
   rm -rf "$WORK/home"; mkdir -p "$WORK/home"
-  XDG_CONFIG_HOME="$WORK/home" XDG_STATE_HOME="$WORK/home" SDL_AUDIODRIVER=dummy "$GAME" --seed 1 --stats "$@" \
+  XDG_CONFIG_HOME="$WORK/home" XDG_STATE_HOME="$WORK/home" SDL_AUDIODRIVER=dummy "$game" --seed 1 --stats "$@" \
     >/dev/null 2>"$WORK/stats" &
   local pid=$!
   local map=$(mapped_after $start Korvinelda)
@@ -101,7 +117,7 @@ korvinelda() {  # label how options...
   local shown=$(sed -n "$((from + 1)),${to}p" "$WORK/stats" | awk '
     /^stats:/ { s += $2; n += $6; f = $6 / $2; if (min == "" || f < min) min = f }
     END { if (s > 0) printf "%.1f/%.0f", n / s, min; else print "-" }')
-  row "korvinelda, $label" "$(secs $map)" $CPU $WORST $MIB "$shown"
+  row "$label" "$(secs $map)" $CPU $WORST $MIB "$shown"
 }
 
 # --- atanks: its main menu, then a person and a computer player over 30 rounds: the person
@@ -110,6 +126,7 @@ korvinelda() {  # label how options...
 # round too) ---
 atanks() {  # label menu|battle hook
   [ -x $ATANKS ] || return
+  wanted "atanks, $1" || return
   rm -rf "$WORK/atanks"; mkdir -p "$WORK/atanks"
   local start=$(now)
   $ATANKS --windowed --nosound --nonetwork -c "$WORK/atanks" >/dev/null 2>&1 &
@@ -136,6 +153,7 @@ atanks_fire() { xdotool key space; click 350 565 0; }
 # turn it is leaves the field alone, or fires a baby missile every 2 s ---
 xscorch() {  # label menu|battle hook
   [ -x $XSCORCH ] || return
+  wanted "xscorch, $1" || return
   rm -rf "$WORK/xscorch"; mkdir -p "$WORK/xscorch"
   local start=$(now)
   HOME="$WORK/xscorch" $XSCORCH --nosound >/dev/null 2>&1 &
@@ -159,6 +177,7 @@ xscorch_fire() { xdotool mousemove 400 300 key space; }
 FLOOR=$(dirname "$GAME")/bench/bench_window_floor
 floor() {  # label how width height
   [ -x "$FLOOR" ] || return
+  wanted "floor, $1" || return
   local start=$(now)
   SDL_AUDIODRIVER=dummy "$FLOOR" $2 $3 $4 >/dev/null 2>&1 &
   local pid=$!
@@ -170,6 +189,7 @@ floor() {  # label how width height
 }
 
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+for round in $(seq $ROUNDS); do
 floor "nothing shown" idle 800 480
 floor "every pixel anew, 800 x 480" copy 800 480
 floor "every pixel anew, 1600 x 960" copy 1600 960
@@ -195,6 +215,7 @@ korvinelda "battle, both firing, 1600 x 960" 1600 --screen room_game --autoplay 
 korvinelda "main menu, full screen" full --screen menu
 korvinelda "battle left alone, full screen" full --screen room_game
 korvinelda "battle, both firing, full screen" full --screen room_game --autoplay --rounds 30
+done
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
 printf '%-42s %8s %8s %8s %7s %8s\n' "" "mapped" "CPU s/s" "worst s" "MiB" "shown/s"
@@ -218,5 +239,8 @@ ratio "battle alone: full screen / 800 x 480" "korvinelda, battle left alone, fu
 ratio "battle firing: full screen / 800 x 480" "korvinelda, battle, both firing, full screen" "korvinelda, battle, both sides firing"
 ratio "floor, every pixel anew: 1600 x 960 / 800 x 480" "floor, every pixel anew, 1600 x 960" "floor, every pixel anew, 800 x 480"
 ratio "floor, every pixel anew: 1920 x 1080 / 800 x 480" "floor, every pixel anew, 1920 x 1080" "floor, every pixel anew, 800 x 480"
+for label in "${!FIG[@]}"; do
+  [[ $label == beside,* ]] && ratio "${label#beside, }: korvinelda / beside" "korvinelda, ${label#beside, }" "$label"
+done
 echo "load average before: $load_before; after: $load_after; $(nproc) cores"
 exit 0

@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/compose.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+#include <immintrin.h>
+#define KORV_RASTER_AVX2 1
 #endif
 
 namespace korv::platform {
@@ -165,6 +170,50 @@ inline __m128i colour16_of(std::uint32_t c) {
 }
 #endif
 
+#if KORV_RASTER_AVX2
+// Eight pixels at a time on processors with the wider lanes, for the runs most of a frame
+// of text is (an untinted glyph's texels in order, blended over what is there): over4's
+// sums in each half, so the pixels come out the same.
+bool has_avx2() {
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+}
+// Four pixels' channels in 16-bit lanes, s over d, as over2 sums them.
+__attribute__((target("avx2"))) inline __m256i over2x2(__m256i s, __m256i d) {
+  const __m256i alpha_lane = _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0);
+  const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xff), 0xff);
+  s = _mm256_or_si256(s, alpha_lane);
+  const __m256i x = _mm256_add_epi16(
+      _mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), a))),
+      _mm256_set1_epi16(128));
+  return _mm256_mulhi_epu16(x, _mm256_set1_epi16(257));
+}
+// Pixels [0, 8k) of the run; returns how many it did.
+template <bool Swap>
+__attribute__((target("avx2"))) int over8_run(std::uint32_t* d, const std::uint32_t* s, int n) {
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xff000000u)), zero = _mm256_setzero_si256();
+  // Red and blue trade places in each pixel: the bytes 2, 1, 0, 3 of each.
+  const __m256i to_bgra = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0, 3, 6, 5, 4, 7,
+                                           10, 9, 8, 11, 14, 13, 12, 15);
+  int k = 0;
+  for (; k + 8 <= n; k += 8) {
+    __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + k));
+    if constexpr (Swap) p = _mm256_shuffle_epi8(p, to_bgra);
+    const __m256i pa = _mm256_and_si256(p, alpha);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(pa, alpha)) == -1) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), p);
+      continue;
+    }
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(pa, zero)) == -1) continue;
+    const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + k));
+    const __m256i lo = over2x2(_mm256_unpacklo_epi8(p, zero), _mm256_unpacklo_epi8(dst, zero));
+    const __m256i hi = over2x2(_mm256_unpackhi_epi8(p, zero), _mm256_unpackhi_epi8(dst, zero));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), _mm256_packus_epi16(lo, hi));
+  }
+  return k;
+}
+#endif
+
 // Kept light added onto a run: grey bytes, or pixels whose alpha is 0.
 void add_grey(std::uint32_t* d, const std::uint8_t* g, int n) {
   int k = 0;
@@ -238,6 +287,10 @@ OneByOne<At> one_by_one(At at) {
 template <Blend B, bool Swap, bool Mod, class Texels>
 void span_texels(std::uint32_t* d, const Texels& texels, int n, std::uint32_t colour) {
   int k = 0;
+#if KORV_RASTER_AVX2
+  if constexpr (B == Blend::Normal && !Mod && std::is_same_v<Texels, InOrder>)
+    if (n >= 8 && has_avx2()) k = over8_run<Swap>(d, texels.s, n);
+#endif
 #if defined(__SSE2__)
   if constexpr (B == Blend::Normal || B == Blend::Add || B == Blend::Multiply) {
     const __m128i c16 = colour16_of(colour);

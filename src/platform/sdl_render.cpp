@@ -39,6 +39,7 @@ void SdlRenderBackend::retarget(SDL_Surface* picture) {
     return;
   target_ = now;
   underlay_ = Underlay{};
+  spots_.forget();
   const bool bgra = now.format == SDL_PIXELFORMAT_ARGB8888 || now.format == SDL_PIXELFORMAT_RGB888;
   raster_ = std::make_unique<Raster>(static_cast<std::uint32_t*>(now.pixels), now.w, now.h, now.pitch / 4, bgra);
   stale_ = true;  // a new picture holds nothing of the last frame
@@ -114,6 +115,8 @@ struct Bounds {
 
 constexpr int kPad = 2;
 constexpr std::size_t kMaxRegions = 8;
+// Regions of at most this many pixels are compared with what they held before.
+constexpr long kComparedPixels = 160 * 120;
 
 SDL_Rect to_rect(const Bounds& b) {
   int x0 = std::max(0, static_cast<int>(std::floor(b.x0)) - kPad);
@@ -175,14 +178,21 @@ void merge(std::vector<SDL_Rect>& rs) {
 
 }  // namespace
 
-bool SdlRenderBackend::changed_regions(std::vector<SDL_Rect>& out) const {
+bool SdlRenderBackend::changed_regions(std::vector<SDL_Rect>& out) {
   out.clear();
   std::vector<SDL_Rect> rs;
-  auto add_run = [&](const std::vector<Vertex>& vs, std::size_t first, std::size_t count) {
+  // Each change goes to the regions, and to the spots with the command it belongs to (its
+  // place in this frame).
+  auto changed = [&](std::size_t command, const SDL_Rect& r) {
+    rs.push_back(r);
+    spots_.note_change(command, r);
+  };
+  auto add_run = [&](std::size_t command, const std::vector<Vertex>& vs, std::size_t first, std::size_t count) {
     Bounds b;
     for (std::size_t i = first; i < first + count; ++i) b.add(vs[i]);
-    if (!b.empty()) rs.push_back(to_rect(b));
+    if (!b.empty()) changed(command, to_rect(b));
   };
+  spots_.begin_compare();
   auto structural = [](const Command& a, const Command& b) {
     return a.is_clear == b.is_clear && a.color == b.color && a.uid == b.uid && a.version == b.version &&
            a.blend == b.blend && a.count == b.count;
@@ -194,18 +204,21 @@ bool SdlRenderBackend::changed_regions(std::vector<SDL_Rect>& out) const {
     if (i < now.size() && j < was.size() && structural(now[i], was[j])) {
       const Command& a = now[i];
       const Command& b = was[j];
-      if (a.is_clear) {
-        // the same clear: nothing to do
+      if (a.is_clear ||
+          std::memcmp(&vertices_[a.first], &shown_vertices_[b.first], a.count * sizeof(Vertex)) == 0) {
+        // the same clear, or the same run: nothing to do
       } else {
         // Triangle by triangle: a moving sprite in a long run dirties only its own place.
         // Changed triangles that follow one another close by (the glyphs of a line of text
         // that moved) make one region.
-        bool open = false;
-        SDL_Rect run{};
+        // The run is gathered in the vertices' own coordinates and made a region once, when
+        // it ends: "close by" is the regions' gap grown by what making them adds on each side.
+        constexpr float kNear = 8 + 2 * kPad + 2;
+        Bounds run;
         auto close_run = [&] {
-          if (!open) return;
-          rs.push_back(run);
-          open = false;
+          if (run.empty()) return;
+          changed(i, to_rect(run));
+          run = Bounds{};
           if (rs.size() > 64) merge(rs);
         };
         for (std::size_t t = 0; t < a.count; t += 3) {
@@ -220,10 +233,13 @@ bool SdlRenderBackend::changed_regions(std::vector<SDL_Rect>& out) const {
             bd.add(va[k]);
             bd.add(vb[k]);
           }
-          const SDL_Rect r = to_rect(bd);
-          if (open && !near_or_overlapping(run, r)) close_run();
-          run = open ? unite(run, r) : r;
-          open = true;
+          if (!run.empty() && !(bd.x0 - kNear < run.x1 && run.x0 - kNear < bd.x1 && bd.y0 - kNear < run.y1 &&
+                                run.y0 - kNear < bd.y1))
+            close_run();
+          run.x0 = std::min(run.x0, bd.x0);
+          run.y0 = std::min(run.y0, bd.y0);
+          run.x1 = std::max(run.x1, bd.x1);
+          run.y1 = std::max(run.y1, bd.y1);
         }
         close_run();
       }
@@ -268,9 +284,9 @@ bool SdlRenderBackend::changed_regions(std::vector<SDL_Rect>& out) const {
             corner.y = static_cast<float>(map_y(u, v));
             bd.add(corner);
           }
-        if (img.changed_x1 > img.changed_x0 && img.changed_y1 > img.changed_y0) rs.push_back(to_rect(bd));
+        if (img.changed_x1 > img.changed_x0 && img.changed_y1 > img.changed_y0) changed(i, to_rect(bd));
       } else {
-        add_run(vertices_, a.first, a.count);
+        add_run(i, vertices_, a.first, a.count);
       }
       ++i;
       ++j;
@@ -289,8 +305,8 @@ bool SdlRenderBackend::changed_regions(std::vector<SDL_Rect>& out) const {
       auto same_tri = [](const Vertex* p, const Vertex* q) { return std::memcmp(p, q, 3 * sizeof(Vertex)) == 0; };
       while (head < na && head < nb && same_tri(va + head * 3, vb + head * 3)) ++head;
       while (tail < na - head && tail < nb - head && same_tri(va + (na - 1 - tail) * 3, vb + (nb - 1 - tail) * 3)) ++tail;
-      if (na - head - tail > 0) add_run(vertices_, a.first + head * 3, (na - head - tail) * 3);
-      if (nb - head - tail > 0) add_run(shown_vertices_, b.first + head * 3, (nb - head - tail) * 3);
+      if (na - head - tail > 0) add_run(i, vertices_, a.first + head * 3, (na - head - tail) * 3);
+      if (nb - head - tail > 0) add_run(i, shown_vertices_, b.first + head * 3, (nb - head - tail) * 3);
       ++i;
       ++j;
       if (rs.size() > 64) merge(rs);
@@ -305,14 +321,19 @@ bool SdlRenderBackend::changed_regions(std::vector<SDL_Rect>& out) const {
     for (std::size_t d = 1; d <= kLook && skip_was > kLook; ++d)
       if (j + d < was.size() && i < now.size() && structural(now[i], was[j + d])) skip_was = d;
     if (skip_now <= kLook && skip_now <= skip_was) {
-      for (std::size_t d = 0; d < skip_now; ++d) add_run(vertices_, now[i + d].first, now[i + d].count);
+      spots_.note_shift(i);
+      for (std::size_t d = 0; d < skip_now; ++d) add_run(i + d, vertices_, now[i + d].first, now[i + d].count);
       i += skip_now;
     } else if (skip_was <= kLook) {
-      for (std::size_t d = 0; d < skip_was; ++d) add_run(shown_vertices_, was[j + d].first, was[j + d].count);
+      spots_.note_shift(i);
+      for (std::size_t d = 0; d < skip_was; ++d) add_run(i, shown_vertices_, was[j + d].first, was[j + d].count);
       j += skip_was;
     } else {
-      if (i < now.size()) add_run(vertices_, now[i].first, now[i].count), ++i;
-      if (j < was.size()) add_run(shown_vertices_, was[j].first, was[j].count), ++j;
+      // One for one: a run in the place of another.
+      const std::size_t at = i;
+      if (i >= now.size() || j >= was.size()) spots_.note_shift(at);
+      if (i < now.size()) add_run(at, vertices_, now[i].first, now[i].count), ++i;
+      if (j < was.size()) add_run(at, shown_vertices_, was[j].first, was[j].count), ++j;
     }
     if (rs.size() > 64) merge(rs);
   }
@@ -327,23 +348,54 @@ bool SdlRenderBackend::changed_regions(std::vector<SDL_Rect>& out) const {
 void SdlRenderBackend::end_frame() {
   if (picture_) retarget(picture_());
   if ((present_ || partial_) && !stale_ && same_as_shown()) return;
-  if (partial_ && !stale_ && changed_regions(dirty_)) {
+  const bool in_part = partial_ && !stale_ && changed_regions(dirty_);
+  if (in_part && raster_)
+    spots_.end_compare();
+  else
+    spots_.forget();
+  if (in_part) {
     std::size_t kept = 0;
     const std::size_t from = kept_for_regions();
+    auto* pixels = static_cast<std::uint8_t*>(target_.pixels);
     for (const SDL_Rect& r : dirty_) {
       // A shape that moved by less than a pixel may come out as it was (a drifting cloud):
-      // a region drawn again with its pixels all the same is not sent to the window.
-      const bool compare = raster_ != nullptr;
+      // a region drawn again with its pixels all the same is not sent to the window. A big
+      // region (the credits' lines rising) is sent as it is: copying and comparing its
+      // pixels costs more than sending them.
+      const bool compare = raster_ != nullptr && static_cast<long>(r.w) * r.h <= kComparedPixels;
       if (compare) keep_pixels(r);
-      if (from > 0) {
+      std::size_t start = 0, keep_at = 0;
+      if (!raster_) {
+        start_region(&r);
+      } else if (const KeptSpots::Spot* spot = spots_.covering(r, from, frame_)) {
+        // What lies under the change, kept from an earlier frame.
         raster_->clip(r.x, r.y, r.w, r.h);
         for (int y = r.y; y < r.y + r.h; ++y)
-          std::memcpy(static_cast<std::uint8_t*>(target_.pixels) + static_cast<long>(y) * target_.pitch + r.x * 4,
-                      &underlay_.px[static_cast<std::size_t>(y) * target_.w + r.x], static_cast<std::size_t>(r.w) * 4);
+          std::memcpy(pixels + static_cast<long>(y) * target_.pitch + r.x * 4,
+                      &spot->px[static_cast<std::size_t>(y - spot->r.y) * spot->r.w + (r.x - spot->r.x)],
+                      static_cast<std::size_t>(r.w) * 4);
+        start = spot->commands;
       } else {
-        start_region(&r);
+        if (from > 0) {
+          raster_->clip(r.x, r.y, r.w, r.h);
+          for (int y = r.y; y < r.y + r.h; ++y)
+            std::memcpy(pixels + static_cast<long>(y) * target_.pitch + r.x * 4,
+                        &underlay_.px[static_cast<std::size_t>(y) * target_.w + r.x], static_cast<std::size_t>(r.w) * 4);
+          start = from;
+        } else {
+          start_region(&r);
+        }
       }
-      for (std::size_t i = from; i < commands_.size(); ++i) draw_in(commands_[i], r);
+      // Kept on the way: the region as it stands under the first command that changed in it.
+      if (raster_) {
+        const std::size_t first = spots_.first_change_in(r);
+        if (spots_.worth_keeping(r, start, first)) keep_at = first;
+      }
+      for (std::size_t i = start; i < commands_.size(); ++i) {
+        if (i == keep_at && keep_at > 0) spots_.keep(r, keep_at, pixels, target_.pitch, frame_);
+        draw_in(commands_[i], r);
+      }
+      spots_.drawn(r);
       if (!compare || !same_pixels(r)) dirty_[kept++] = r;
     }
     dirty_.resize(kept);
@@ -364,6 +416,7 @@ void SdlRenderBackend::end_frame() {
     ++presented_;
   }
   if (raster_) raster_->end_frame();
+  spots_.end_frame(frame_);
   stale_ = false;
   std::swap(commands_, shown_commands_);
   std::swap(vertices_, shown_vertices_);

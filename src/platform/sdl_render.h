@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/kept_spots.h"
 #include "platform/raster.h"
 #include "runtime/canvas.h"
 
@@ -77,8 +78,9 @@ class SdlRenderBackend final : public RenderBackend {
     bool same_as(const Command& o) const;
   };
   bool same_as_shown() const;
-  // The regions where this frame differs from the shown one; false: draw it all.
-  bool changed_regions(std::vector<SDL_Rect>& out) const;
+  // The regions where this frame differs from the shown one; false: draw it all. Tells the
+  // spots what changed where.
+  bool changed_regions(std::vector<SDL_Rect>& out);
   void replay();
   // How many of this frame's first commands are those of the shown frame.
   std::size_t shown_prefix() const;
@@ -138,6 +140,8 @@ class SdlRenderBackend final : public RenderBackend {
   std::size_t last_prefix_ = 0;
   int prefix_frames_ = 0;  // frames the first last_prefix_ commands have stayed
   std::vector<std::uint32_t> before_;  // keep_pixels' copy
+  // Small regions as they stand under what changes in them every frame.
+  KeptSpots spots_;
 };
 
 }  // namespace korv::platform

@@ -447,7 +447,17 @@ void Canvas::text_impl(double x, double y, const std::string& s, const Color* co
   k.text = s;
   bool kept = false;
   TextRuns::Run& run = text_runs_.lookup(k, frame_, kept);
-  if (!kept) lay_out(run, x, y, s, corners, alpha, xscale, yscale, angle, sep, wrap);
+  if (!kept) {
+    if (const TextRuns::Shape* shape = text_runs_.shape(k, frame_)) {
+      // Only moved: the same glyphs, coloured alike, placed anew.
+      run.vertices = shape->run.vertices;
+      run.pages = shape->run.pages;
+      place(run.vertices, shape->offsets, x, y, xscale, yscale, angle);
+    } else {
+      lay_out(run, x, y, s, corners, alpha, xscale, yscale, angle, sep, wrap);
+      text_runs_.keep_shape(run, offsets_, frame_);
+    }
+  }
   // Each quad as quad() draws it: (p0, p1, p2) and (p0, p2, p3), six vertices; a run of
   // quads on one page goes at once.
   const std::size_t quads = run.pages.size();
@@ -456,6 +466,20 @@ void Canvas::text_impl(double x, double y, const std::string& s, const Color* co
     while (end < quads && run.pages[end] == run.pages[q]) ++end;
     push_many(&run.vertices[6 * q], 6 * (end - q), run.pages[q] ? &font_->letters : &font_->atlas);
     q = end;
+  }
+}
+
+void Canvas::place(std::vector<Vertex>& vertices, const std::vector<double>& offsets, double x, double y,
+                   double xscale, double yscale, double angle) const {
+  // As lay_out places each corner, to the bit.
+  if (xscale == 1 && yscale == 1 && angle == 0) { x = std::round(x); y = std::round(y); }
+  double cs = 1, sn = 0;
+  if (angle != 0) { cs = dcos(angle); sn = dsin(angle); }
+  for (std::size_t i = 0; i < vertices.size() && 2 * i + 1 < offsets.size(); ++i) {
+    const double sx = offsets[2 * i], sy = offsets[2 * i + 1];
+    const Pt p = view(x + sx * cs + sy * sn, y - sx * sn + sy * cs);
+    vertices[i].x = static_cast<float>(p.x);
+    vertices[i].y = static_cast<float>(p.y);
   }
 }
 
@@ -474,11 +498,17 @@ void Canvas::lay_out(TextRuns::Run& run, double x, double y, const std::string& 
   bool one_colour = corners[0] == corners[1] && corners[1] == corners[2] && corners[2] == corners[3];
   double cs = 1, sn = 0;
   if (angle != 0) { cs = dcos(angle); sn = dsin(angle); }
+  offsets_.clear();
+  double corner_offsets[8];
+  int corner = 0;
   auto at = [&](double lx, double ly, float u, float v) {
     Color c = one_colour ? corners[0]
                          : corner_mix(corners, block_w > 0 ? (lx - box_left) / block_w : 0,
                                       block_h > 0 ? (ly - top) / block_h : 0);
     double sx = lx * xscale, sy = ly * yscale;
+    corner_offsets[2 * corner] = sx;
+    corner_offsets[2 * corner + 1] = sy;
+    corner = (corner + 1) % 4;
     return vert(x + sx * cs + sy * sn, y - sx * sn + sy * cs, c, alpha, u, v);
   };
   double pen_y = top;
@@ -499,6 +529,7 @@ void Canvas::lay_out(TextRuns::Run& run, double x, double y, const std::string& 
                      p3 = at(gx, gy + g->h, u1, v2);
         run.vertices.insert(run.vertices.end(), {p0, p1, p2, p0, p2, p3});
         run.pages.push_back(&atlas == &font_->letters ? 1 : 0);
+        for (int k : {0, 1, 2, 0, 2, 3}) offsets_.insert(offsets_.end(), {corner_offsets[2 * k], corner_offsets[2 * k + 1]});
       }
       pen_x += g->advance;
     }

@@ -179,6 +179,10 @@ class Canvas {
   // Lays the text out glyph by glyph into `run` (text_impl's arguments).
   void lay_out(TextRuns::Run& run, double x, double y, const std::string& s, const Color* corners, double alpha,
                double xscale, double yscale, double angle, double sep, double wrap);
+  // Places a text's vertices, laid out somewhere with these `offsets` (two a vertex, see
+  // TextRuns::Shape), at (x, y) as lay_out would.
+  void place(std::vector<Vertex>& vertices, const std::vector<double>& offsets, double x, double y, double xscale,
+             double yscale, double angle) const;
   // Triangles drawn with one texture, as push would draw them one by one.
   void push_many(const Vertex* v, std::size_t count, const Image* tex);
 
@@ -195,6 +199,7 @@ class Canvas {
   mutable std::vector<Line> lines_;  // scratch for layout(), kept to stay allocation-free
   TextRuns text_runs_;
   TextRuns::Key text_key_;  // scratch for text_impl, kept to stay allocation-free
+  std::vector<double> offsets_;  // lay_out's, for the shape it keeps
   long frame_ = 0;
   std::vector<Vertex> batch_;
   const Image* batch_tex_ = nullptr;

@@ -29,17 +29,23 @@ std::uint64_t bits(double d) {
 }  // namespace
 
 bool TextRuns::Key::operator==(const Key& o) const {
+  return bits(x) == bits(o.x) && bits(y) == bits(o.y) && same_shape(o);
+}
+
+bool TextRuns::Key::same_shape(const Key& o) const {
   auto same = [](double a, double b) { return bits(a) == bits(b); };
-  return atlas == o.atlas && letters == o.letters && same(x, o.x) && same(y, o.y) && same(alpha, o.alpha) &&
-         same(xscale, o.xscale) && same(yscale, o.yscale) && same(angle, o.angle) && same(sep, o.sep) &&
-         same(wrap, o.wrap) && same(view_x, o.view_x) && same(view_y, o.view_y) && same(view_roll, o.view_roll) &&
+  return atlas == o.atlas && letters == o.letters && same(alpha, o.alpha) && same(xscale, o.xscale) &&
+         same(yscale, o.yscale) && same(angle, o.angle) && same(sep, o.sep) && same(wrap, o.wrap) &&
+         same(view_x, o.view_x) && same(view_y, o.view_y) && same(view_roll, o.view_roll) &&
          corners[0] == o.corners[0] && corners[1] == o.corners[1] && corners[2] == o.corners[2] &&
          corners[3] == o.corners[3] && halign == o.halign && valign == o.valign && text == o.text;
 }
 
-std::uint64_t TextRuns::Key::hash() const {
+std::uint64_t TextRuns::Key::hash() const { return mix(mix(shape_hash(), bits(x)), bits(y)); }
+
+std::uint64_t TextRuns::Key::shape_hash() const {
   std::uint64_t h = mix(atlas, letters);
-  for (double d : {x, y, alpha, xscale, yscale, angle, sep, wrap, view_x, view_y, view_roll}) h = mix(h, bits(d));
+  for (double d : {alpha, xscale, yscale, angle, sep, wrap, view_x, view_y, view_roll}) h = mix(h, bits(d));
   for (const Color& c : corners) h = mix(h, c.r | (c.g << 8) | (c.b << 16));
   h = mix(h, halign | (valign << 8));
   for (std::size_t i = 0; i < text.size(); i += 8) {
@@ -73,10 +79,30 @@ TextRuns::Run& TextRuns::lookup(const Key& key, long frame, bool& kept) {
   return r;
 }
 
+const TextRuns::Shape* TextRuns::shape(const Key& key, long frame) {
+  if (shapes_.empty()) return nullptr;
+  Shape& s = shapes_[key.shape_hash() % kSets];
+  if (s.run.used < 0 || !s.run.key.same_shape(key)) return nullptr;
+  s.run.used = frame;
+  return &s;
+}
+
+void TextRuns::keep_shape(const Run& run, const std::vector<double>& offsets, long frame) {
+  if (shapes_.empty()) shapes_.resize(kSets);
+  Shape& s = shapes_[run.key.shape_hash() % kSets];
+  s.run.key = run.key;
+  s.run.vertices = run.vertices;
+  s.run.pages = run.pages;
+  s.run.used = frame;
+  s.offsets = offsets;
+}
+
 void TextRuns::end_frame(long frame) {
   if (frame % kUnusedFrames != 0) return;
   for (Run& r : slots_)
     if (r.used >= 0 && frame - r.used > kUnusedFrames) r = Run{};
+  for (Shape& s : shapes_)
+    if (s.run.used >= 0 && frame - s.run.used > kUnusedFrames) s = Shape{};
 }
 
 }  // namespace korv

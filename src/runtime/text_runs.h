@@ -2,7 +2,8 @@
 // font, the string, its place, colours, opacity, alignment, scale, turn and the view), so
 // a text drawn again just as it was is copied rather than laid out glyph by glyph: most
 // of a screen's texts, the battle's read-outs and every menu's labels, stay the same
-// from frame to frame. A text that moves misses and is laid out as before.
+// from frame to frame. A text that only moved (the credits' lines rising) takes its
+// shape, kept apart from its place, and only its corners are placed again.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -27,6 +28,9 @@ class TextRuns {
     std::string text;
     bool operator==(const Key& o) const;
     std::uint64_t hash() const;
+    // The same, leaving out the place (x, y).
+    bool same_shape(const Key& o) const;
+    std::uint64_t shape_hash() const;
   };
   // A text's quads, six vertices each, in the order they are drawn; `pages` says for each
   // quad whether it samples the font's letters page rather than its atlas.
@@ -46,11 +50,23 @@ class TextRuns {
   // the place of the one of its two that was drawn longest ago. `frame` counts the
   // Canvas's frames.
   Run& lookup(const Key& key, long frame, bool& kept);
+  // A text's shape: its run laid out somewhere, and for each vertex where it lies from
+  // the text's place before the turn and the view (x and y as the layout adds them to it).
+  struct Shape {
+    Run run;
+    std::vector<double> offsets;  // two a vertex
+  };
+  // The shape kept for `key` whatever its place, or null; `frame` as for lookup.
+  const Shape* shape(const Key& key, long frame);
+  // Keeps the shape of a run just laid out (`offsets` two a vertex).
+  void keep_shape(const Run& run, const std::vector<double>& offsets, long frame);
+
   // Runs unused for long give their memory back.
   void end_frame(long frame);
 
  private:
   std::vector<Run> slots_;  // two ways per hash: slots 2h and 2h + 1 of the set h
+  std::vector<Shape> shapes_;  // one a shape hash
 };
 
 }  // namespace korv

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -388,9 +389,10 @@ TEST(Raster, UprightQuadsComeOutAsTheirTriangles) {
   };
   for (const Case& c : cases)
     for (Blend b : {Blend::Normal, Blend::Add, Blend::Multiply})
-      for (std::uint32_t tint : {rgba(255, 255, 255, 255), rgba(200, 120, 40, 77)}) {
+      for (std::uint32_t tint : {rgba(255, 255, 255, 255), rgba(200, 120, 40, 77)})
+        for (bool bgra : {true, false}) {
         std::vector<std::uint32_t> quad(W * H, rgba(30, 60, 90, 200)), apart = quad;
-        Raster rq(quad.data(), W, H, W, true), ra(apart.data(), W, H, W, true);
+        Raster rq(quad.data(), W, H, W, bgra), ra(apart.data(), W, H, W, bgra);
         // The corners as the Canvas lays out a sprite: scaled about (6, 3), then turned.
         const double cs = std::cos(c.angle * M_PI / 180), sn = std::sin(c.angle * M_PI / 180);
         const double lx[4] = {-6, 7, 7, -6}, ly[4] = {-3, -3, 4, 4};
@@ -411,7 +413,8 @@ TEST(Raster, UprightQuadsComeOutAsTheirTriangles) {
         int wrong = 0;
         for (std::size_t i = 0; i < quad.size(); ++i) wrong += quad[i] != apart[i];
         EXPECT_EQ(wrong, 0) << "angle " << c.angle << " scale " << c.xscale << " x " << c.yscale << " at " << c.x
-                            << ", " << c.y << " blend " << static_cast<int>(b) << " tint " << std::hex << tint;
+                            << ", " << c.y << " blend " << static_cast<int>(b) << " tint " << std::hex << tint
+                            << (bgra ? " B, G, R" : " R, G, B");
       }
 }
 
@@ -506,6 +509,111 @@ TEST(PartialDrawing, RegionsThatCameOutTheSameAreNotShown) {
   EXPECT_TRUE(shown[2].empty());
   EXPECT_FALSE(shown[3].empty());
   EXPECT_EQ(px_r(t.pixel(120, 60)), 200);  // the sprite's new last column
+}
+
+}  // namespace
+}  // namespace korv::platform
+
+namespace korv::platform {
+namespace {
+
+// A small sprite bobbing in front of still layers is drawn again from a kept picture of
+// what lies under it: that picture must follow whatever changes beneath it, a layer
+// sliding under the spot, a shape that comes or goes before it, a layer whose pixels change.
+TEST(PartialDrawing, SpotsFollowWhatChangesUnderThem) {
+  Sprite bob = arrow_sprite();
+  Image sky = Image::make(800, 480, rgba(60, 90, 200));
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 800; ++x) sky.at(x, y) = rgba(60 + x % 50, 90 + y % 70, 200);
+  Sprite cloud = solid_sprite(60, 30, rgba(240, 240, 250, 180));
+  Sprite dot = solid_sprite(12, 12, rgba(250, 40, 40, 220));
+  auto scene = [&](Canvas& c, int step) {
+    c.begin_frame();
+    c.clear(c_black);
+    c.image(&sky, 0, 0, 800, 480);
+    // Slides under the spot now and then, by whole pixels and by less.
+    c.sprite(&cloud, 0, 150 + (step / 8) * 9.5, 180);
+    // Comes and goes, away from the spot (in frames where nothing else changes) or under it.
+    if ((step >= 21 && step < 23) || (step >= 26 && step < 28)) c.sprite(&dot, 0, step < 23 ? 500 : 205, 205);
+    c.set_color(Color{30, 120, 40});
+    c.set_alpha(0.5);
+    c.rect(0, 190, 800, 480);
+    c.set_alpha(1);
+    c.set_color(c_white);
+    c.sprite(&bob, 0, 200, 200 + 3 * (step % 2), 1, 1, 0);  // the spot's own change, every frame
+    c.set_alpha(0.6);
+    c.rect(0, 440, 800, 480);  // a panel in front of it all
+    c.set_alpha(1);
+    c.end_frame();
+  };
+  SoftwareTarget partial;
+  ASSERT_TRUE(partial.ok());
+  partial.sdl_backend().set_partial(true);
+  Canvas pc(partial.backend());
+  for (int step = 0; step < 40; ++step) {
+    if (step == 30) {
+      for (int x = 190; x < 230; ++x) sky.at(x, 205) = rgba(255, 255, 0);
+      sky.touch(190, 205, 230, 206);
+    }
+    scene(pc, step);
+    SoftwareTarget whole;
+    Canvas wc(whole.backend());
+    scene(wc, step);
+    int wrong = 0;
+    for (int y = 0; y < kScreenHeight; ++y)
+      for (int x = 0; x < kScreenWidth; ++x) wrong += partial.pixel(x, y) != whole.pixel(x, y);
+    ASSERT_EQ(wrong, 0) << "step " << step;
+  }
+}
+
+}  // namespace
+}  // namespace korv::platform
+
+namespace korv::platform {
+namespace {
+
+// What a Canvas hands its backend, vertex by vertex.
+struct Captured final : RenderBackend {
+  std::vector<Vertex> v;
+  void begin_frame() override { v.clear(); }
+  void clear(Color) override {}
+  void triangles(const Vertex* p, int count, const Image*, Blend) override { v.insert(v.end(), p, p + count); }
+};
+
+// A text that only moved takes its kept shape and is placed again: to the bit where a
+// text laid out afresh there lies, plain (on whole pixels), scaled and turned, under a
+// shaken and rolled view, in colours that run across its box.
+TEST(TextRuns, AMovedTextLiesWhereItWouldLaidOutAfresh) {
+  Font font = dejavu(14);
+  ASSERT_GT(font.atlas.w, 0);
+  struct Case {
+    double xscale, yscale, angle, view_x, view_roll;
+    VAlign valign;
+  };
+  const Case cases[] = {{1, 1, 0, 0, 0, VAlign::Top},      {1, 1, 0, 3.3, 1, VAlign::Middle},
+                        {1.5, 0.75, 0, 0, 0, VAlign::Top}, {1, 1, 30, 0.5, 0, VAlign::Bottom}};
+  for (const Case& c : cases) {
+    auto draw = [&](Canvas& canvas, double x, double y) {
+      canvas.begin_frame();
+      canvas.set_font(&font);
+      canvas.set_view(c.view_x, 0, c.view_roll);
+      canvas.set_halign(HAlign::Center);
+      canvas.set_valign(c.valign);
+      canvas.text_colored(x, y, "Thank you\nfor playing!", c_red, c_white, c_white, c_red, 0.9, c.xscale, c.yscale,
+                          c.angle);
+      canvas.end_frame();
+    };
+    Captured moved, afresh;
+    Canvas a(moved), b(afresh);
+    draw(a, 400.25, 300.6);
+    draw(a, 400.25, 299.6);  // a pixel up
+    draw(a, 391.5, 120.2);   // and far off
+    draw(b, 391.5, 120.2);
+    ASSERT_FALSE(moved.v.empty());
+    ASSERT_EQ(moved.v.size(), afresh.v.size());
+    EXPECT_EQ(std::memcmp(moved.v.data(), afresh.v.data(), moved.v.size() * sizeof(Vertex)), 0)
+        << "scale " << c.xscale << " x " << c.yscale << ", turned " << c.angle;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The game's own screens as the window draws them (only what changed, from kept pictures
-// and kept light, the grain in one pass) against the same frames drawn whole, pixel for
-// pixel, frame after frame.
+// The game's own screens as the window draws them (only what changed, from kept pictures,
+// kept spots and kept light, the grain in one pass) against the same frames drawn whole,
+// pixel for pixel, frame after frame.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -94,8 +94,11 @@ TEST_P(WindowFrames, ComeOutAsFramesDrawnWhole) {
 INSTANTIATE_TEST_SUITE_P(Screens, WindowFrames,
                          ::testing::Values(Case{"menu", 200, false}, Case{"startup", 330, false},
                                            Case{"credit", 160, false}, Case{"room_game", 360, true},
-                                           Case{"room_keyboard", 40, false}, Case{"scores", 60, false}),
-                         [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.screen); });
+                                           Case{"room_game", 150, false}, Case{"room_keyboard", 40, false},
+                                           Case{"scores", 60, false}),
+                         [](const ::testing::TestParamInfo<Case>& i) {
+                           return std::string(i.param.screen) + (i.param.autoplay ? "_autoplay" : "");
+                         });
 
 }  // namespace
 }  // namespace korv::platform
