@@ -18,7 +18,7 @@ constexpr long kMostPixels = 800 * 480 / 8;
 constexpr std::size_t kChanges = 256;
 // A spot must spare at least this many commands to be worth its copy.
 constexpr std::size_t kSpared = 2;
-constexpr long kUnusedFrames = 120;
+constexpr long kSpotUnusedFrames = 120;
 
 bool overlap(const SDL_Rect& a, const SDL_Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
@@ -95,7 +95,7 @@ void KeptSpots::keep(const SDL_Rect& r, std::size_t commands, const std::uint8_t
 }
 
 void KeptSpots::end_frame(long frame) {
-  std::erase_if(spots_, [frame](const Spot& s) { return frame - s.used > kUnusedFrames; });
+  std::erase_if(spots_, [frame](const Spot& s) { return frame - s.used > kSpotUnusedFrames; });
   last_drawn_.swap(drawn_);
   drawn_.clear();
 }
