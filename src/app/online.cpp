@@ -281,7 +281,8 @@ void OnlineDuel::open_match() {
     match_canvas_ = std::make_unique<Canvas>(*kept_);
     over_canvas_ = std::make_unique<Canvas>(kept_->over_layer());
   }
-  match_ = std::make_unique<Game>(Backends{device_.assets, match_canvas_.get(), device_.audio, input}, start.seed);
+  if (!audio_) audio_ = std::make_unique<HushedAudio>(*device_.audio);  // outlives every match
+  match_ = std::make_unique<Game>(Backends{device_.assets, match_canvas_.get(), audio_.get(), input}, start.seed);
   if (shared_->autoplay) shared_->autoplay->attach(*match_);
   prepare_online_match(*match_, o);
   if (trace_) match_->trace().attach(trace_);
@@ -491,6 +492,7 @@ int OnlineDuel::tick(int due) {
       catch_up_since_ = now;
       catch_up_clock_ = std::clock();
       art_.hold(true);
+      audio_->hush(true);  // ten minutes of shots are not heard in half a second
     }
     for (bool last = false; !last && session_->catching_up();) {
       last = now_seconds() - now >= share || session_->catch_up_frames() <= 1;
@@ -506,6 +508,7 @@ int OnlineDuel::tick(int due) {
     if (!session_->catching_up()) {
       caught_up_ = 0;
       art_.hold(false);
+      audio_->hush(false);
     }
     waiting_ = false;
     poll();

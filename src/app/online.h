@@ -18,6 +18,7 @@
 #include <string>
 
 #include "app/options.h"
+#include "app/resume.h"
 #include "frontend/online_link.h"
 #include "net/lockstep.h"
 #include "net/session.h"
@@ -128,6 +129,7 @@ class OnlineDuel final : public platform::Director, public OnlineLink {
   std::unique_ptr<InputRecorder> recorder_;
   std::unique_ptr<RecordingWriter> writer_;
   NullBackend unseen_;
+  std::unique_ptr<HushedAudio> audio_;  // the match's sound: silent while it is caught up
   std::unique_ptr<KeptFrame> kept_;
   std::unique_ptr<Canvas> match_canvas_;
   std::unique_ptr<Canvas> over_canvas_;
