@@ -67,12 +67,14 @@ TEST(Redis, MatchesAcrossThreeProcessesOutliveOneOfThem) {
   ASSERT_TRUE(until([&] { step(); return pairs[0].a->played() > 12000; }, 90));
   servers[1]->kill_now();  // Bob's and Cy's process
   dead[1] = true;
+  // A sanitized build beside other work once needed more than 90 s here (alone, the whole
+  // test takes under a minute).
   ASSERT_TRUE(until([&] {
     step();
     for (Pair& p : pairs)
       if (!p.a->done() || !p.b->done()) return false;
     return true;
-  }, 90)) << servers[0]->log() << servers[2]->log();
+  }, 180)) << servers[0]->log() << servers[2]->log();
 
   std::string logs;
   for (auto& s : servers) logs += s->log();
