@@ -17,12 +17,12 @@ import http from 'node:http';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
+import { chromiumOrSkip } from '../../tests/web/chromium.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const dist = path.resolve(process.argv[2] || path.join(here, '../../web/dist'));
 const seconds = Number(process.argv[3] || 10);
-const { chromium } = await import(path.join(here, '../../tests/web/node_modules/playwright-core/index.mjs'));
-const chromiumPath = execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser']).toString().trim();
+const { chromium, executablePath: chromiumPath } = await chromiumOrSkip(dist);
 
 // The page's files as web/serve sends them (compressed when asked), and the reference page.
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };

@@ -11,15 +11,15 @@
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { spawn, execFileSync } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
+import { chromiumOrSkip } from '../../tests/web/chromium.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const [dist, desktop, serverBin] = process.argv.slice(2, 5).map((p) => path.resolve(p));
 const frames = Number(process.argv[5] || 36000);
 const runs = Number(process.argv[6] || 3);
-const { chromium } = await import(path.join(here, '../../tests/web/node_modules/playwright-core/index.mjs'));
-const chromiumPath = execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser']).toString().trim();
+const { chromium, executablePath: chromiumPath } = await chromiumOrSkip(dist);
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'korv-rejoin-'));
 
 const children = [];

@@ -461,6 +461,9 @@ void OnlineDuel::close_match(const std::string&) {
   match_canvas_.reset();
   kept_.reset();
   art_ = platform::ArtRelease();
+  // A match closed while it was caught up leaves no hush for the next.
+  if (audio_) audio_->hush(false);
+  caught_up_ = 0;
   if (report_ && (headless_ || options_.autoplay)) finished_ = true;
   if (!finished_) menus_.goto_screen("online");
 }

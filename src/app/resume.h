@@ -72,9 +72,9 @@ class ResumeInput final : public InputSource {
   InputState recorded_, scratch_;  // the recording's last frame; the device's while it waits
 };
 
-// The device's sound, hushed while a kept match catches up: a battle played at a hundred
-// times its speed is no sound for a player's ears. Hushed, it plays nothing and nothing
-// sounds; the game's rules never listen to it.
+// The device's sound, hushed while a match catches up (a kept one, or an online one
+// rejoined): a battle played at a hundred times its speed is no sound for a player's ears.
+// Hushed, it plays nothing and nothing sounds; the game's rules never listen to it.
 class HushedAudio final : public Audio {
  public:
   explicit HushedAudio(Audio& inner) : inner_(inner) {}

@@ -118,7 +118,7 @@ void Canvas::rect(double x1, double y1, double x2, double y2, bool outline) {
 
 void Canvas::rect_gradient(double x1, double y1, double x2, double y2, Color top, Color bottom, double alpha_top,
                            double alpha_bottom) {
-  if (discarding_) return;  // unseen: no vertices to make
+  if (discarding_) return;
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) { std::swap(y1, y2); std::swap(top, bottom); std::swap(alpha_top, alpha_bottom); }
   double at = alpha_top * alpha_, ab = alpha_bottom * alpha_;

@@ -187,7 +187,8 @@ class Canvas {
   void push_many(const Vertex* v, std::size_t count, const Image* tex);
 
   RenderBackend* backend_;
-  bool discarding_ = false;  // the backend draws nothing: make no triangles
+  // The backend draws nothing: every drawing call returns before making a vertex.
+  bool discarding_ = false;
   Color color_ = c_white;
   double alpha_ = 1;
   Blend blend_ = Blend::Normal;

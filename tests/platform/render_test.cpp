@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <vector>
@@ -424,6 +425,27 @@ TEST(Raster, UprightQuadsComeOutAsTheirTriangles) {
 namespace korv::platform {
 namespace {
 
+// `scene`'s frames drawn in part, `steps` of them (`before(step)` first), must give exactly
+// the pixels each frame gives drawn whole on a target of its own.
+void expect_drawn_in_part_as_whole(const std::function<void(Canvas&, int)>& scene, int steps,
+                                   const std::function<void(int)>& before = {}) {
+  SoftwareTarget partial;
+  ASSERT_TRUE(partial.ok());
+  partial.sdl_backend().set_partial(true);
+  Canvas pc(partial.backend());
+  for (int step = 0; step < steps; ++step) {
+    if (before) before(step);
+    scene(pc, step);
+    SoftwareTarget whole;
+    Canvas wc(whole.backend());
+    scene(wc, step);
+    int wrong = 0;
+    for (int y = 0; y < kScreenHeight; ++y)
+      for (int x = 0; x < kScreenWidth; ++x) wrong += partial.pixel(x, y) != whole.pixel(x, y);
+    ASSERT_EQ(wrong, 0) << "step " << step;
+  }
+}
+
 // A screen whose still part lies under light that changes all over every frame (the
 // menu's grain): the window keeps the still part's picture and the light of each way the
 // grain is drawn, then adds the light and the fill over it in one pass, and every frame
@@ -466,20 +488,7 @@ TEST(PartialDrawing, KeptPicturesAndLightGiveTheSamePixels) {
       c.rect(101, 0, 697, kScreenHeight);
     c.end_frame();
   };
-  SoftwareTarget partial;
-  ASSERT_TRUE(partial.ok());
-  partial.sdl_backend().set_partial(true);
-  Canvas pc(partial.backend());
-  for (int step = 0; step < 40; ++step) {
-    scene(pc, step);
-    SoftwareTarget whole;
-    Canvas wc(whole.backend());
-    scene(wc, step);
-    int wrong = 0;
-    for (int y = 0; y < kScreenHeight; ++y)
-      for (int x = 0; x < kScreenWidth; ++x) wrong += partial.pixel(x, y) != whole.pixel(x, y);
-    ASSERT_EQ(wrong, 0) << "step " << step;
-  }
+  expect_drawn_in_part_as_whole(scene, 40);
 }
 
 }  // namespace
@@ -546,24 +555,12 @@ TEST(PartialDrawing, SpotsFollowWhatChangesUnderThem) {
     c.set_alpha(1);
     c.end_frame();
   };
-  SoftwareTarget partial;
-  ASSERT_TRUE(partial.ok());
-  partial.sdl_backend().set_partial(true);
-  Canvas pc(partial.backend());
-  for (int step = 0; step < 40; ++step) {
+  expect_drawn_in_part_as_whole(scene, 40, [&](int step) {
     if (step == 30) {
       for (int x = 190; x < 230; ++x) sky.at(x, 205) = rgba(255, 255, 0);
       sky.touch(190, 205, 230, 206);
     }
-    scene(pc, step);
-    SoftwareTarget whole;
-    Canvas wc(whole.backend());
-    scene(wc, step);
-    int wrong = 0;
-    for (int y = 0; y < kScreenHeight; ++y)
-      for (int x = 0; x < kScreenWidth; ++x) wrong += partial.pixel(x, y) != whole.pixel(x, y);
-    ASSERT_EQ(wrong, 0) << "step " << step;
-  }
+  });
 }
 
 }  // namespace

@@ -14,36 +14,14 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import { execFileSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
+import { chromiumOrSkip } from './chromium.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const dist = path.resolve(process.argv[2] || path.join(here, '../../web/dist'));
 const out = path.resolve(process.argv[3] || path.join(here, 'out'));
 const desktop = process.argv[4] ? path.resolve(process.argv[4]) : null;
 
-function skip(why) {
-  console.log(`SKIPPED: ${why}`);
-  process.exit(77);
-}
-
-function findChromium() {
-  if (process.env.CHROMIUM && fs.existsSync(process.env.CHROMIUM)) return process.env.CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
-    } catch { /* not this one */ }
-  }
-  return null;
-}
-
-const chromiumPath = findChromium();
-if (!chromiumPath) skip('no Chromium on PATH (Debian: apt-get install chromium)');
-if (!fs.existsSync(path.join(dist, 'index.wasm'))) skip(`no web build in ${dist} (run web/build)`);
-let chromium;
-try {
-  ({ chromium } = await import(path.join(here, 'node_modules/playwright-core/index.mjs')));
-} catch {
-  skip('playwright-core is not installed (run: cd tests/web && npm ci)');
-}
+const { chromium, executablePath: chromiumPath } = await chromiumOrSkip(dist);
 
 // --- a PNG reader for Chromium's screenshots (8-bit RGB or RGBA, not interlaced) ---
 function readPng(buf) {

@@ -12,33 +12,15 @@
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
-import { execFileSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
+import { chromiumOrSkip } from './chromium.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const dist = path.resolve(process.argv[2] || path.join(here, '../../web/dist'));
 const out = path.resolve(process.argv[3] || path.join(here, 'out'));
 
-function skip(why) {
-  console.log(`SKIPPED: ${why}`);
-  process.exit(77);
-}
-let chromiumPath = process.env.CHROMIUM && fs.existsSync(process.env.CHROMIUM) ? process.env.CHROMIUM : null;
-for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-  if (chromiumPath) break;
-  try {
-    chromiumPath = execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
-  } catch { /* not this one */ }
-}
-if (!chromiumPath) skip('no Chromium on PATH (Debian: apt-get install chromium)');
-for (const f of ['index.wasm', 'sw.js', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png'])
-  if (!fs.existsSync(path.join(dist, f))) skip(`no ${f} in ${dist} (run web/build)`);
-let chromium;
-try {
-  ({ chromium } = await import(path.join(here, 'node_modules/playwright-core/index.mjs')));
-} catch {
-  skip('playwright-core is not installed (run: cd tests/web && npm ci)');
-}
+const { chromium, executablePath: chromiumPath } = await chromiumOrSkip(dist,
+  ['index.wasm', 'sw.js', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png']);
 
 // --- the page, served from the build; `next` serves a new build of it ---
 let next = false;

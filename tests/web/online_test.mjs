@@ -12,34 +12,14 @@
 // Exits 77 (skipped) with the reason when Chromium, playwright-core or the web build is missing.
 import fs from 'node:fs';
 import path from 'node:path';
-import { spawn, execFileSync } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
+import { chromiumOrSkip } from './chromium.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const [dist, out, desktop, serverBin] = process.argv.slice(2).map((p) => path.resolve(p));
 
-function skip(why) {
-  console.log(`SKIPPED: ${why}`);
-  process.exit(77);
-}
-function findChromium() {
-  if (process.env.CHROMIUM && fs.existsSync(process.env.CHROMIUM)) return process.env.CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
-    } catch { /* not this one */ }
-  }
-  return null;
-}
-const chromiumPath = findChromium();
-if (!chromiumPath) skip('no Chromium on PATH (Debian: apt-get install chromium)');
-if (!fs.existsSync(path.join(dist, 'index.wasm'))) skip(`no web build in ${dist} (run web/build)`);
-let chromium;
-try {
-  ({ chromium } = await import(path.join(here, 'node_modules/playwright-core/index.mjs')));
-} catch {
-  skip('playwright-core is not installed (run: cd tests/web && npm ci)');
-}
+const { chromium, executablePath: chromiumPath } = await chromiumOrSkip(dist);
 fs.mkdirSync(out, { recursive: true });
 
 // Everything this test starts, stopped however it ends.
