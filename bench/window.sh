@@ -6,8 +6,10 @@
 # the main menu and the two battles of atanks and xscorch
 # between them, so a change in the machine's load falls on all three alike. For each run:
 # CPU seconds per wall second of the process (all its threads) over MEASURE_SECONDS, its
-# worst second, peak resident memory, time from launch to the mapped window, and for the
-# game the frames shown per second (its --stats lines: 60 is every frame). Then the ratios.
+# worst second, peak resident memory, time from launch to the mapped window, for the game
+# the frames shown per second (its --stats lines: 60 is every frame), and what the X server
+# spent over the same seconds (the work a program hands it: drawing, copying, scaling; a
+# real server does much of it on the GPU, Xvfb on the processor). Then the ratios.
 # Needs xvfb, xdotool, x11-utils, atanks and xscorch (apt-get install xvfb xdotool x11-utils
 # atanks xscorch); the other two games are only measured here, never part of the build.
 #   bench/window.sh [path/to/korvinelda]      MEASURE_SECONDS=10 by default
@@ -60,6 +62,7 @@ HZ=$(getconf CLK_TCK)
 measure() {
   local pid=$1 hook=$2 t0 c0 t1 c1 last tick=0
   t0=$(now); c0=$(cpu_ticks $pid); last=$c0; WORST=0
+  local x0=$(cpu_ticks $XVFB)
   local end=$(echo "$t0 + $SECS" | bc -l)
   while (( $(echo "$(now) < $end" | bc -l) )); do
     if (( tick % 2 == 0 )); then $hook; fi
@@ -71,19 +74,22 @@ measure() {
   done
   t1=$(now); c1=$(cpu_ticks $pid)
   CPU=$(echo "($c1 - $c0) / $HZ / ($t1 - $t0)" | bc -l)
+  XCPU=$(echo "($(cpu_ticks $XVFB) - $x0) / $HZ / ($t1 - $t0)" | bc -l)
   MIB=$(echo "$(peak_kib $pid) / 1024" | bc -l)
 }
 nothing() { :; }
 
-declare -A FIG FIG_N FIG_SUM
+declare -A FIG FIG_N FIG_SUM FIGX_SUM
 ROWS=()
 secs() { [ "$1" = never ] && echo never || printf %.3f "$1"; }
-row() {  # label mapped cpu worst mib shown
-  ROWS+=("$(printf '%-42s %8s %8.3f %8.3f %7.1f %8s' "$1" "$2" "$3" "$4" "$5" "$6")")
+row() {  # label mapped cpu worst mib shown (and XCPU from measure)
+  ROWS+=("$(printf '%-42s %8s %8.3f %8.3f %7.1f %8s %8.3f' "$1" "$2" "$3" "$4" "$5" "$6" "$XCPU")")
+  FIGX_SUM[$1]=$(echo "${FIGX_SUM[$1]:-0} + $3 + $XCPU" | bc -l)
   # The ratios take the mean of a run's rounds.
   FIG_N[$1]=$(( ${FIG_N[$1]:-0} + 1 ))
   FIG_SUM[$1]=$(echo "${FIG_SUM[$1]:-0} + $3" | bc -l)
   FIG[$1]=$(echo "${FIG_SUM[$1]} / ${FIG_N[$1]}" | bc -l)
+  FIG["$1 + X"]=$(echo "${FIGX_SUM[$1]} / ${FIG_N[$1]}" | bc -l)
 }
 
 # --- Korvinelda: the screen, then how the window is set up, then the game's options ---
@@ -218,7 +224,7 @@ korvinelda "battle, both firing, full screen" full --screen room_game --autoplay
 done
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
-printf '%-42s %8s %8s %8s %7s %8s\n' "" "mapped" "CPU s/s" "worst s" "MiB" "shown/s"
+printf '%-42s %8s %8s %8s %7s %8s %8s\n' "" "mapped" "CPU s/s" "worst s" "MiB" "shown/s" "X s/s"
 for r in "${ROWS[@]}"; do echo "$r"; done
 echo
 ratio() {  # label a b
@@ -237,9 +243,13 @@ ratio "battle firing: 1600 x 960 / 800 x 480" "korvinelda, battle, both firing, 
 ratio "menu: full screen / 800 x 480" "korvinelda, main menu, full screen" "korvinelda, main menu"
 ratio "battle alone: full screen / 800 x 480" "korvinelda, battle left alone, full screen" "korvinelda, battle left alone"
 ratio "battle firing: full screen / 800 x 480" "korvinelda, battle, both firing, full screen" "korvinelda, battle, both sides firing"
+ratio "menu, with the X server's: 1600 x 960 / 800 x 480" "korvinelda, main menu, 1600 x 960 + X" "korvinelda, main menu + X"
+ratio "menu, with the X server's: full screen / 800 x 480" "korvinelda, main menu, full screen + X" "korvinelda, main menu + X"
+ratio "menu, with the X server's: korvinelda / atanks" "korvinelda, main menu + X" "atanks, main menu + X"
 ratio "floor, every pixel anew: 1600 x 960 / 800 x 480" "floor, every pixel anew, 1600 x 960" "floor, every pixel anew, 800 x 480"
 ratio "floor, every pixel anew: 1920 x 1080 / 800 x 480" "floor, every pixel anew, 1920 x 1080" "floor, every pixel anew, 800 x 480"
 for label in "${!FIG[@]}"; do
+  [[ $label == *" + X" ]] && continue
   [[ $label == beside,* ]] && ratio "${label#beside, }: korvinelda / beside" "korvinelda, ${label#beside, }" "$label"
 done
 echo "load average before: $load_before; after: $load_after; $(nproc) cores"

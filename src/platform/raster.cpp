@@ -481,12 +481,14 @@ const Raster::Light* Raster::light(const LightKey& key, const Vertex* quad, cons
     for (const Light& o : lights_) n += o.bytes.size();
     return n;
   };
-  while (!lights_.empty() && held() + l.bytes.size() > kKeptLightAtMost) {
+  // Never one this frame uses: the frame's plan may point at it.
+  while (held() + l.bytes.size() > kKeptLightAtMost) {
     auto oldest = std::min_element(lights_.begin(), lights_.end(),
                                    [](const Light& a, const Light& b) { return a.last_used < b.last_used; });
+    if (oldest == lights_.end() || oldest->last_used == frame_) return nullptr;
     lights_.erase(oldest);
   }
-  if (l.bytes.size() > kKeptLightAtMost) return nullptr;
+  l.id = ++lights_made_;
   lights_.push_back(std::move(l));
   return &lights_.back();
 }

@@ -48,13 +48,6 @@ class Raster {
   bool end_plan();  // true when every quad drawn since begin_plan was noted
   void compose(const std::uint32_t* kept);
 
- private:
-  struct Tex {
-    const std::uint32_t* px = nullptr;
-    int w = 0, h = 0;
-    std::uint64_t uid = 0;
-    std::uint32_t version = 0;
-  };
   // What a big image drawn with Add brings to each pixel it lights, kept when it is drawn
   // the same way frame after frame (the menu's grain): adding it again then costs a
   // saturating add a pixel. The same image at the same fraction of a pixel, anywhere a whole
@@ -69,15 +62,11 @@ class Raster {
   };
   struct Light {
     LightKey key;
+    std::uint64_t id = 0;            // this light's own, never another's
     bool grey = false;               // red, green and blue alike: a byte a pixel
     std::vector<std::uint8_t> bytes;  // grey: w x h; otherwise w x h pixels of 4 bytes, alpha 0
     long last_used = 0;
   };
-  // The kept light of `key`, made by drawing `quad` (six vertices) onto nothing, when the
-  // same key was drawn on an earlier frame too; null when not kept (yet).
-  const Light* light(const LightKey& key, const Vertex* quad, const Tex& t, int ox, int oy);
-  bool lit_quad(const Vertex& tl, const Vertex& tr, const Vertex& bl, const Vertex* quad, const Tex& t);
-  bool keeps_light_ = true;
   // A noted step of the plan, on the pixels [x0, x1) x [y0, y1).
   struct Step {
     enum Kind : std::uint8_t { KeptLight, Flat, Fill } kind = Flat;
@@ -86,6 +75,22 @@ class Raster {
     int lx = 0, ly = 0;
     std::uint32_t colour = 0;  // Flat: what it adds to each channel (alpha 0); Fill: the colour
   };
+  // The plan noted since begin_plan, for making the frame elsewhere (the X server); each
+  // step's light stays as it is until end_frame.
+  const std::vector<Step>& plan() const { return plan_; }
+
+ private:
+  struct Tex {
+    const std::uint32_t* px = nullptr;
+    int w = 0, h = 0;
+    std::uint64_t uid = 0;
+    std::uint32_t version = 0;
+  };
+  // The kept light of `key`, made by drawing `quad` (six vertices) onto nothing, when the
+  // same key was drawn on an earlier frame too; null when not kept (yet).
+  const Light* light(const LightKey& key, const Vertex* quad, const Tex& t, int ox, int oy);
+  bool lit_quad(const Vertex& tl, const Vertex& tr, const Vertex& bl, const Vertex* quad, const Tex& t);
+  bool keeps_light_ = true;
   bool planning_ = false, plan_ok_ = false;
   std::vector<Step> plan_;
   std::vector<std::uint32_t> light_row_;
@@ -116,7 +121,8 @@ class Raster {
   const Tex* transposed(const Tex& t);
 
   std::list<Turned> turned_;
-  std::vector<Light> lights_;
+  std::list<Light> lights_;  // a list: the plan points at them while more are made
+  std::uint64_t lights_made_ = 0;
   std::vector<std::pair<LightKey, long>> seen_;  // drawn, not kept yet: when
   long frame_ = 0;
 };

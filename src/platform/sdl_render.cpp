@@ -407,7 +407,7 @@ void SdlRenderBackend::end_frame() {
     replay();
     dirty_.assign(1, SDL_Rect{0, 0, kScreenWidth, kScreenHeight});
   }
-  if (on_drawn_) {
+  if (on_drawn_ && !composed_elsewhere_) {
     if (renderer_) SDL_RenderFlush(renderer_);
     on_drawn_(dirty_);
   }
@@ -417,7 +417,9 @@ void SdlRenderBackend::end_frame() {
   }
   if (raster_) raster_->end_frame();
   spots_.end_frame(frame_);
-  stale_ = false;
+  // A frame made elsewhere is not in the target: the next one is drawn whole.
+  stale_ = composed_elsewhere_;
+  composed_elsewhere_ = false;
   std::swap(commands_, shown_commands_);
   std::swap(vertices_, shown_vertices_);
 }
@@ -483,6 +485,7 @@ void SdlRenderBackend::save_underlay(std::size_t n) {
   }
   u.px.resize(static_cast<std::size_t>(target_.w) * static_cast<std::size_t>(target_.h));
   u.last_used = frame_;
+  u.version = ++underlays_kept_;
 }
 
 void SdlRenderBackend::keep_pixels(const SDL_Rect& r) {
@@ -575,6 +578,10 @@ void SdlRenderBackend::replay() {
     raster_->begin_plan();
     for (std::size_t i = kept_from; i < commands_.size(); ++i) draw(commands_[i]);
     if (raster_->end_plan()) {
+      if (composer_ && composer_(underlay_.px.data(), underlay_.version, raster_->plan())) {
+        composed_elsewhere_ = true;
+        return;
+      }
       raster_->compose(underlay_.px.data());
       return;
     }

@@ -54,6 +54,12 @@ class SdlRenderBackend final : public RenderBackend {
   // with the pixels it had). Not called for a frame equal to the last.
   void on_drawn(std::function<void(const std::vector<SDL_Rect>&)> fn) { on_drawn_ = std::move(fn); }
 
+  // Where a frame that is light and a fill over the kept picture can be made elsewhere (the
+  // X server): handed the kept picture (a new version when its pixels changed) and the
+  // plan; true when it made and showed the frame, which the target then does not hold.
+  using Composer = std::function<bool(const std::uint32_t* kept, std::uint64_t version, const std::vector<Raster::Step>&)>;
+  void on_compose(Composer fn) { composer_ = std::move(fn); }
+
   // False where the renderer cannot brighten; Add stands in then.
   bool brighten_supported() const { return brighten_ok_; }
   long frames_presented() const { return presented_; }
@@ -122,6 +128,8 @@ class SdlRenderBackend final : public RenderBackend {
   bool stale_ = true;
   bool partial_ = false;
   std::function<void(const std::vector<SDL_Rect>&)> on_drawn_;
+  Composer composer_;
+  bool composed_elsewhere_ = false;  // this frame was made by the composer
   std::vector<SDL_Rect> dirty_;
   long frame_ = 0, presented_ = 0;
   std::vector<Command> commands_, shown_commands_;
@@ -136,7 +144,9 @@ class SdlRenderBackend final : public RenderBackend {
     std::vector<Command> commands;
     std::vector<Vertex> vertices;
     long last_used = 0;
+    std::uint64_t version = 0;  // new with every picture kept
   } underlay_;
+  std::uint64_t underlays_kept_ = 0;
   std::size_t last_prefix_ = 0;
   int prefix_frames_ = 0;  // frames the first last_prefix_ commands have stayed
   std::vector<std::uint32_t> before_;  // keep_pixels' copy

@@ -43,6 +43,9 @@ std::unique_ptr<Window> Window::open(const std::string& title, const WindowPlace
     // No GPU renderer here: the picture of our own serves.
   }
   w->own_picture_ = true;
+#ifndef __EMSCRIPTEN__
+  w->server_ = XServerPicture::open(w->window_);
+#endif
   SDL_Surface* first = w->picture();
   if (!first) {
     error = SDL_GetError();
@@ -53,6 +56,14 @@ std::unique_ptr<Window> Window::open(const std::string& title, const WindowPlace
   Window* self = w.get();
   w->backend_->on_picture([self] { return self->picture(); });
   w->backend_->on_drawn([self](const std::vector<SDL_Rect>& changed) { self->show(changed); });
+  if (w->server_)
+    w->backend_->on_compose([self](const std::uint32_t* kept, std::uint64_t version, const std::vector<Raster::Step>& plan) {
+      int ww = 0, wh = 0;
+      SDL_GetWindowSize(self->window_, &ww, &wh);
+      if (!self->server_->compose(kept, version, plan, viewport(ww, wh), ww, wh)) return false;
+      self->bars_ = false;
+      return true;
+    });
   return w;
 }
 
@@ -66,6 +77,10 @@ SDL_Surface* Window::picture() {
   }
   return frame_;
 #else
+  if (server_) {
+    direct_ = false;
+    return server_->picture();
+  }
   SDL_Surface* screen = SDL_GetWindowSurface(window_);
   direct_ = screen && screen->w == kScreenWidth && screen->h == kScreenHeight &&
             SdlRenderBackend::drawable(screen->format->format);
@@ -93,6 +108,7 @@ SDL_Surface* Window::picture() {
 
 Window::~Window() {
   backend_.reset();  // a GPU renderer's textures belong to it
+  server_.reset();   // before the window it shows into
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (frame_) SDL_FreeSurface(frame_);
   if (window_) SDL_DestroyWindow(window_);
@@ -148,6 +164,13 @@ void Window::show(const std::vector<SDL_Rect>& changed) {
   }
 #else
   if (changed.empty() && !bars_) return;  // drawn again, and every pixel came out the same
+  if (server_) {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    server_->show(changed, bars_, viewport(ww, wh), ww, wh);
+    bars_ = false;
+    return;
+  }
   SDL_Surface* screen = SDL_GetWindowSurface(window_);
   if (!screen) return;
   if (direct_) {

@@ -4,7 +4,9 @@
 // By default the frame is drawn by the game's own software rasterizer (platform/raster.h)
 // straight into the window's 800 x 480 surface (into a picture of its own, scaled into the
 // window, when the window has another size); each frame draws again only what changed
-// (see SdlRenderBackend's partial drawing) and sends only those parts to the window. For a
+// (see SdlRenderBackend's partial drawing) and sends only those parts to the window. On X11
+// the server keeps the picture and scales it into the window (platform/x_server_picture.h),
+// and makes the menu's grain itself. For a
 // 2D game of this size that costs far less than a GPU pipeline, needs no OpenGL at all, so
 // the window maps at once, and keeps no second copy of any image. SDL_RENDER_DRIVER
 // (opengl, opengles2, ...) picks one of SDL's GPU renderers instead, drawing the whole frame
@@ -19,6 +21,7 @@
 #include "platform/scaler.h"
 #include "platform/sdl_render.h"
 #include "platform/window_memory.h"
+#include "platform/x_server_picture.h"
 
 namespace korv::platform {
 
@@ -63,6 +66,7 @@ class Window {
   bool bars_ = true;              // the letterbox bars must be painted again
   int windowed_w_ = 0, windowed_h_ = 0;  // the window's size before full screen
   std::unique_ptr<SdlRenderBackend> backend_;
+  std::unique_ptr<XServerPicture> server_;  // where the X server shows the picture
   Scaler scaler_;
 };
 
