@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -53,7 +54,8 @@ class OwnServer {
     // It writes its display's number once it takes connections.
     std::string number;
     char ch;
-    while (pid_ > 0 && read(fds[0], &ch, 1) == 1 && ch != '\n') number += ch;
+    pollfd ready{fds[0], POLLIN, 0};
+    while (pid_ > 0 && poll(&ready, 1, 10'000) == 1 && read(fds[0], &ch, 1) == 1 && ch != '\n') number += ch;
     close(fds[0]);
     if (!number.empty()) display_ = XOpenDisplay((":" + number).c_str());
   }
