@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <type_traits>
 #include <utility>
 
@@ -104,16 +105,35 @@ inline void blend_px(P& d, PxF s) {
   }
 }
 
+template <Mode mode, class Fn>
+void in_mode(Fn& fn) {
+  fn(std::integral_constant<Mode, mode>{});
+}
+
 // Calls fn with the mode as a compile-time constant, so per-pixel loops carry no switch.
+// Each mode's loop is a function of its own, reached through a table: a browser compiles a
+// function when it first runs, and so compiles only the modes in use.
 template <class Fn>
 void with_mode(Mode mode, Fn&& fn) {
-  switch (mode) {
-    case Mode::Over: fn(std::integral_constant<Mode, Mode::Over>{}); break;
-    case Mode::Atop: fn(std::integral_constant<Mode, Mode::Atop>{}); break;
-    case Mode::Behind: fn(std::integral_constant<Mode, Mode::Behind>{}); break;
-    case Mode::Erase: fn(std::integral_constant<Mode, Mode::Erase>{}); break;
-    case Mode::Add: fn(std::integral_constant<Mode, Mode::Add>{}); break;
-  }
+  using G = std::remove_reference_t<Fn>;
+  static constexpr void (*kModes[])(G&) = {in_mode<Mode::Over, G>, in_mode<Mode::Atop, G>, in_mode<Mode::Behind, G>,
+                                           in_mode<Mode::Erase, G>, in_mode<Mode::Add, G>};
+  const auto k = static_cast<std::size_t>(mode);
+  if (k < std::size(kModes)) kModes[k](fn);
+}
+
+// One row of a loop over rows, as a function of its own, never inlined. A browser runs a
+// function on code it compiled quickly until the function has run long enough to be worth
+// optimising, and uses the optimised code from its next call on: a loop over a whole
+// backdrop in one call would run on the quick code to its end, a row at a time takes the
+// optimised code within a few rows.
+template <class Fn>
+[[gnu::noinline]] void one_row(const Fn& fn, int y) {
+  fn(y);
+}
+template <class Fn>
+void each_row(int y0, int y1, const Fn& fn) {
+  for (int y = y0; y < y1; ++y) one_row(fn, y);
 }
 
 // i / 255 for each byte i.
@@ -147,7 +167,7 @@ void box_blur_n(std::vector<float>& data, int w, int h, int radius) {
   std::vector<float> sum(static_cast<std::size_t>(w) * channels);
   const std::size_t stride = static_cast<std::size_t>(w) * channels;
   for (int it = 0; it < 3; ++it) {
-    for (int row = 0; row < h; ++row) {
+    each_row(0, h, [&](int row) {
       float* d = &data[row * stride];
       std::copy(d, d + stride, line.begin());
       float acc[channels] = {};
@@ -161,14 +181,14 @@ void box_blur_n(std::vector<float>& data, int w, int h, int radius) {
         if (sub >= 0)
           for (int c = 0; c < channels; ++c) acc[c] -= line[sub * channels + c];
       }
-    }
+    });
     src = data;
     std::fill(sum.begin(), sum.end(), 0.0f);
     for (int k = 0; k <= std::min(radius, h - 1); ++k) {
       const float* r = &src[k * stride];
       for (std::size_t i = 0; i < stride; ++i) sum[i] += r[i];
     }
-    for (int k = 0; k < h; ++k) {
+    each_row(0, h, [&](int k) {
       float* d = &data[k * stride];
       for (std::size_t i = 0; i < stride; ++i) d[i] = sum[i] * inv;
       int add = k + radius + 1, sub = k - radius;
@@ -180,7 +200,7 @@ void box_blur_n(std::vector<float>& data, int w, int h, int radius) {
         const float* r = &src[sub * stride];
         for (std::size_t i = 0; i < stride; ++i) sum[i] -= r[i];
       }
-    }
+    });
   }
 }
 
@@ -342,10 +362,17 @@ Path Path::pie(double cx, double cy, double r, double a0, double a1) {
 
 // --- noise --------------------------------------------------------------------------------
 
-double hash01(int x, int y, std::uint32_t seed) {
-  std::uint32_t h = mix32(static_cast<std::uint32_t>(x) * 0x9E3779B1U ^ mix32(static_cast<std::uint32_t>(y) + seed * 0x85EBCA77U));
-  return (h >> 8) * (1.0 / 16777216.0);
+namespace {
+
+// hash01 in two halves: the part of a row (y and seed), then a cell of it.
+std::uint32_t row_key(int y, std::uint32_t seed) { return mix32(static_cast<std::uint32_t>(y) + seed * 0x85EBCA77U); }
+double hash_in_row(int x, std::uint32_t key) {
+  return (mix32(static_cast<std::uint32_t>(x) * 0x9E3779B1U ^ key) >> 8) * (1.0 / 16777216.0);
 }
+
+}  // namespace
+
+double hash01(int x, int y, std::uint32_t seed) { return hash_in_row(x, row_key(y, seed)); }
 
 double value_noise(double x, double y, std::uint32_t seed) {
   double fx = std::floor(x), fy = std::floor(y);
@@ -372,16 +399,32 @@ double fbm(double x, double y, int octaves, std::uint32_t seed) {
 
 namespace {
 
-// fbm(x / cell, y / cell, 3, seed) over pixel rows x_lo..x_hi, row after row from the top,
-// with the same arithmetic as fbm. The lattice hashes of a row of noise cells are computed
-// once and kept while the pixel rows still fall in those cells, not four times per pixel.
+// fbm(x / cell, y / cell, 3, seed) over pixel columns x_lo..x_hi, row after row from the
+// top, with the same arithmetic as fbm. The lattice hashes of a row of noise cells are
+// computed once and kept while the pixel rows still fall in those cells, not four times per
+// pixel; and what depends on the column alone (its cell and its place in it, in each
+// octave) is worked out once for every row.
 class FbmRows {
  public:
-  FbmRows(int x_lo, int x_hi, double cell, std::uint32_t seed) : cell_(cell) {
+  FbmRows(int x_lo, int x_hi, double cell, std::uint32_t seed) : x_lo_(x_lo), cell_(cell) {
+    const int n = std::max(0, x_hi - x_lo + 1);
     for (int i = 0; i < kOctaves; ++i) {
       oct_[i].seed = seed + 101u * i;
       oct_[i].ix0 = cell_index(x_lo, i);
       oct_[i].n = cell_index(x_hi, i) - oct_[i].ix0 + 2;
+      oct_[i].k.resize(static_cast<std::size_t>(n));
+      oct_[i].tx.resize(static_cast<std::size_t>(n));
+    }
+    for (int c = 0; c < n; ++c) {
+      double xx = (x_lo + c) / cell_;
+      for (int i = 0; i < kOctaves; ++i) {
+        Octave& o = oct_[i];
+        double fx = std::floor(xx);
+        double tx = xx - fx;
+        o.k[static_cast<std::size_t>(c)] = static_cast<int>(fx) - o.ix0;
+        o.tx[static_cast<std::size_t>(c)] = tx * tx * (3 - 2 * tx);
+        xx *= 2.03;
+      }
     }
   }
   void row(int y) {
@@ -407,18 +450,15 @@ class FbmRows {
     }
   }
   double at(int x) const {
-    double xx = x / cell_;
+    const std::size_t c = static_cast<std::size_t>(x - x_lo_);
     double sum = 0, amp = 1, total = 0;
     for (int i = 0; i < kOctaves; ++i) {
       const Octave& o = oct_[i];
-      double fx = std::floor(xx);
-      int k = static_cast<int>(fx) - o.ix0;
-      double tx = xx - fx;
-      tx = tx * tx * (3 - 2 * tx);
+      const int k = o.k[c];
+      const double tx = o.tx[c];
       sum += amp * lerp(lerp(o.top[k], o.top[k + 1], tx), lerp(o.bottom[k], o.bottom[k + 1], tx), o.ty);
       total += amp;
       amp *= 0.5;
-      xx *= 2.03;
     }
     return sum / total;
   }
@@ -431,6 +471,8 @@ class FbmRows {
     double ty = 0;
     bool valid = false;
     std::vector<double> top, bottom;  // hashes of lattice rows iy and iy + 1 from ix0
+    std::vector<int> k;               // each column's cell, from ix0
+    std::vector<double> tx;           // and its place across the cell, smoothed
   };
   int cell_index(int x, int octave) const {
     double xx = x / cell_;
@@ -439,8 +481,10 @@ class FbmRows {
   }
   static void fill(std::vector<double>& v, const Octave& o, int iy) {
     v.resize(static_cast<std::size_t>(o.n));
-    for (int k = 0; k < o.n; ++k) v[static_cast<std::size_t>(k)] = hash01(o.ix0 + k, iy, o.seed);
+    const std::uint32_t key = row_key(iy, o.seed);
+    for (int k = 0; k < o.n; ++k) v[static_cast<std::size_t>(k)] = hash_in_row(o.ix0 + k, key);
   }
+  int x_lo_;
   double cell_;
   Octave oct_[kOctaves];
 };
@@ -464,10 +508,14 @@ Painter::Painter(Image& target, int x, int y, int w, int h) : target_(&target) {
   // The box holds every pixel of the target that is not all zeros, so that finish() can
   // leave the rest of the target as it is.
   Box b{w_, h_, 0, 0};
-  for (int j = 0; j < h_; ++j)
-    for (int i = 0; i < w_; ++i)
-      if (target.at(x0_ + i, y0_ + j) != 0)
-        b = {std::min(b.x0, i), std::min(b.y0, j), std::max(b.x1, i + 1), std::max(b.y1, j + 1)};
+  for (int j = 0; w_ > 0 && j < h_; ++j) {
+    const std::uint32_t* r = &target.at(x0_, y0_ + j);
+    int i0 = 0, i1 = w_;
+    while (i0 < w_ && r[i0] == 0) ++i0;  // a blank frame is all zeros: one quick pass
+    if (i0 == w_) continue;
+    while (r[i1 - 1] == 0) --i1;
+    b = {std::min(b.x0, i0), std::min(b.y0, j), std::max(b.x1, i1), std::max(b.y1, j + 1)};
+  }
   states_.emplace_back();
   if (b.empty()) return;
   grow(b.x0, b.y0, b.x1, b.y1);
@@ -501,14 +549,15 @@ std::vector<Painter::Px> Painter::take_scratch(std::size_t n) {
   std::size_t best = pool.size();
   for (std::size_t i = 0; i < pool.size(); ++i)
     if (pool[i].capacity() >= n && (best == pool.size() || pool[i].capacity() < pool[best].capacity())) best = i;
+  // Value-initialised pixels are clear (all zeros, filled as memory is, not one by one).
   std::vector<Px> px;
   if (best == pool.size()) {
-    px.assign(n, Px{0, 0, 0, 0});
+    px.resize(n);
     return px;
   }
   px = std::move(pool[best]);
   pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(best));
-  px.resize(n, Px{0, 0, 0, 0});  // what it had was clear; what it gains is cleared
+  px.resize(n);  // what it had was clear; what it gains is cleared
   return px;
 }
 
@@ -543,12 +592,15 @@ void Painter::finish() {
   if (finished_) return;
   while (layers_.size() > 1) pop_layer();
   const Box& b = top().box;
-  for (int j = b.y0; j < b.y1; ++j)
+  each_row(b.y0, b.y1, [&](int j) {
+    const Px* r = row(j);
+    std::uint32_t* out = &target_->at(x0_, y0_ + j);
     for (int i = b.x0; i < b.x1; ++i) {
-      const Px& p = row(j)[i];
+      const Px& p = r[i];
       Ink c = to_ink({p.r, p.g, p.b, p.a});
-      target_->at(x0_ + i, y0_ + j) = rgba(c.r, c.g, c.b, c.a);
+      out[i] = rgba(c.r, c.g, c.b, c.a);
     }
+  });
   target_->touch();
   finished_ = true;
 }
@@ -637,10 +689,9 @@ void Painter::fill_device(const std::vector<std::vector<Vec>>& contours, FillRul
   std::size_t next = 0;
   const float wgt = 1.0f / kSubRows;
   // Pixels a sub-scanline covers whole are counted, and their weight added once a row.
-  std::vector<int> whole(static_cast<std::size_t>(m.w) + 1);
-  for (int row = 0; row < m.h; ++row) {
+  std::vector<int> whole(static_cast<std::size_t>(m.w) + 1);  // zeros again after each row
+  each_row(0, m.h, [&](int row) {
     float* line = &m.cov[static_cast<std::size_t>(row) * m.w];
-    std::fill(whole.begin(), whole.end(), 0);
     bool any_whole = false;
     for (int s = 0; s < kSubRows; ++s) {
       double sy = m.y + row + (s + 0.5) / kSubRows;
@@ -676,12 +727,15 @@ void Painter::fill_device(const std::vector<std::vector<Vec>>& contours, FillRul
         }
       }
     }
-    if (any_whole)
+    if (any_whole) {
       for (int i = 0, n = 0; i < m.w; ++i) {
         n += whole[i];
+        whole[i] = 0;
         if (n) line[i] += static_cast<float>(n) * wgt;
       }
-  }
+      whole[m.w] = 0;
+    }
+  });
   fill_mask(m, f);
 }
 
@@ -723,7 +777,7 @@ void Painter::fill_mask(const Mask& m, const Fill& f) {
   float alpha = static_cast<float>(st.alpha);
   grow(m.x, m.y, m.x + m.w, m.y + m.h);
   with_mode(st.mode, [&](auto mode) {
-    for (int j = 0; j < m.h; ++j) {
+    each_row(0, m.h, [&](int j) {
       const float* cov_row = &m.cov[static_cast<std::size_t>(j) * m.w];
       Px* dst = row(m.y + j) + m.x;
       PxF row_colour = sc;
@@ -742,7 +796,7 @@ void Painter::fill_mask(const Mask& m, const Fill& f) {
         s = {s.r * cov, s.g * cov, s.b * cov, s.a * cov};
         blend_px<decltype(mode)::value>(dst[i], s);
       }
-    }
+    });
   });
 }
 
@@ -915,17 +969,17 @@ void Painter::pop_layer(const Fx& fx) {
   if (op == 1 && top().box.empty() && !b.empty()) {
     // Over nothing at full strength a layer comes out as it is: it becomes the layer below
     // (no second plane, no compositing), less what compositing would skip.
-    for (int y = b.y0; y < b.y1; ++y) {
+    each_row(b.y0, b.y1, [&](int y) {
       Px* r = src.row(y, w_);
       for (int x = b.x0; x < b.x1; ++x)
         if (r[x].a <= 0) r[x] = Px{0, 0, 0, 0};
-    }
+    });
     give_scratch(top(), w_);
     top() = std::move(src);
     return;
   }
   grow(b.x0, b.y0, b.x1, b.y1);
-  for (int y = b.y0; y < b.y1; ++y) {
+  each_row(b.y0, b.y1, [&](int y) {
     const Px* srow = src.row(y, w_);
     Px* drow = row(y);
     for (int x = b.x0; x < b.x1; ++x) {
@@ -935,7 +989,7 @@ void Painter::pop_layer(const Fx& fx) {
       Px& d = drow[x];
       d = {s.r + d.r * (1 - s.a), s.g + d.g * (1 - s.a), s.b + d.b * (1 - s.a), s.a + d.a * (1 - s.a)};
     }
-  }
+  });
   give_scratch(src, w_);
 }
 
@@ -952,7 +1006,7 @@ std::vector<float> Painter::alpha_plane(const Box& b) const {
 void Painter::put_behind(const std::vector<float>& cover, const Box& b, Ink c) {
   PxF s0 = premul(c);
   grow(b.x0, b.y0, b.x1, b.y1);
-  for (int y = b.y0; y < b.y1; ++y) {
+  each_row(b.y0, b.y1, [&](int y) {
     const float* crow = &cover[static_cast<std::size_t>(y - b.y0) * b.w()];
     Px* dst = row(y);
     for (int x = b.x0; x < b.x1; ++x) {
@@ -962,7 +1016,7 @@ void Painter::put_behind(const std::vector<float>& cover, const Box& b, Ink c) {
       float f = cv * (1 - d.a);
       d = {d.r + s0.r * f, d.g + s0.g * f, d.b + s0.b * f, d.a + s0.a * f};
     }
-  }
+  });
 }
 
 void Painter::outline(Ink c, double width) {
@@ -989,7 +1043,7 @@ void Painter::outline(Ink c, double width) {
       if (wgt > 0) taps.push_back({static_cast<std::ptrdiff_t>(dy) * pw + dx, static_cast<float>(wgt)});
     }
   std::vector<float> out(static_cast<std::size_t>(b.w()) * b.h(), 0.0f);
-  for (int y = 0; y < b.h(); ++y)
+  each_row(0, b.h(), [&](int y) {
     for (int x = 0; x < b.w(); ++x) {
       const float* p = &a[static_cast<std::size_t>(y + rad) * pw + (x + rad)];
       if (*p >= 0.999f) continue;  // fully painted: the rim would not show here
@@ -997,6 +1051,7 @@ void Painter::outline(Ink c, double width) {
       for (const Tap& t : taps) best = std::max(best, p[t.off] * t.w);
       out[static_cast<std::size_t>(y) * b.w() + x] = best;
     }
+  });
   put_behind(out, b, c);
 }
 
@@ -1060,24 +1115,26 @@ void Painter::grain(double amount, double cell, std::uint32_t seed) {
   const Box& b = top().box;
   if (b.empty()) return;
   FbmRows noise(x0_ + b.x0, x0_ + b.x1 - 1, cell, seed);
-  for (int y = b.y0; y < b.y1; ++y) {
+  each_row(b.y0, b.y1, [&](int y) {
     noise.row(y0_ + y);
     for (int x = b.x0; x < b.x1; ++x) {
       Px& p = row(y)[x];
       if (p.a <= 0) continue;
       p = brightened(p, static_cast<float>(1 + amount * (noise.at(x0_ + x) * 2 - 1)));
     }
-  }
+  });
 }
 
 void Painter::speckle(double amount, std::uint32_t seed) {
   const Box& b = top().box;
-  for (int y = b.y0; y < b.y1; ++y)
+  for (int y = b.y0; y < b.y1; ++y) {
+    const std::uint32_t key = row_key(y0_ + y, seed);
     for (int x = b.x0; x < b.x1; ++x) {
       Px& p = row(y)[x];
       if (p.a <= 0) continue;
-      p = brightened(p, static_cast<float>(1 + amount * (hash01(x0_ + x, y0_ + y, seed) * 2 - 1)));
+      p = brightened(p, static_cast<float>(1 + amount * (hash_in_row(x0_ + x, key) * 2 - 1)));
     }
+  }
 }
 
 void Painter::mottle(Ink c, double cell, double threshold, double soft, std::uint32_t seed) {
@@ -1165,12 +1222,19 @@ Sprite& make_sprite(Assets& assets, const std::string& name, int w, int h, int f
 void auto_bbox(Sprite& s, int threshold) {
   int l = s.w, t = s.h, r = -1, b = -1;
   for (int f = 0; f < s.frames; ++f)
-    for (int y = 0; y < s.h; ++y)
-      for (int x = 0; x < s.w; ++x) {
+    for (int y = 0; y < s.h; ++y) {
+      auto hit = [&](int x) {
         int sx = f * s.w + x;
-        if (sx >= s.sheet.w || y >= s.sheet.h || px_a(s.sheet.at(sx, y)) < threshold) continue;
-        l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), b = std::max(b, y);
-      }
+        return sx < s.sheet.w && y < s.sheet.h && px_a(s.sheet.at(sx, y)) >= threshold;
+      };
+      // A row's first and last such pixel are all it adds (an opaque row: two reads).
+      int first = 0;
+      while (first < s.w && !hit(first)) ++first;
+      if (first == s.w) continue;
+      int last = s.w - 1;
+      while (!hit(last)) --last;
+      l = std::min(l, first), t = std::min(t, y), r = std::max(r, last), b = std::max(b, y);
+    }
   if (r < 0) {
     l = 0, t = 0, r = s.w - 1, b = s.h - 1;
   }

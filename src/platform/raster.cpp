@@ -346,24 +346,36 @@ void span_colours(std::uint32_t* d, const std::uint32_t* colours, int n) {
   for (int k = 0; k < n; ++k) put<B>(d[k], colours[k]);
 }
 
-// Calls f with the blend, the byte order and the tint as compile-time constants.
+template <typename F, Blend B, bool Swap, bool Mod>
+void specialisation(F& f) {
+  f(std::integral_constant<Blend, B>{}, std::bool_constant<Swap>{}, std::bool_constant<Mod>{});
+}
+
+// Calls f with the blend, the byte order and the tint as compile-time constants. Each of
+// the sixteen is a function of its own, reached through a table, not one switch that
+// holds them all: a browser compiles a function the first time it runs, and so compiles
+// only the few a frame uses, not every loop of every blend at once.
 template <typename F>
 inline void specialised(Blend b, bool swap, bool mod, F&& f) {
-  auto on_flags = [&](auto blend) {
-    if (swap) {
-      if (mod) f(blend, std::true_type{}, std::true_type{});
-      else f(blend, std::true_type{}, std::false_type{});
-    } else {
-      if (mod) f(blend, std::false_type{}, std::true_type{});
-      else f(blend, std::false_type{}, std::false_type{});
-    }
+  using G = std::remove_reference_t<F>;
+  static constexpr void (*kTable[4][2][2])(G&) = {
+      {{specialisation<G, Blend::Normal, false, false>, specialisation<G, Blend::Normal, false, true>},
+       {specialisation<G, Blend::Normal, true, false>, specialisation<G, Blend::Normal, true, true>}},
+      {{specialisation<G, Blend::Add, false, false>, specialisation<G, Blend::Add, false, true>},
+       {specialisation<G, Blend::Add, true, false>, specialisation<G, Blend::Add, true, true>}},
+      {{specialisation<G, Blend::Brighten, false, false>, specialisation<G, Blend::Brighten, false, true>},
+       {specialisation<G, Blend::Brighten, true, false>, specialisation<G, Blend::Brighten, true, true>}},
+      {{specialisation<G, Blend::Multiply, false, false>, specialisation<G, Blend::Multiply, false, true>},
+       {specialisation<G, Blend::Multiply, true, false>, specialisation<G, Blend::Multiply, true, true>}},
   };
+  int k = 0;
   switch (b) {
-    case Blend::Normal: on_flags(std::integral_constant<Blend, Blend::Normal>{}); break;
-    case Blend::Add: on_flags(std::integral_constant<Blend, Blend::Add>{}); break;
-    case Blend::Brighten: on_flags(std::integral_constant<Blend, Blend::Brighten>{}); break;
-    case Blend::Multiply: on_flags(std::integral_constant<Blend, Blend::Multiply>{}); break;
+    case Blend::Normal: k = 0; break;
+    case Blend::Add: k = 1; break;
+    case Blend::Brighten: k = 2; break;
+    case Blend::Multiply: k = 3; break;
   }
+  kTable[k][swap ? 1 : 0][mod ? 1 : 0](f);
 }
 
 inline std::uint32_t vertex_rgba(const Vertex& v) { return rgba(v.r, v.g, v.b, v.a); }
