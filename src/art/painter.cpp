@@ -549,15 +549,19 @@ std::vector<Painter::Px> Painter::take_scratch(std::size_t n) {
   std::size_t best = pool.size();
   for (std::size_t i = 0; i < pool.size(); ++i)
     if (pool[i].capacity() >= n && (best == pool.size() || pool[i].capacity() < pool[best].capacity())) best = i;
-  // Value-initialised pixels are clear (all zeros, filled as memory is, not one by one).
   std::vector<Px> px;
   if (best == pool.size()) {
-    px.resize(n);
-    return px;
+    px.reserve(n);
+  } else {
+    px = std::move(pool[best]);  // what it had was clear
+    pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(best));
   }
-  px = std::move(pool[best]);
-  pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(best));
-  px.resize(n);  // what it had was clear; what it gains is cleared
+  // What it gains is cleared: value-initialised pixels are all zeros, set as memory is, a
+  // strip at a time (the browser optimises the clearing after a few strips, not after a
+  // whole plane cleared on its first code).
+  constexpr std::size_t kStrip = 4096;
+  while (px.size() < n) px.resize(std::min(n, px.size() + kStrip));
+  px.resize(n);
   return px;
 }
 
@@ -681,7 +685,7 @@ void Painter::fill_device(const std::vector<std::vector<Vec>>& contours, FillRul
   if (mx1 <= m.x || my1 <= m.y) return;
   m.w = mx1 - m.x;
   m.h = my1 - m.y;
-  m.cov.assign(static_cast<std::size_t>(m.w) * m.h, 0.0f);
+  m.cov.resize(static_cast<std::size_t>(m.w) * m.h);  // zeros, cleared as memory
 
   std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.ymin < b.ymin; });
   std::vector<const Edge*> active;
@@ -1026,7 +1030,7 @@ void Painter::outline(Ink c, double width) {
   // clear border of `rad` all round, so that no tap needs a bounds check.
   Box b = reach(top().box, rad);
   const int pw = b.w() + 2 * rad, ph = b.h() + 2 * rad;
-  std::vector<float> a(static_cast<std::size_t>(pw) * ph, 0.0f);
+  std::vector<float> a(static_cast<std::size_t>(pw) * ph);
   const Box& in = top().box;  // clear outside it
   for (int y = in.y0; y < in.y1; ++y)
     for (int x = in.x0; x < in.x1; ++x)
@@ -1042,7 +1046,7 @@ void Painter::outline(Ink c, double width) {
       double wgt = clamp01(width + 1 - korv::hypot(dx, dy));
       if (wgt > 0) taps.push_back({static_cast<std::ptrdiff_t>(dy) * pw + dx, static_cast<float>(wgt)});
     }
-  std::vector<float> out(static_cast<std::size_t>(b.w()) * b.h(), 0.0f);
+  std::vector<float> out(static_cast<std::size_t>(b.w()) * b.h());
   each_row(0, b.h(), [&](int y) {
     for (int x = 0; x < b.w(); ++x) {
       const float* p = &a[static_cast<std::size_t>(y + rad) * pw + (x + rad)];
@@ -1074,7 +1078,7 @@ void Painter::shadow(double dx, double dy, double blur_radius, Ink c) {
             std::min(h_, from.y1 + oy)};
   if (moved.empty()) return;
   Box b = reach(moved, 3 * r);
-  std::vector<float> s(static_cast<std::size_t>(b.w()) * b.h(), 0.0f);
+  std::vector<float> s(static_cast<std::size_t>(b.w()) * b.h());
   for (int y = moved.y0; y < moved.y1; ++y)
     for (int x = moved.x0; x < moved.x1; ++x)
       s[static_cast<std::size_t>(y - b.y0) * b.w() + (x - b.x0)] = row(y - oy)[x - ox].a;

@@ -9,7 +9,11 @@ Image Image::make(int w, int h, std::uint32_t fill) {
   Image img;
   img.w = w;
   img.h = h;
-  img.px.assign(static_cast<std::size_t>(w) * h, fill);
+  // A clear image is value-initialised: zeroed as memory, not pixel by pixel.
+  if (fill == 0)
+    img.px.resize(static_cast<std::size_t>(w) * h);
+  else
+    img.px.assign(static_cast<std::size_t>(w) * h, fill);
   img.uid = next_uid++;
   return img;
 }
