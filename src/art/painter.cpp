@@ -402,8 +402,9 @@ namespace {
 // fbm(x / cell, y / cell, 3, seed) over pixel columns x_lo..x_hi, row after row from the
 // top, with the same arithmetic as fbm. The lattice hashes of a row of noise cells are
 // computed once and kept while the pixel rows still fall in those cells, not four times per
-// pixel; and what depends on the column alone (its cell and its place in it, in each
-// octave) is worked out once for every row.
+// pixel; what depends on the column alone (its cell and its place in it, in each octave)
+// is worked out once for every row; and each column's noise along those two lattice rows
+// is kept with them, so a pixel row only blends between them.
 class FbmRows {
  public:
   FbmRows(int x_lo, int x_hi, double cell, std::uint32_t seed) : x_lo_(x_lo), cell_(cell) {
@@ -414,6 +415,8 @@ class FbmRows {
       oct_[i].n = cell_index(x_hi, i) - oct_[i].ix0 + 2;
       oct_[i].k.resize(static_cast<std::size_t>(n));
       oct_[i].tx.resize(static_cast<std::size_t>(n));
+      oct_[i].upper.resize(static_cast<std::size_t>(n));
+      oct_[i].lower.resize(static_cast<std::size_t>(n));
     }
     for (int c = 0; c < n; ++c) {
       double xx = (x_lo + c) / cell_;
@@ -438,10 +441,14 @@ class FbmRows {
       if (!o.valid || iy != o.iy) {
         if (o.valid && iy == o.iy + 1) {
           std::swap(o.top, o.bottom);
+          std::swap(o.upper, o.lower);
           fill(o.bottom, o, iy + 1);
+          across(o.lower, o.bottom, o);
         } else {
           fill(o.top, o, iy);
           fill(o.bottom, o, iy + 1);
+          across(o.upper, o.top, o);
+          across(o.lower, o.bottom, o);
         }
         o.iy = iy;
         o.valid = true;
@@ -454,9 +461,7 @@ class FbmRows {
     double sum = 0, amp = 1, total = 0;
     for (int i = 0; i < kOctaves; ++i) {
       const Octave& o = oct_[i];
-      const int k = o.k[c];
-      const double tx = o.tx[c];
-      sum += amp * lerp(lerp(o.top[k], o.top[k + 1], tx), lerp(o.bottom[k], o.bottom[k + 1], tx), o.ty);
+      sum += amp * lerp(o.upper[c], o.lower[c], o.ty);
       total += amp;
       amp *= 0.5;
     }
@@ -473,7 +478,15 @@ class FbmRows {
     std::vector<double> top, bottom;  // hashes of lattice rows iy and iy + 1 from ix0
     std::vector<int> k;               // each column's cell, from ix0
     std::vector<double> tx;           // and its place across the cell, smoothed
+    std::vector<double> upper, lower; // each column's noise along rows iy and iy + 1
   };
+  // The noise of each column along a lattice row, between the hashes of its cell.
+  static void across(std::vector<double>& out, const std::vector<double>& hashes, const Octave& o) {
+    for (std::size_t c = 0; c < out.size(); ++c) {
+      const int k = o.k[c];
+      out[c] = lerp(hashes[static_cast<std::size_t>(k)], hashes[static_cast<std::size_t>(k) + 1], o.tx[c]);
+    }
+  }
   int cell_index(int x, int octave) const {
     double xx = x / cell_;
     for (int i = 0; i < octave; ++i) xx *= 2.03;
@@ -499,7 +512,7 @@ struct Painter::Mask {
   std::vector<float> cov;
 };
 
-Painter::Painter(Image& target, int x, int y, int w, int h) : target_(&target) {
+Painter::Painter(Image& target, int x, int y, int w, int h, Start start) : target_(&target) {
   x0_ = std::clamp(x, 0, target.w);
   y0_ = std::clamp(y, 0, target.h);
   w_ = std::clamp(x + w, 0, target.w) - x0_;
@@ -508,7 +521,7 @@ Painter::Painter(Image& target, int x, int y, int w, int h) : target_(&target) {
   // The box holds every pixel of the target that is not all zeros, so that finish() can
   // leave the rest of the target as it is.
   Box b{w_, h_, 0, 0};
-  for (int j = 0; w_ > 0 && j < h_; ++j) {
+  for (int j = 0; start == Start::AsIs && w_ > 0 && j < h_; ++j) {
     const std::uint32_t* r = &target.at(x0_, y0_ + j);
     int i0 = 0, i1 = w_;
     while (i0 < w_ && r[i0] == 0) ++i0;  // a blank frame is all zeros: one quick pass
@@ -567,19 +580,20 @@ std::vector<Painter::Px> Painter::take_scratch(std::size_t n) {
 
 void Painter::give_scratch(Layer& l, int stride) {
   if (l.px.empty()) return;
-  const Box& painted = l.box;
-  for (int y = painted.y0; y < painted.y1; ++y) {
-    Px* r = l.row(y, stride);
-    std::fill(r + painted.x0, r + painted.x1, Px{0, 0, 0, 0});
-  }
   std::vector<Px> px = std::move(l.px);
+  const Box painted = l.box;
+  const int band_y0 = l.y0;
   l.px.clear();
   l.y0 = l.y1 = 0;
   l.box = {};
-  // A big plane is not kept: the next painter rarely wants one, and it would stay resident
-  // while the rest of the batch is painted.
+  // A big plane is not kept (nor cleared): the next painter rarely wants one, and it would
+  // stay resident while the rest of the batch is painted.
   constexpr std::size_t kKeptPixels = 800 * 120;
   if (px.capacity() > kKeptPixels) return;
+  for (int y = painted.y0; y < painted.y1; ++y) {
+    Px* r = &px[static_cast<std::size_t>(y - band_y0) * stride];
+    std::fill(r + painted.x0, r + painted.x1, Px{0, 0, 0, 0});
+  }
   auto& pool = scratch();
   pool.push_back(std::move(px));
   constexpr std::size_t kKept = 6;
@@ -1206,10 +1220,12 @@ SpriteBuilder& SpriteBuilder::bbox_alpha(int threshold) {
   return *this;
 }
 SpriteBuilder& SpriteBuilder::paint(const FramePainter& fn) {
+  // The sheet was made clear, and each frame's painter writes only its own frame.
   for (int f = 0; f < spr_.frames; ++f) {
-    Painter p(spr_.sheet, f * spr_.w, 0, spr_.w, spr_.h);
+    Painter p(spr_.sheet, f * spr_.w, 0, spr_.w, spr_.h, painted_ ? Painter::Start::AsIs : Painter::Start::Blank);
     fn(p, f);
   }
+  painted_ = true;
   return *this;
 }
 Sprite SpriteBuilder::build() {

@@ -163,7 +163,10 @@ class Painter {
   // Paints onto the rectangle (x, y, w, h) of `target` (a sprite frame); coordinates are
   // local to it and nothing is painted outside it. The result is written back into the
   // target by finish() or when the painter goes out of scope.
-  Painter(Image& target, int x, int y, int w, int h);
+  // `Blank`: the rectangle is known to be all zeros (a sprite's frame not yet painted), so it
+  // is not read.
+  enum class Start { AsIs, Blank };
+  Painter(Image& target, int x, int y, int w, int h, Start start = Start::AsIs);
   explicit Painter(Image& target);
   ~Painter();
   Painter(const Painter&) = delete;
@@ -313,6 +316,7 @@ class SpriteBuilder {
 
  private:
   Sprite spr_;
+  bool painted_ = false;  // paint() has run: the frames are no longer blank
   enum class Box { Alpha, Explicit } box_ = Box::Alpha;
   int threshold_ = 128;
 };
