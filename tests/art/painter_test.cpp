@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 namespace korv::art {
 namespace {
 
@@ -176,6 +179,43 @@ TEST(Noise, DeterministicAndBounded) {
     double v = fbm(i * 0.37, i * 0.11, 4, 2);
     EXPECT_GE(v, 0);
     EXPECT_LE(v, 1);
+  }
+}
+
+// Grain works its noise out a row at a time and keeps what rows share; each pixel must
+// still be brightened by exactly the noise fbm gives at that pixel, in any frame of a sheet
+// and at cells from finer than a pixel (rows skip lattice rows) to several pixels.
+TEST(Noise, GrainBrightensEachPixelByTheNoiseThere) {
+  struct Case {
+    double cell;
+    std::uint32_t seed;
+    int frame_x;  // where the painted frame starts on the sheet
+  };
+  for (const Case& c : {Case{3, 5, 0}, Case{0.5, 9, 37}, Case{7.3, 1, 101}, Case{1.48, 77, 12}}) {
+    SCOPED_TRACE(c.cell);
+    constexpr int kW = 40, kH = 36;
+    Image sheet = Image::make(160, kH);
+    const Ink base = ink(128, 96, 64);
+    {
+      Painter p(sheet, c.frame_x, 0, kW, kH);
+      p.rect(0, 0, kW, kH, Fill(base));
+      p.grain(0.2, c.cell, c.seed);
+    }
+    // The painter's own sums: an opaque pixel premultiplied, scaled, kept within its alpha,
+    // rounded back to bytes.
+    auto expected = [&](int x, int y) {
+      const float f = static_cast<float>(1 + 0.2 * (fbm((c.frame_x + x) / c.cell, y / c.cell, 3, c.seed) * 2 - 1));
+      auto channel = [f](int v) {
+        const float scaled = std::clamp(v / 255.0f * 1.0f * f, 0.0f, 1.0f);
+        return static_cast<int>(static_cast<std::uint8_t>(std::clamp(scaled * 255.0f, 0.0f, 255.0f) + 0.5f));
+      };
+      return rgba(static_cast<std::uint8_t>(channel(base.r)), static_cast<std::uint8_t>(channel(base.g)),
+                  static_cast<std::uint8_t>(channel(base.b)), 255);
+    };
+    int wrong = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) wrong += sheet.at(c.frame_x + x, y) != expected(x, y);
+    EXPECT_EQ(wrong, 0);
   }
 }
 
