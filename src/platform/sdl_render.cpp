@@ -39,6 +39,7 @@ void SdlRenderBackend::retarget(SDL_Surface* picture) {
     return;
   target_ = now;
   underlay_ = Underlay{};
+  underlay_shown_ = false;
   spots_.forget();
   const bool bgra = now.format == SDL_PIXELFORMAT_ARGB8888 || now.format == SDL_PIXELFORMAT_RGB888;
   raster_ = std::make_unique<Raster>(static_cast<std::uint32_t*>(now.pixels), now.w, now.h, now.pitch / 4, bgra);
@@ -67,7 +68,25 @@ void SdlRenderBackend::clear(Color c) {
   Command cmd;
   cmd.is_clear = true;
   cmd.color = c;
+  const std::size_t at = commands_.size();
+  cmd.unchanged = at < shown_commands_.size() && cmd.same_kind(shown_commands_[at]);
   commands_.push_back(cmd);
+}
+
+void SdlRenderBackend::compare_with_shown(Command& c, const Vertex* v) {
+  const std::size_t at = commands_.size();
+  if (at >= shown_commands_.size()) return;
+  const Command& was = shown_commands_[at];
+  // Compared now, while the vertices just made are in the processor's cache.
+  if (!c.same_kind(was) || std::memcmp(v, &shown_vertices_[was.first], c.count * sizeof(Vertex)) != 0) return;
+  c.unchanged = true;
+  if (was.bounded) {
+    c.bounded = true;
+    c.x0 = was.x0;
+    c.y0 = was.y0;
+    c.x1 = was.x1;
+    c.y1 = was.y1;
+  }
 }
 
 void SdlRenderBackend::triangles(const Vertex* v, int count, const Image* texture, Blend blend) {
@@ -83,20 +102,23 @@ void SdlRenderBackend::triangles(const Vertex* v, int count, const Image* textur
   cmd.blend = blend;
   cmd.first = vertices_.size();
   cmd.count = static_cast<std::size_t>(count);
+  compare_with_shown(cmd, v);
   vertices_.insert(vertices_.end(), v, v + count);
   commands_.push_back(cmd);
 }
 
-bool SdlRenderBackend::Command::same_as(const Command& o) const {
+bool SdlRenderBackend::Command::same_kind(const Command& o) const {
   return is_clear == o.is_clear && color == o.color && uid == o.uid && version == o.version && blend == o.blend &&
-         first == o.first && count == o.count;
+         count == o.count;
 }
 
+bool SdlRenderBackend::Command::same_as(const Command& o) const { return same_kind(o) && first == o.first; }
+
 bool SdlRenderBackend::same_as_shown() const {
-  if (commands_.size() != shown_commands_.size() || vertices_.size() != shown_vertices_.size()) return false;
-  for (std::size_t i = 0; i < commands_.size(); ++i)
-    if (!commands_[i].same_as(shown_commands_[i])) return false;
-  return vertices_.empty() || std::memcmp(vertices_.data(), shown_vertices_.data(), vertices_.size() * sizeof(Vertex)) == 0;
+  if (commands_.size() != shown_commands_.size()) return false;
+  for (const Command& c : commands_)
+    if (!c.unchanged) return false;
+  return true;
 }
 
 namespace {
@@ -193,10 +215,7 @@ bool SdlRenderBackend::changed_regions(std::vector<SDL_Rect>& out) {
     if (!b.empty()) changed(command, to_rect(b));
   };
   spots_.begin_compare();
-  auto structural = [](const Command& a, const Command& b) {
-    return a.is_clear == b.is_clear && a.color == b.color && a.uid == b.uid && a.version == b.version &&
-           a.blend == b.blend && a.count == b.count;
-  };
+  auto structural = [](const Command& a, const Command& b) { return a.same_kind(b); };
   const std::vector<Command>& now = commands_;
   const std::vector<Command>& was = shown_commands_;
   std::size_t i = 0, j = 0;
@@ -204,8 +223,10 @@ bool SdlRenderBackend::changed_regions(std::vector<SDL_Rect>& out) {
     if (i < now.size() && j < was.size() && structural(now[i], was[j])) {
       const Command& a = now[i];
       const Command& b = was[j];
-      if (a.is_clear ||
-          std::memcmp(&vertices_[a.first], &shown_vertices_[b.first], a.count * sizeof(Vertex)) == 0) {
+      // In the same place, recording has told; elsewhere (a run came or went before it)
+      // the vertices are compared here.
+      if (a.is_clear || a.unchanged ||
+          (i != j && std::memcmp(&vertices_[a.first], &shown_vertices_[b.first], a.count * sizeof(Vertex)) == 0)) {
         // the same clear, or the same run: nothing to do
       } else {
         // Triangle by triangle: a moving sprite in a long run dirties only its own place.
@@ -348,6 +369,7 @@ bool SdlRenderBackend::changed_regions(std::vector<SDL_Rect>& out) {
 void SdlRenderBackend::end_frame() {
   if (picture_) retarget(picture_());
   if ((present_ || partial_) && !stale_ && same_as_shown()) return;
+  underlay_now_ = false;
   const bool in_part = partial_ && !stale_ && changed_regions(dirty_);
   if (in_part && raster_)
     spots_.end_compare();
@@ -420,6 +442,7 @@ void SdlRenderBackend::end_frame() {
   // A frame made elsewhere is not in the target: the next one is drawn whole.
   stale_ = composed_elsewhere_;
   composed_elsewhere_ = false;
+  underlay_shown_ = underlay_now_;
   std::swap(commands_, shown_commands_);
   std::swap(vertices_, shown_vertices_);
 }
@@ -447,27 +470,19 @@ void SdlRenderBackend::start_region(const SDL_Rect* r) {
 
 std::size_t SdlRenderBackend::shown_prefix() const {
   std::size_t n = 0;
-  while (n < commands_.size() && n < shown_commands_.size()) {
-    const Command& a = commands_[n];
-    const Command& b = shown_commands_[n];
-    if (!(a.is_clear == b.is_clear && a.color == b.color && a.uid == b.uid && a.version == b.version &&
-          a.blend == b.blend && a.count == b.count))
-      break;
-    if (a.count && std::memcmp(&vertices_[a.first], &shown_vertices_[b.first], a.count * sizeof(Vertex)) != 0) break;
-    ++n;
-  }
+  while (n < commands_.size() && commands_[n].unchanged) ++n;
   return n;
 }
 
 bool SdlRenderBackend::starts_with_underlay() const {
   const Underlay& u = underlay_;
   if (u.px.empty() || u.commands.size() > commands_.size()) return false;
+  // The shown frame began with them, and this one begins as the shown one did.
+  if (underlay_shown_ && shown_prefix() >= u.commands.size()) return true;
   for (std::size_t i = 0; i < u.commands.size(); ++i) {
     const Command& a = commands_[i];
     const Command& b = u.commands[i];
-    if (!(a.is_clear == b.is_clear && a.color == b.color && a.uid == b.uid && a.version == b.version &&
-          a.blend == b.blend && a.count == b.count))
-      return false;
+    if (!a.same_kind(b)) return false;
     if (a.count && std::memcmp(&vertices_[a.first], &u.vertices[b.first], a.count * sizeof(Vertex)) != 0) return false;
   }
   return true;
@@ -511,6 +526,7 @@ std::size_t SdlRenderBackend::kept_for_regions() {
   if (!raster_) return 0;
   if (starts_with_underlay()) {
     underlay_.last_used = frame_;
+    underlay_now_ = true;
     return underlay_.commands.size();
   }
   if (!underlay_.px.empty() && frame_ - underlay_.last_used > kUnusedFrames) underlay_ = Underlay{};
@@ -525,6 +541,7 @@ std::size_t SdlRenderBackend::kept_for_regions() {
   for (std::size_t i = 0; i < prefix; ++i) vertices += commands_[i].count;
   if (vertices == 0) return 0;
   save_underlay(prefix);
+  underlay_now_ = true;
   const bool bgra = target_.format == SDL_PIXELFORMAT_ARGB8888 || target_.format == SDL_PIXELFORMAT_RGB888;
   Raster whole(underlay_.px.data(), target_.w, target_.h, target_.w, bgra);
   whole.fill(0, 0, 0);
@@ -563,14 +580,15 @@ void SdlRenderBackend::replay() {
   if (partial_ && starts_with_underlay()) {
     from = underlay_.commands.size();
     underlay_.last_used = frame_;
+    underlay_now_ = true;
   }
   // A longer run of commands that stayed, and something after it that did not: kept
   // instead, once drawn.
   if (partial_ && prefix > from && prefix <= last_prefix_ && prefix < commands_.size()) save_at = prefix;
   last_prefix_ = prefix;
-  if (!underlay_.px.empty() && frame_ - underlay_.last_used > kUnusedFrames) underlay_ = Underlay{};
+  if (!underlay_.px.empty() && frame_ - underlay_.last_used > kUnusedFrames) underlay_ = Underlay{}, underlay_now_ = false;
   const std::size_t kept_from = from;
-  if (save_at > 0) save_underlay(save_at);
+  if (save_at > 0) save_underlay(save_at), underlay_now_ = true;
   if (kept_from > 0 && save_at == 0) {
     // Over the kept picture only light and a see-through fill (the menu's grain): one pass
     // a pixel makes the frame.
@@ -616,7 +634,7 @@ SDL_BlendMode SdlRenderBackend::mode_for(Blend b) const {
 
 void SdlRenderBackend::draw(const Command& c) { draw(c, vertices_.data() + c.first, static_cast<int>(c.count)); }
 
-void SdlRenderBackend::draw_in(const Command& c, const SDL_Rect& r) {
+void SdlRenderBackend::draw_in(Command& c, const SDL_Rect& r) {
   if (c.is_clear) {
     draw(c);
     return;
@@ -626,6 +644,21 @@ void SdlRenderBackend::draw_in(const Command& c, const SDL_Rect& r) {
   const float x0 = static_cast<float>(r.x), y0 = static_cast<float>(r.y);
   const float x1 = static_cast<float>(r.x + r.w), y1 = static_cast<float>(r.y + r.h);
   const Vertex* v = vertices_.data() + c.first;
+  if (!c.bounded) {
+    Bounds b;
+    bool odd = false;  // a vertex off every number line: its triangles go the long way
+    for (std::size_t k = 0; k < c.count; ++k) {
+      b.add(v[k]);
+      odd |= !(v[k].x == v[k].x && v[k].y == v[k].y);
+    }
+    if (odd) b = Bounds{-1e30f, -1e30f, 1e30f, 1e30f};
+    c.x0 = b.x0;
+    c.y0 = b.y0;
+    c.x1 = b.x1;
+    c.y1 = b.y1;
+    c.bounded = true;
+  }
+  if (c.x1 + kPad < x0 || c.x0 - kPad > x1 || c.y1 + kPad < y0 || c.y0 - kPad > y1) return;
   culled_.clear();
   for (std::size_t t = 0; t + 3 <= c.count; t += 3) {
     const Vertex* q = v + t;

@@ -81,6 +81,16 @@ class SdlRenderBackend final : public RenderBackend {
     std::uint32_t version = 0;
     Blend blend = Blend::Normal;
     std::size_t first = 0, count = 0;
+    // Known as it is recorded: the shown frame's command in the same place is this one,
+    // vertex for vertex. The frame compare and the kept pictures go by it instead of
+    // comparing the vertices again.
+    bool unchanged = false;
+    // Where its vertices reach, worked out the first time a region asks (an unchanged
+    // command takes the shown one's): a command that misses a region is passed over at once.
+    bool bounded = false;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    // The same kind of call with as many vertices (where they lie apart).
+    bool same_kind(const Command& o) const;
     bool same_as(const Command& o) const;
   };
   bool same_as_shown() const;
@@ -108,7 +118,9 @@ class SdlRenderBackend final : public RenderBackend {
   void draw(const Command& c);
   void draw(const Command& c, const Vertex* v, int count);
   // Draws what of c reaches into the region r.
-  void draw_in(const Command& c, const SDL_Rect& r);
+  void draw_in(Command& c, const SDL_Rect& r);
+  // Marks a command just recorded as unchanged when the shown frame's in its place is the same.
+  void compare_with_shown(Command& c, const Vertex* v);
   Cached* texture_for(const Image& img);
   SDL_BlendMode mode_for(Blend b) const;
   void drop_unused();
@@ -147,6 +159,8 @@ class SdlRenderBackend final : public RenderBackend {
     std::uint64_t version = 0;  // new with every picture kept
   } underlay_;
   std::uint64_t underlays_kept_ = 0;
+  // The shown frame began with the underlay's commands; this frame does (so far as told).
+  bool underlay_shown_ = false, underlay_now_ = false;
   std::size_t last_prefix_ = 0;
   int prefix_frames_ = 0;  // frames the first last_prefix_ commands have stayed
   std::vector<std::uint32_t> before_;  // keep_pixels' copy
