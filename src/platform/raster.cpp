@@ -576,8 +576,187 @@ const Raster::Tex* Raster::transposed(const Tex& t) {
   return &turned_.back().tex;
 }
 
+namespace {
+
+// Kept runs of glyphs: how many, and the most pixels of one (a few lines of text).
+constexpr std::size_t kKeptGlyphRuns = 8;
+constexpr long kKeptGlyphPixels = 800 * 480;
+// And at most this many pixels of them all kept.
+constexpr std::size_t kKeptGlyphPixelsInAll = 2 * 800 * 480;
+// Pixels where a run's quads meet that are blended apart, at most.
+constexpr std::size_t kMostMet = 2048;
+
+bool whole(float f) { return f == std::floor(f) && std::fabs(f) < 1e6f; }
+
+}  // namespace
+
+Raster::Kept Raster::kept_glyphs(const Vertex* v, int count, const Image* texture) {
+  if (planning_ || !texture || count < 6 * 4 || count % 6 != 0 || texture->w <= 0 || texture->h <= 0 ||
+      texture->px.size() != static_cast<std::size_t>(texture->w) * static_cast<std::size_t>(texture->h) ||
+      static_cast<long>(texture->w) * texture->h >= (1l << 24))
+    return Kept::Never;
+  // Every quad as Canvas::quad makes it, upright, left to right and top to bottom, on whole
+  // pixels, its texels one to a pixel, of one colour or shading down.
+  const float ox = v[0].x, oy = v[0].y;
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  auto same_colour = [](const Vertex& a, const Vertex& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+  for (int i = 0; i < count; i += 6) {
+    const Vertex* q = v + i;
+    const Vertex &tl = q[0], &tr = q[1], &br = q[2], &bl = q[5];
+    if (std::memcmp(&q[0], &q[3], sizeof(Vertex)) != 0 || std::memcmp(&q[2], &q[4], sizeof(Vertex)) != 0) return Kept::Never;
+    if (!(tl.y == tr.y && bl.y == br.y && tl.x == bl.x && tr.x == br.x && tl.x < tr.x && tl.y < bl.y)) return Kept::Never;
+    if (!(whole(tl.x) && whole(tl.y) && whole(br.x) && whole(br.y))) return Kept::Never;
+    if (!(tl.u == bl.u && tr.u == br.u && tl.v == tr.v && bl.v == br.v)) return Kept::Never;
+    const double du = (static_cast<double>(tr.u) - tl.u) * texture->w, dv = (static_cast<double>(bl.v) - tl.v) * texture->h;
+    if (std::fabs(du - (tr.x - tl.x)) > 1e-3 || std::fabs(dv - (bl.y - tl.y)) > 1e-3) return Kept::Never;
+    if (!same_colour(tl, tr) || !same_colour(bl, br)) return Kept::Never;
+    x0 = std::min(x0, tl.x), y0 = std::min(y0, tl.y), x1 = std::max(x1, br.x), y1 = std::max(y1, br.y);
+  }
+  if (static_cast<double>(x1 - x0) * (y1 - y0) > kKeptGlyphPixels) return Kept::Never;
+  shape_.assign(v, v + count);
+  for (Vertex& q : shape_) q.x -= ox, q.y -= oy;
+  Glyphs* g = nullptr;
+  for (Glyphs& k : glyphs_)
+    if (k.uid == texture->uid && k.version == texture->version && k.shape.size() == shape_.size() &&
+        std::memcmp(k.shape.data(), shape_.data(), shape_.size() * sizeof(Vertex)) == 0) {
+      g = &k;
+      break;
+    }
+  if (!g) {
+    // Seen for the first time: noted, drawn as triangles.
+    if (glyphs_.size() >= kKeptGlyphRuns)
+      glyphs_.erase(std::min_element(glyphs_.begin(), glyphs_.end(),
+                                     [](const Glyphs& a, const Glyphs& b) { return a.last_used < b.last_used; }));
+    Glyphs& k = glyphs_.emplace_back();
+    k.uid = texture->uid;
+    k.version = texture->version;
+    k.shape = shape_;
+    k.bx = static_cast<int>(x0 - ox), k.by = static_cast<int>(y0 - oy);
+    k.w = static_cast<int>(x1 - x0), k.h = static_cast<int>(y1 - y0);
+    k.seen = k.last_used = frame_;
+    return Kept::Later;
+  }
+  g->last_used = frame_;
+  if (g->unfit) return Kept::Never;
+  if (g->px.empty()) {
+    if (g->seen == frame_) return Kept::Later;  // twice in one frame is no sign it stays
+    const Tex t{texture->px.data(), texture->w, texture->h, texture->uid, texture->version};
+    if (!make_glyphs(*g, v, count, t)) {
+      g->unfit = true;
+      return Kept::Never;
+    }
+    // Room for it: the longest unused go first.
+    for (;;) {
+      std::size_t held = 0;
+      for (const Glyphs& k : glyphs_) held += k.px.size() + k.brought.size();
+      if (held <= kKeptGlyphPixelsInAll) break;
+      auto oldest = glyphs_.end();
+      for (auto k = glyphs_.begin(); k != glyphs_.end(); ++k)
+        if (&*k != g && !k->px.empty() && (oldest == glyphs_.end() || k->last_used < oldest->last_used)) oldest = k;
+      if (oldest == glyphs_.end()) break;
+      std::vector<std::uint32_t>().swap(oldest->px);
+      std::vector<std::uint32_t>().swap(oldest->brought);
+      oldest->met.clear();
+      oldest->seen = frame_;  // made again only if it stays
+    }
+  }
+  // The kept picture as one quad, a texel a pixel, white (it holds the colours already).
+  const float left = ox + static_cast<float>(g->bx), top = oy + static_cast<float>(g->by);
+  const float right = left + static_cast<float>(g->w), bottom = top + static_cast<float>(g->h);
+  auto corner = [](float x, float y, float u, float w) { return Vertex{x, y, 255, 255, 255, 255, u, w}; };
+  const Vertex quad[6] = {corner(left, top, 0, 0),     corner(right, top, 1, 0),    corner(right, bottom, 1, 1),
+                          corner(left, top, 0, 0),     corner(right, bottom, 1, 1), corner(left, bottom, 0, 1)};
+  const Tex kept{g->px.data(), g->w, g->h, 0, 0};
+  if (cx0_ >= cx1_ || cy0_ >= cy1_) return Kept::Drawn;
+  upright_quad(quad, &kept, Blend::Normal);  // upright, so it takes the quick path
+  const int mx = static_cast<int>(left), my = static_cast<int>(top);
+  for (const Glyphs::Met& m : g->met) {
+    const int x = mx + m.x, y = my + m.y;
+    if (x < cx0_ || x >= cx1_ || y < cy0_ || y >= cy1_) continue;
+    std::uint32_t& d = px_[static_cast<long>(y) * pitch_ + x];
+    for (int k = 0; k < m.n; ++k) blend_normal(d, g->brought[static_cast<std::size_t>(m.first + k)]);
+  }
+  return Kept::Drawn;
+}
+
+bool Raster::make_glyphs(Glyphs& g, const Vertex* v, int count, const Tex& t) {
+  // Which texel each pixel takes, as this rasterizer picks it: each quad drawn white,
+  // opaque, from a sheet whose texels hold their own place, onto a picture of the run's box.
+  if (places_w_ != t.w || places_h_ != t.h) {
+    places_.resize(static_cast<std::size_t>(t.w) * static_cast<std::size_t>(t.h));
+    for (std::size_t i = 0; i < places_.size(); ++i) places_[i] = 0xff000000u | static_cast<std::uint32_t>(i);
+    places_w_ = t.w, places_h_ = t.h;
+  }
+  const Tex places{places_.data(), t.w, t.h, 0, 0};
+  std::vector<std::uint32_t> taken(static_cast<std::size_t>(g.w) * static_cast<std::size_t>(g.h));
+  std::vector<std::uint32_t> out(taken.size(), 0);
+  // Pixels where quads meet, by their place in the box, and what each quad brought there in turn.
+  std::vector<std::uint8_t> meets(taken.size(), 0);
+  std::vector<std::pair<std::size_t, std::uint32_t>> met;
+  Raster scratch(taken.data(), g.w, g.h, g.w, false);
+  scratch.keeps_light_ = false;
+  const float ox = v[0].x + static_cast<float>(g.bx), oy = v[0].y + static_cast<float>(g.by);
+  for (int i = 0; i < count; i += 6) {
+    Vertex q[6];
+    for (int k = 0; k < 6; ++k) {
+      q[k] = v[i + k];
+      q[k].x -= ox;
+      q[k].y -= oy;
+      q[k].r = q[k].g = q[k].b = q[k].a = 255;
+    }
+    const int qx0 = static_cast<int>(q[0].x), qy0 = static_cast<int>(q[0].y);
+    const int qx1 = static_cast<int>(q[2].x), qy1 = static_cast<int>(q[2].y);
+    for (int y = qy0; y < qy1; ++y) std::fill_n(&taken[static_cast<std::size_t>(y) * g.w + qx0], qx1 - qx0, 0u);
+    if (!scratch.upright_quad(q, &places, Blend::Normal)) return false;
+    // The colour of each row as the quad's own drawing takes it.
+    const Vertex &tl = v[i], &bl = v[i + 5];
+    const bool down = !(tl.r == bl.r && tl.g == bl.g && tl.b == bl.b && tl.a == bl.a);
+    const bool tinted = down || vertex_rgba(tl) != 0xffffffffu;
+    const double height = static_cast<double>(bl.y) - tl.y;
+    for (int y = qy0; y < qy1; ++y) {
+      const std::uint32_t colour =
+          pack(down ? lerp_colour(tl, bl, (static_cast<double>(y) + oy + 0.5 - tl.y) / height) : vertex_rgba(tl));
+      for (int x = qx0; x < qx1; ++x) {
+        const std::size_t at = static_cast<std::size_t>(y) * g.w + x;
+        if (taken[at] >> 24 != 255) continue;
+        const std::uint32_t texel = t.px[taken[at] & 0xffffffu];
+        std::uint32_t p = bgra_ ? (tinted ? texel_in<true, true>(texel, colour) : texel_in<true, false>(texel, colour))
+                                : (tinted ? texel_in<false, true>(texel, colour) : texel_in<false, false>(texel, colour));
+        if (p >> 24 == 0) continue;  // shows nothing: leaves the pixel as it is
+        if (meets[at]) {
+          met.emplace_back(at, p);
+        } else if (out[at] >> 24 != 0) {
+          // Two glyphs' pixels meet here: both are blended in turn, apart from the picture.
+          meets[at] = 1;
+          met.emplace_back(at, bgra_ ? swap_rb(out[at]) : out[at]);
+          met.emplace_back(at, p);
+          out[at] = 0;
+        } else {
+          out[at] = bgra_ ? swap_rb(p) : p;  // drawn again through the same swap
+        }
+      }
+    }
+  }
+  // Quads meeting in many pixels (a text drawn over itself, outlined) gain nothing kept.
+  if (met.size() > kMostMet) return false;
+  // Gathered by pixel, each pixel's in the order the quads brought them.
+  std::stable_sort(met.begin(), met.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  g.met.clear();
+  g.brought.clear();
+  for (std::size_t k = 0; k < met.size();) {
+    std::size_t e = k;
+    while (e < met.size() && met[e].first == met[k].first) g.brought.push_back(met[e++].second);
+    g.met.push_back(Glyphs::Met{static_cast<int>(met[k].first % g.w), static_cast<int>(met[k].first / g.w),
+                                static_cast<int>(g.brought.size() - (e - k)), static_cast<int>(e - k)});
+    k = e;
+  }
+  g.px = std::move(out);
+  return true;
+}
+
 void Raster::end_frame() {
   ++frame_;
+  std::erase_if(glyphs_, [this](const Glyphs& g) { return frame_ - g.last_used > kKeptSamplesFor; });
   std::erase_if(turned_, [this](const Turned& k) { return frame_ - k.last_used > kKeptSamplesFor; });
   std::erase_if(lights_, [this](const Light& l) { return frame_ - l.last_used > kKeptSamplesFor; });
   std::erase_if(seen_, [this](const auto& e) { return frame_ - e.second > kKeptSamplesFor; });

@@ -35,6 +35,17 @@ class Raster {
   // Fills the clip rectangle, opaque.
   void fill(std::uint8_t r, std::uint8_t g, std::uint8_t b);
   void triangles(const Vertex* v, int count, const Image* texture, Blend blend);
+  // The same as triangles(v, count, texture, Normal) for a run of upright quads on whole
+  // pixels, each showing its texels one to a pixel (a line of text), drawn from a kept
+  // picture of the run as one quad when the same run was drawn on an earlier frame,
+  // anywhere a whole number of pixels away (the credits' lines rising). The few pixels
+  // where two of its quads both show something (neighbouring glyphs' edges) are kept apart
+  // and blended one quad after the other, as the quads would. For any other run it draws
+  // nothing and answers Later (it may keep the run once it sees it again) or Never (it
+  // never will: another kind of run, or one whose quads meet in many pixels, as outlined
+  // text's do).
+  enum class Kept { Drawn, Later, Never };
+  Kept kept_glyphs(const Vertex* v, int count, const Image* texture);
   // A frame is done: what was kept for drawing and not drawn for a while is let go.
   void end_frame();
 
@@ -120,6 +131,31 @@ class Raster {
   };
   const Tex* transposed(const Tex& t);
 
+  // A run of glyphs as kept_glyphs keeps it: its vertices from its first one, and the
+  // picture each pixel of its box takes from it (already times its colour, in the order
+  // of the sheet's bytes), see-through where it shows nothing or where quads meet.
+  struct Glyphs {
+    std::uint64_t uid = 0;
+    std::uint32_t version = 0;
+    std::vector<Vertex> shape;  // x and y from the first vertex's
+    int bx = 0, by = 0, w = 0, h = 0;  // the box, from the first vertex
+    std::vector<std::uint32_t> px;     // w x h; empty: seen once, not made yet
+    // Where quads meet: a pixel of the box (x, y), and what each quad brings to it in
+    // turn (as the picture lays it out), `n` of them from `first` in `brought`.
+    struct Met {
+      int x, y, first, n;
+    };
+    std::vector<Met> met;
+    std::vector<std::uint32_t> brought;
+    long seen = 0, last_used = 0;
+    bool unfit = false;  // tried, and not the kind of run it keeps: drawn as triangles
+  };
+  // Makes g's picture from the run v (count vertices) of texture t; false when it cannot.
+  bool make_glyphs(Glyphs& g, const Vertex* v, int count, const Tex& t);
+  std::vector<Glyphs> glyphs_;
+  std::vector<Vertex> shape_;  // scratch: this run's shape
+  std::vector<std::uint32_t> places_;  // a sheet whose texels hold their own place
+  int places_w_ = 0, places_h_ = 0;
   std::list<Turned> turned_;
   std::list<Light> lights_;  // a list: the plan points at them while more are made
   std::uint64_t lights_made_ = 0;

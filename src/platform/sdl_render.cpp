@@ -80,6 +80,7 @@ void SdlRenderBackend::compare_with_shown(Command& c, const Vertex* v) {
   // Compared now, while the vertices just made are in the processor's cache.
   if (!c.same_kind(was) || std::memcmp(v, &shown_vertices_[was.first], c.count * sizeof(Vertex)) != 0) return;
   c.unchanged = true;
+  c.no_kept_glyphs = was.no_kept_glyphs;
   if (was.bounded) {
     c.bounded = true;
     c.x0 = was.x0;
@@ -659,6 +660,12 @@ void SdlRenderBackend::draw_in(Command& c, const SDL_Rect& r) {
     c.bounded = true;
   }
   if (c.x1 + kPad < x0 || c.x0 - kPad > x1 || c.y1 + kPad < y0 || c.y0 - kPad > y1) return;
+  // A line of text drawn before, moved or not: from its kept picture.
+  if (raster_ && c.image && c.blend == Blend::Normal && !c.no_kept_glyphs) {
+    const Raster::Kept kept = raster_->kept_glyphs(v, static_cast<int>(c.count), c.image);
+    if (kept == Raster::Kept::Drawn) return;
+    c.no_kept_glyphs = kept == Raster::Kept::Never;
+  }
   culled_.clear();
   for (std::size_t t = 0; t + 3 <= c.count; t += 3) {
     const Vertex* q = v + t;

@@ -89,6 +89,8 @@ class SdlRenderBackend final : public RenderBackend {
     // command takes the shown one's): a command that misses a region is passed over at once.
     bool bounded = false;
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    // Not a run of glyphs the rasterizer keeps (Raster::kept_glyphs), found out once.
+    bool no_kept_glyphs = false;
     // The same kind of call with as many vertices (where they lie apart).
     bool same_kind(const Command& o) const;
     bool same_as(const Command& o) const;

@@ -615,3 +615,44 @@ TEST(TextRuns, AMovedTextLiesWhereItWouldLaidOutAfresh) {
 
 }  // namespace
 }  // namespace korv::platform
+
+namespace korv::platform {
+namespace {
+
+// Lines of text rising a pixel a frame (the credits) are drawn from a kept picture of
+// each line once it has been seen: every frame must still come out exactly as the glyphs
+// drawn one by one give it, where neighbouring glyphs' edges overlap, in one colour and in
+// a gradient, see-through, half off the picture's top, over a picture that differs from
+// pixel to pixel, with a band multiplied over them, and when a line is added to the run.
+TEST(PartialDrawing, KeptLinesOfTextGiveTheSamePixels) {
+  Font font = dejavu(17);
+  Image sky = Image::make(800, 480);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 800; ++x) sky.at(x, y) = rgba((x * 7 + y) % 256, (y * 3) % 256, (x ^ y) % 256);
+  Image band = Image::make(8, 8, rgba(180, 180, 180));
+  auto scene = [&](Canvas& c, int step) {
+    c.begin_frame();
+    c.clear(c_black);
+    c.image(&sky, 0, 0, 800, 480);
+    c.set_font(&font);
+    c.set_halign(HAlign::Center);
+    const double y = 30 - step;  // the first line leaves through the top
+    c.text_colored(400, y, "Thank you for playing! Ty fi AV rt ff WAVY", c_white, c_white, c_white, c_white, 1);
+    c.text_colored(400, y + 20, "Tanks, turns and tactics: fyi, 'quoted'", Color{255, 0, 0}, Color{255, 0, 0},
+                   c_white, c_white, 1);
+    c.text_colored(400, y + 40, "half there", c_white, c_white, c_white, c_white, 0.6);
+    // Two words whose glyphs overlap in a few pixels.
+    c.text_colored(380, y + 60, "Wow", c_white, c_white, c_white, c_white, 0.9);
+    c.text_colored(401, y + 62, "Wow", Color{0, 255, 0}, Color{0, 255, 0}, c_white, c_white, 0.9);
+    if (step >= 12) c.text_colored(400, y + 80 + (step >= 18 ? 3 : 0), "A line that came later", c_white, c_white,
+                                   c_white, c_white, 1);
+    c.set_blend(Blend::Multiply);
+    c.image(&band, 0, 0, 800, 24);
+    c.set_blend(Blend::Normal);
+    c.end_frame();
+  };
+  expect_drawn_in_part_as_whole(scene, 30);
+}
+
+}  // namespace
+}  // namespace korv::platform

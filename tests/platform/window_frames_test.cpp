@@ -1,12 +1,13 @@
 // The game's own screens as the window draws them (only what changed, from kept pictures,
-// kept spots and kept light, the grain in one pass) against the same frames drawn whole,
-// pixel for pixel, frame after frame.
+// kept spots, kept light and kept lines of text, the grain in one pass) against the same
+// frames drawn whole from nothing, pixel for pixel, frame after frame.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/autoplay.h"
 #include "frontend/screens.h"
@@ -44,6 +45,39 @@ class Both final : public RenderBackend {
   RenderBackend &a_, &b_;
 };
 
+// Draws each frame afresh, as a backend that has kept nothing from the frames before
+// would: the frame's calls are gathered and handed to a new backend at its end.
+class Afresh final : public RenderBackend {
+ public:
+  explicit Afresh(SDL_Surface* picture) : picture_(picture) {}
+  void begin_frame() override { calls_.clear(); }
+  void clear(Color c) override { calls_.push_back(Call{c, {}, nullptr, Blend::Normal, true}); }
+  void triangles(const Vertex* v, int count, const Image* texture, Blend blend) override {
+    calls_.push_back(Call{{}, std::vector<Vertex>(v, v + count), texture, blend, false});
+  }
+  void end_frame() override {
+    SdlRenderBackend fresh(picture_);
+    fresh.begin_frame();
+    for (const Call& c : calls_)
+      if (c.is_clear)
+        fresh.clear(c.colour);
+      else
+        fresh.triangles(c.v.data(), static_cast<int>(c.v.size()), c.texture, c.blend);
+    fresh.end_frame();
+  }
+
+ private:
+  struct Call {
+    Color colour;
+    std::vector<Vertex> v;
+    const Image* texture;
+    Blend blend;
+    bool is_clear;
+  };
+  SDL_Surface* picture_;
+  std::vector<Call> calls_;
+};
+
 // A picture laid out as the window's surface (bytes B, G, R, A).
 struct Picture {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -65,7 +99,8 @@ TEST_P(WindowFrames, ComeOutAsFramesDrawnWhole) {
   const Case& c = GetParam();
   Picture window, whole;
   ASSERT_TRUE(window.s && whole.s);
-  SdlRenderBackend in_part(window.s), at_once(whole.s);
+  SdlRenderBackend in_part(window.s);
+  Afresh at_once(whole.s);
   in_part.set_partial(true);
   Both both(in_part, at_once);
   Canvas canvas(both);
@@ -93,7 +128,7 @@ TEST_P(WindowFrames, ComeOutAsFramesDrawnWhole) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, WindowFrames,
                          ::testing::Values(Case{"menu", 200, false}, Case{"startup", 330, false},
-                                           Case{"credit", 160, false}, Case{"room_game", 360, true},
+                                           Case{"credit", 460, false}, Case{"room_game", 360, true},
                                            Case{"room_game", 150, false}, Case{"room_keyboard", 40, false},
                                            Case{"scores", 60, false}),
                          [](const ::testing::TestParamInfo<Case>& i) {
