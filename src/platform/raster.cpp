@@ -660,16 +660,20 @@ Raster::Kept Raster::kept_glyphs(const Vertex* v, int count, const Image* textur
       oldest->seen = frame_;  // made again only if it stays
     }
   }
-  // The kept picture as one quad, a texel a pixel, white (it holds the colours already).
-  const float left = ox + static_cast<float>(g->bx), top = oy + static_cast<float>(g->by);
-  const float right = left + static_cast<float>(g->w), bottom = top + static_cast<float>(g->h);
-  auto corner = [](float x, float y, float u, float w) { return Vertex{x, y, 255, 255, 255, 255, u, w}; };
-  const Vertex quad[6] = {corner(left, top, 0, 0),     corner(right, top, 1, 0),    corner(right, bottom, 1, 1),
-                          corner(left, top, 0, 0),     corner(right, bottom, 1, 1), corner(left, bottom, 0, 1)};
-  const Tex kept{g->px.data(), g->w, g->h, 0, 0};
-  if (cx0_ >= cx1_ || cy0_ >= cy1_) return Kept::Drawn;
-  upright_quad(quad, &kept, Blend::Normal);  // upright, so it takes the quick path
-  const int mx = static_cast<int>(left), my = static_cast<int>(top);
+  // The kept picture a texel a pixel, untinted (it holds the colours already), as an
+  // upright quad of it would blend it, each row over only the pixels that show something.
+  const int mx = static_cast<int>(ox) + g->bx, my = static_cast<int>(oy) + g->by;
+  for (int y = std::max(cy0_, my); y < std::min(cy1_, my + g->h); ++y) {
+    const auto [first, last] = g->rows[static_cast<std::size_t>(y - my)];
+    const int from = std::max(cx0_, mx + first), to = std::min(cx1_, mx + last);
+    if (from >= to) continue;
+    std::uint32_t* d = px_ + static_cast<long>(y) * pitch_ + from;
+    const InOrder s{&g->px[static_cast<std::size_t>(y - my) * g->w + (from - mx)]};
+    if (bgra_)
+      span_texels<Blend::Normal, true, false>(d, s, to - from, 0xffffffffu);
+    else
+      span_texels<Blend::Normal, false, false>(d, s, to - from, 0xffffffffu);
+  }
   for (const Glyphs::Met& m : g->met) {
     const int x = mx + m.x, y = my + m.y;
     if (x < cx0_ || x >= cx1_ || y < cy0_ || y >= cy1_) continue;
@@ -749,6 +753,14 @@ bool Raster::make_glyphs(Glyphs& g, const Vertex* v, int count, const Tex& t) {
     g.met.push_back(Glyphs::Met{static_cast<int>(met[k].first % g.w), static_cast<int>(met[k].first / g.w),
                                 static_cast<int>(g.brought.size() - (e - k)), static_cast<int>(e - k)});
     k = e;
+  }
+  g.rows.assign(static_cast<std::size_t>(g.h), {0, 0});
+  for (int y = 0; y < g.h; ++y) {
+    const std::uint32_t* row = &out[static_cast<std::size_t>(y) * g.w];
+    int first = 0, last = g.w;
+    while (first < last && row[first] >> 24 == 0) ++first;
+    while (last > first && row[last - 1] >> 24 == 0) --last;
+    g.rows[static_cast<std::size_t>(y)] = {first, last};
   }
   g.px = std::move(out);
   return true;

@@ -16,6 +16,7 @@
 #pragma once
 #include <cstdint>
 #include <list>
+#include <utility>
 #include <vector>
 
 #include "runtime/canvas.h"
@@ -140,6 +141,7 @@ class Raster {
     std::vector<Vertex> shape;  // x and y from the first vertex's
     int bx = 0, by = 0, w = 0, h = 0;  // the box, from the first vertex
     std::vector<std::uint32_t> px;     // w x h; empty: seen once, not made yet
+    std::vector<std::pair<int, int>> rows;  // of each row, the pixels [first, last) that show something
     // Where quads meet: a pixel of the box (x, y), and what each quad brings to it in
     // turn (as the picture lays it out), `n` of them from `first` in `brought`.
     struct Met {
