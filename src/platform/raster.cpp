@@ -691,6 +691,7 @@ bool Raster::make_glyphs(Glyphs& g, const Vertex* v, int count, const Tex& t) {
     for (std::size_t i = 0; i < places_.size(); ++i) places_[i] = 0xff000000u | static_cast<std::uint32_t>(i);
     places_w_ = t.w, places_h_ = t.h;
   }
+  places_used_ = frame_;
   const Tex places{places_.data(), t.w, t.h, 0, 0};
   std::vector<std::uint32_t> taken(static_cast<std::size_t>(g.w) * static_cast<std::size_t>(g.h));
   std::vector<std::uint32_t> out(taken.size(), 0);
@@ -769,6 +770,10 @@ bool Raster::make_glyphs(Glyphs& g, const Vertex* v, int count, const Tex& t) {
 void Raster::end_frame() {
   ++frame_;
   std::erase_if(glyphs_, [this](const Glyphs& g) { return frame_ - g.last_used > kKeptSamplesFor; });
+  if (!places_.empty() && frame_ - places_used_ > kKeptSamplesFor) {
+    std::vector<std::uint32_t>().swap(places_);
+    places_w_ = places_h_ = 0;
+  }
   std::erase_if(turned_, [this](const Turned& k) { return frame_ - k.last_used > kKeptSamplesFor; });
   std::erase_if(lights_, [this](const Light& l) { return frame_ - l.last_used > kKeptSamplesFor; });
   std::erase_if(seen_, [this](const auto& e) { return frame_ - e.second > kKeptSamplesFor; });

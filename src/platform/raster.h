@@ -158,6 +158,7 @@ class Raster {
   std::vector<Vertex> shape_;  // scratch: this run's shape
   std::vector<std::uint32_t> places_;  // a sheet whose texels hold their own place
   int places_w_ = 0, places_h_ = 0;
+  long places_used_ = 0;
   std::list<Turned> turned_;
   std::list<Light> lights_;  // a list: the plan points at them while more are made
   std::uint64_t lights_made_ = 0;
