@@ -693,11 +693,15 @@ bool Raster::make_glyphs(Glyphs& g, const Vertex* v, int count, const Tex& t) {
   }
   places_used_ = frame_;
   const Tex places{places_.data(), t.w, t.h, 0, 0};
-  std::vector<std::uint32_t> taken(static_cast<std::size_t>(g.w) * static_cast<std::size_t>(g.h));
-  std::vector<std::uint32_t> out(taken.size(), 0);
+  const std::size_t box = static_cast<std::size_t>(g.w) * static_cast<std::size_t>(g.h);
+  std::vector<std::uint32_t>& taken = glyph_taken_;
+  taken.assign(box, 0);
+  std::vector<std::uint32_t> out(box, 0);
   // Pixels where quads meet, by their place in the box, and what each quad brought there in turn.
-  std::vector<std::uint8_t> meets(taken.size(), 0);
-  std::vector<std::pair<std::size_t, std::uint32_t>> met;
+  std::vector<std::uint8_t>& meets = glyph_meets_;
+  meets.assign(box, 0);
+  std::vector<std::pair<std::size_t, std::uint32_t>>& met = glyph_met_;
+  met.clear();
   Raster scratch(taken.data(), g.w, g.h, g.w, false);
   scratch.keeps_light_ = false;
   const float ox = v[0].x + static_cast<float>(g.bx), oy = v[0].y + static_cast<float>(g.by);
@@ -773,6 +777,9 @@ void Raster::end_frame() {
   if (!places_.empty() && frame_ - places_used_ > kKeptSamplesFor) {
     std::vector<std::uint32_t>().swap(places_);
     places_w_ = places_h_ = 0;
+    std::vector<std::uint32_t>().swap(glyph_taken_);
+    std::vector<std::uint8_t>().swap(glyph_meets_);
+    std::vector<std::pair<std::size_t, std::uint32_t>>().swap(glyph_met_);
   }
   std::erase_if(turned_, [this](const Turned& k) { return frame_ - k.last_used > kKeptSamplesFor; });
   std::erase_if(lights_, [this](const Light& l) { return frame_ - l.last_used > kKeptSamplesFor; });

@@ -159,6 +159,11 @@ class Raster {
   std::vector<std::uint32_t> places_;  // a sheet whose texels hold their own place
   int places_w_ = 0, places_h_ = 0;
   long places_used_ = 0;
+  // make_glyphs' scratch: the texel each pixel took, where quads met, what they brought
+  // there; let go with the sheet of places.
+  std::vector<std::uint32_t> glyph_taken_;
+  std::vector<std::uint8_t> glyph_meets_;
+  std::vector<std::pair<std::size_t, std::uint32_t>> glyph_met_;
   std::list<Turned> turned_;
   std::list<Light> lights_;  // a list: the plan points at them while more are made
   std::uint64_t lights_made_ = 0;
