@@ -262,7 +262,9 @@ bool XServerPicture::compose(const std::uint32_t* kept, std::uint64_t kept_versi
         if ((s.colour & 0x00ffffffu) != 0 && (s.colour >> 24) != 255) return false;
         break;
       case Raster::Step::KeptLight:
-        if (!s.light || s.light->key.w > kScreenWidth || s.light->key.h > kScreenHeight) return false;
+        if (!s.light || s.light->key.w <= 0 || s.light->key.h <= 0 || s.light->key.w > kScreenWidth ||
+            s.light->key.h > kScreenHeight)
+          return false;
         break;
       case Raster::Step::Flat: break;
     }
