@@ -118,6 +118,11 @@ run_korvinelda() {  # game label how options...
   local from=$(wc -l < "$WORK/stats")
   measure $pid nothing
   local to=$(wc -l < "$WORK/stats")
+  if ! kill -0 $pid 2>/dev/null; then
+    wait $pid; local rc=$?
+    echo "$label: the game ended before it was measured (exit status $rc):" >&2
+    grep -v '^stats:' "$WORK/stats" | grep -v '^ALSA' | tail -n 8 >&2
+  fi
   kill $pid 2>/dev/null; wait $pid 2>/dev/null
   # Frames shown per second over the lines of the measured seconds, and the fewest in one.
   local shown=$(sed -n "$((from + 1)),${to}p" "$WORK/stats" | awk '
