@@ -55,6 +55,15 @@ TEST(Redis, MatchesAcrossThreeProcessesOutliveOneOfThem) {
       p.b->step(steady_seconds());
     }
   };
+  // Where each device stands, should the matches not go on.
+  auto standing = [&] {
+    std::string s;
+    for (Pair& p : pairs)
+      for (MatchBot* bot : {p.a.get(), p.b.get()})
+        s += "room " + bot->session().code() + ": " + std::to_string(bot->played()) + " frames played" +
+             (bot->done() ? ", done" : "") + (bot->session().error().empty() ? "" : ", " + bot->session().error()) + "\n";
+    return s;
+  };
   for (Pair& p : pairs) p.a->create("");
   ASSERT_TRUE(until([&] {
     step();
@@ -64,7 +73,8 @@ TEST(Redis, MatchesAcrossThreeProcessesOutliveOneOfThem) {
   }, 90));
   for (Pair& p : pairs) p.b->join("", p.a->session().code());
 
-  ASSERT_TRUE(until([&] { step(); return pairs[0].a->played() > 12000; }, 90));
+  ASSERT_TRUE(until([&] { step(); return pairs[0].a->played() > 12000; }, 90))
+      << standing() << servers[0]->log() << servers[1]->log() << servers[2]->log();
   servers[1]->kill_now();  // Bob's and Cy's process
   dead[1] = true;
   // A sanitized build beside other work once needed more than 90 s here (alone, the whole
@@ -74,7 +84,7 @@ TEST(Redis, MatchesAcrossThreeProcessesOutliveOneOfThem) {
     for (Pair& p : pairs)
       if (!p.a->done() || !p.b->done()) return false;
     return true;
-  }, 180)) << servers[0]->log() << servers[2]->log();
+  }, 180)) << standing() << servers[0]->log() << servers[2]->log();
 
   std::string logs;
   for (auto& s : servers) logs += s->log();
