@@ -164,7 +164,9 @@ void RedisStore::open_attempt(const net::CreateRoom& setup, const net::Player& c
          const std::string h = head(r);
          if (h == "taken" && tries < 20) return open_attempt(setup, creator, key, holder, now, std::move(done), tries + 1);
          if (h != "opened") return done(Opened{});
-         done(Opened{true, u64(text(part(r, 1))), code});
+         const std::uint64_t id = u64(text(part(r, 1)));
+         waiting_[id] = now_;
+         done(Opened{true, id, code});
        });
 }
 
@@ -358,13 +360,18 @@ void RedisStore::heard(std::string_view message) {
       cursors_.erase(ev.match);
       break;
     }
-    case 'S':
-    case 'E': {
+    case 'S': {
       // The match's setup comes with a second look.
       const std::uint64_t id = ev.match;
-      commands_.command({"HGETALL", match_key(id)}, [this, id, kind](const redisReply* r) {
+      commands_.command({"HGETALL", match_key(id)}, [this, id](const redisReply* r) { started_if_so(id, r); });
+      return;
+    }
+    case 'E': {
+      const std::uint64_t id = ev.match;
+      waiting_.erase(id);
+      commands_.command({"HGETALL", match_key(id)}, [this, id](const redisReply* r) {
         StoreEvent e;
-        e.kind = kind == 'S' ? StoreEvent::Kind::Started : StoreEvent::Kind::Expired;
+        e.kind = StoreEvent::Kind::Expired;
         e.match = id;
         e.info = info_of(id, Fields(r), now_);
         if (on_event) on_event(e);
@@ -376,10 +383,31 @@ void RedisStore::heard(std::string_view message) {
   if (on_event) on_event(ev);
 }
 
+void RedisStore::started_if_so(std::uint64_t id, const redisReply* r) {
+  // Told once, whether heard or found: a match still waiting, or no answer, is looked at
+  // again on a later tick.
+  if (!r || r->type != REDIS_REPLY_ARRAY || !waiting_.count(id)) return;
+  const Fields f(r);
+  if (f["state"] == "w") return;
+  waiting_.erase(id);
+  if (f["started"].empty()) return;  // closed unjoined, or gone
+  StoreEvent e;
+  e.kind = StoreEvent::Kind::Started;
+  e.match = id;
+  e.info = info_of(id, f, now_);
+  if (on_event) on_event(e);
+}
+
 void RedisStore::tick(double now) {
   now_ = now;
   if (ticking_ || closed_) return;
   ticking_ = true;
+  // Rooms opened here whose start was not heard: looked at again once a second.
+  for (auto& [id, looked] : waiting_) {
+    if (now - looked < 1) continue;
+    looked = now;
+    commands_.command({"HGETALL", match_key(id)}, [this, id = id](const redisReply* r) { started_if_so(id, r); });
+  }
   commands_.command({"HSET", "korv:procs", process_, real_text(now + kHeartbeatSeconds)}, [](const redisReply*) {});
   // Time-outs that are due: whichever process runs a match's script first acts on it.
   commands_.command({"ZRANGEBYSCORE", "korv:deadlines", "-inf", real_text(now), "LIMIT", "0", "64"}, [this](const redisReply* r) {
@@ -389,6 +417,7 @@ void RedisStore::tick(double now) {
         const std::string h = head(e);
         if (h == "finish") return finish_job(part(e, 1));
         if (h != "expired") return;
+        waiting_.erase(id);
         StoreEvent ev;
         ev.kind = StoreEvent::Kind::Expired;
         ev.match = id;

@@ -67,6 +67,11 @@ class RedisStore final : public MatchStore {
   std::map<std::string, std::string> sha_, source_;  // the scripts by name
   // Where the last fetch of a match's log ended: frames kept up to, entries of the log.
   std::map<std::uint64_t, std::pair<std::uint32_t, long long>> cursors_;
+  // Rooms opened here whose match has not been seen to start. The start is told by a
+  // message that can be lost (a channel's messages are sent once, to whoever listens
+  // then): each tick looks again at the rooms still waiting.
+  std::map<std::uint64_t, double> waiting_;  // when it was last looked at
+  void started_if_so(std::uint64_t id, const redisReply* match);
   std::mt19937_64 rng_;
   double now_ = 0;
   bool ticking_ = false, closed_ = false;
