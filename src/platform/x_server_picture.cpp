@@ -34,12 +34,13 @@ int note_refusal(Display*, XErrorEvent*) {
 // Each kept light unused this many frames is let go in the server too.
 constexpr long kUnusedFrames = 120;
 
-XRenderColor grey16(std::uint32_t rgba_channel_bytes, unsigned alpha) {
-  // The server takes 16 bits a channel and uses the top 8: v * 257 gives back v.
+// A colour laid out as the picture's pixels (X, R, G, B from the top byte down) for the
+// server, which takes 16 bits a channel and uses the top 8: v * 257 gives back v.
+XRenderColor colour16(std::uint32_t pixel, unsigned alpha) {
   XRenderColor c;
-  c.red = static_cast<unsigned short>(((rgba_channel_bytes >> 16) & 0xff) * 257);
-  c.green = static_cast<unsigned short>(((rgba_channel_bytes >> 8) & 0xff) * 257);
-  c.blue = static_cast<unsigned short>((rgba_channel_bytes & 0xff) * 257);
+  c.red = static_cast<unsigned short>(((pixel >> 16) & 0xff) * 257);
+  c.green = static_cast<unsigned short>(((pixel >> 8) & 0xff) * 257);
+  c.blue = static_cast<unsigned short>((pixel & 0xff) * 257);
   c.alpha = static_cast<unsigned short>(alpha * 257);
   return c;
 }
@@ -49,7 +50,6 @@ XRenderColor grey16(std::uint32_t rgba_channel_bytes, unsigned alpha) {
 struct XServerPicture::X {
   Display* d = nullptr;
   ::Window win = 0;
-  Visual* visual = nullptr;
   int depth = 0;
   XRenderPictFormat* format = nullptr;
   XShmSegmentInfo shm{};
@@ -185,7 +185,6 @@ std::unique_ptr<XServerPicture> XServerPicture::open_on(void* display, unsigned 
   auto x = std::make_unique<X>();
   x->d = d;
   x->win = window;
-  x->visual = wa.visual;
   x->depth = wa.depth;
   x->format = XRenderFindVisualFormat(d, wa.visual);
   if (!x->format) return nullptr;
@@ -311,12 +310,12 @@ bool XServerPicture::compose(const std::uint32_t* kept, std::uint64_t kept_versi
                          h);
         break;
       case Raster::Step::Flat: {
-        const XRenderColor c = grey16(s.colour, 0);
+        const XRenderColor c = colour16(s.colour, 0);
         XRenderFillRectangle(x.d, PictOpAdd, x.frame, &c, x0, y0, w, h);
         break;
       }
       case Raster::Step::Fill: {
-        const XRenderColor c = grey16(s.colour, s.colour >> 24);
+        const XRenderColor c = colour16(s.colour, s.colour >> 24);
         XRenderFillRectangle(x.d, (s.colour >> 24) == 255 ? PictOpSrc : PictOpOver, x.frame, &c, x0, y0, w, h);
         break;
       }

@@ -10,18 +10,15 @@
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "frontend/screens.h"
 #include "platform/sdl_render.h"
+#include "support/process.h"
 #include "platform/shared_assets.h"
 #include "platform/x_server_picture.h"
 #include "runtime/audio.h"
@@ -61,16 +58,7 @@ class OwnServer {
   }
   ~OwnServer() {
     if (display_) XCloseDisplay(display_);
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      int status = 0;
-      for (int i = 0; i < 200 && waitpid(pid_, &status, WNOHANG) != pid_; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      if (waitpid(pid_, &status, WNOHANG) == 0) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, &status, 0);
-      }
-    }
+    korv::testing::end_process(pid_);
   }
   Display* display() const { return display_; }
 

@@ -16,6 +16,20 @@ extern char** environ;
 
 namespace korv::testing {
 
+// Asks a process started here to end (SIGTERM, so a server cleans up after itself) and
+// kills it when it has not ended within `grace`; it is reaped either way.
+inline void end_process(pid_t pid, std::chrono::milliseconds grace = std::chrono::seconds(5)) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  const auto until = std::chrono::steady_clock::now() + grace;
+  while (std::chrono::steady_clock::now() < until) {
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+}
+
 // The game with these words on its command line, its output thrown away; killed when this goes.
 struct Process {
   pid_t pid = -1;

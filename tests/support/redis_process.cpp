@@ -1,5 +1,7 @@
 #include "support/redis_process.h"
 
+#include "support/process.h"
+
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -48,16 +50,7 @@ RedisProcess::RedisProcess() {
 }
 
 RedisProcess::~RedisProcess() {
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    int status = 0;
-    for (int i = 0; i < 200 && waitpid(pid_, &status, WNOHANG) != pid_; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    if (waitpid(pid_, &status, WNOHANG) == 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, &status, 0);
-    }
-  }
+  korv::testing::end_process(pid_);
   if (!dir_.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
