@@ -356,6 +356,11 @@ void Lobby::answered(std::uint64_t id, std::uint64_t match, const MatchStore::Ve
     // Not kept: the device comes back and sends it again.
     return refuse(*c, ErrorCode::Busy, "the server could not keep the match's input; reconnecting");
   }
+  if (v.status == Status::Lost) {
+    // The seat went while this connection still held it: the device comes back for it.
+    unseat(*c);
+    return refuse(*c, ErrorCode::Busy, "the server lost this connection's seat; reconnecting");
+  }
   // Against the rules: the other device is told, and wins the match.
   store_.leave(match, c->side, holder(*c), net::Outcome::Abandoned, now_);
   refuse(*c, ErrorCode::OutOfTurn, v.why);

@@ -102,7 +102,11 @@ local function playing(side, holder)
   local st = get('state')
   if st == 'w' then return 'refused', 'match messages before the match' end
   if st ~= 'p' then return 'stale', 'the match is over' end
-  if not holds(side, holder) then return 'stale', "the seat is another connection's" end
+  if not holds(side, holder) then
+    -- Nobody's: the seat was given up for the sender, its process taken for dead.
+    if (get('h' .. side) or '') == '' then return 'lost', 'the seat was given up' end
+    return 'stale', "the seat is another connection's"
+  end
   return nil
 end
 )LUA";

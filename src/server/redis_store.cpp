@@ -111,10 +111,10 @@ std::unique_ptr<RedisStore> RedisStore::open(boost::asio::any_io_executor ex, co
     s->sha_[script.name] = reply;
     s->source_[script.name] = script.source;
   }
-  if (!redis_call(address, {"HSET", "korv:procs", s->process_, real_text(now + kHeartbeatSeconds)}, reply, error)) {
-    error = "cannot reach Redis at " + url + ": " + error;
-    return nullptr;
-  }
+  // The first heartbeat goes with the first tick, as the process starts to take
+  // connections. Until then it holds no seat, and what it does first (painting the game's
+  // art for its replays) can outlast a heartbeat: a beat now could run out before the next,
+  // and the others would take the process for dead.
   RedisStore* self = s.get();
   self->commands_.start([self] { self->load_scripts(); });
   self->events_.start([self] { self->events_.subscribe("korv:p:" + self->process_, [self](std::string_view m) { self->heard(m); }); });
@@ -184,6 +184,7 @@ void RedisStore::join_room(const std::string& code, const net::Player& joiner, c
            Fields f(part(r, 1));
            j.status = JoinStatus::Joined;
            j.info = info_of(u64(f["id"]), f, now_);
+           j.info.next = with_heard(j.info.id, j.info.next);
          }
          done(j);
        });
@@ -204,6 +205,7 @@ void RedisStore::claim_seat(std::uint64_t match, const SecretHash& key, const Ho
          if (h == "stale" || h == "claimed") c.side = text(part(r, 1)) == "1" ? Side::Right : Side::Left;
          if (h == "claimed") {
            c.info = info_of(match, Fields(part(r, 2)), now_);
+           c.info.next = with_heard(match, c.info.next);
          }
          done(c);
        });
@@ -223,6 +225,7 @@ MatchStore::Verdict verdict_of(const redisReply* r) {
   if (h == "ok") return v;
   if (h == "refused") v.status = Status::Refused;
   else if (h == "stale") v.status = Status::Stale;
+  else if (h == "lost") v.status = Status::Lost;
   else if (h == "stopped") v.stopped = text(part(r, 1));
   else v.status = Status::Failed;  // lost on the way, or Redis said no
   v.why = text(part(r, 1));
@@ -336,6 +339,10 @@ void RedisStore::heard(std::string_view message) {
     case 'F':
       ev.kind = StoreEvent::Kind::Frames;
       ev.next = static_cast<std::uint32_t>(u64(std::string(field(3))));
+      if (auto& [next, at] = heard_next_[ev.match]; ev.next >= next) {
+        next = ev.next;
+        at = now_;
+      }
       break;
     case 'A':
       ev.kind = StoreEvent::Kind::Away;
@@ -358,6 +365,7 @@ void RedisStore::heard(std::string_view message) {
       if (second == std::string_view::npos) return;
       ev.over = std::string(message.substr(second + 1));
       cursors_.erase(ev.match);
+      heard_next_.erase(ev.match);
       break;
     }
     case 'S': {
@@ -369,6 +377,7 @@ void RedisStore::heard(std::string_view message) {
     case 'E': {
       const std::uint64_t id = ev.match;
       waiting_.erase(id);
+      heard_next_.erase(id);
       commands_.command({"HGETALL", match_key(id)}, [this, id](const redisReply* r) {
         StoreEvent e;
         e.kind = StoreEvent::Kind::Expired;
@@ -390,18 +399,26 @@ void RedisStore::started_if_so(std::uint64_t id, const redisReply* r) {
   const Fields f(r);
   if (f["state"] == "w") return;
   waiting_.erase(id);
-  if (f["started"].empty()) return;  // closed unjoined, or gone
   StoreEvent e;
-  e.kind = StoreEvent::Kind::Started;
+  // Closed unjoined, or gone, and not heard of (told to a seat given up meanwhile).
+  e.kind = f["started"].empty() ? StoreEvent::Kind::Expired : StoreEvent::Kind::Started;
   e.match = id;
   e.info = info_of(id, f, now_);
+  e.info.next = with_heard(id, e.info.next);
   if (on_event) on_event(e);
+}
+
+std::uint32_t RedisStore::with_heard(std::uint64_t id, std::uint32_t next) const {
+  auto it = heard_next_.find(id);
+  return it == heard_next_.end() ? next : std::max(next, it->second.first);
 }
 
 void RedisStore::tick(double now) {
   now_ = now;
   if (ticking_ || closed_) return;
   ticking_ = true;
+  // An answer overtaken by a message comes within moments of it.
+  std::erase_if(heard_next_, [now](const auto& h) { return now - h.second.second > 60; });
   // Rooms opened here whose start was not heard: looked at again once a second.
   for (auto& [id, looked] : waiting_) {
     if (now - looked < 1) continue;

@@ -72,6 +72,13 @@ class RedisStore final : public MatchStore {
   // then): each tick looks again at the rooms still waiting.
   std::map<std::uint64_t, double> waiting_;  // when it was last looked at
   void started_if_so(std::uint64_t id, const redisReply* match);
+  // The input counts lately heard of matches held here, and when. A message on the channel
+  // and the answer to a command come on two connections, so the one can overtake the other:
+  // frames told before the answer that seats their device (a join, a rejoin, a start) find
+  // no device to go to, and the answer, looked up before they were kept, does not hold
+  // them. Such an answer takes up what was heard.
+  std::map<std::uint64_t, std::pair<std::uint32_t, double>> heard_next_;
+  std::uint32_t with_heard(std::uint64_t id, std::uint32_t next) const;
   std::mt19937_64 rng_;
   double now_ = 0;
   bool ticking_ = false, closed_ = false;

@@ -462,6 +462,8 @@ void Server::run() {
     if (!e) impl_->shutdown();
   });
   asio::post(impl_->game, [this] {
+    // The first heartbeat goes before the first connection is taken.
+    impl_->lobby->tick(impl_->now());
     impl_->accept();
     impl_->tick();
   });

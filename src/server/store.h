@@ -137,6 +137,8 @@ class MatchStore {
       Ok,
       Refused,  // against the rules: `why`; the sender is shown the door and loses the match
       Stale,    // the sender no longer holds the seat, or the match is over: nothing to do
+      Lost,     // the seat was given up while the sender still held it (its process was taken
+                // for dead): the sender should come back and claim it again
       Failed,   // the store could not keep it: the sender should come back and send it again
     };
     Status status = Status::Ok;

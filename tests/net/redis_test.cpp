@@ -1,7 +1,11 @@
 // Several server processes sharing one Redis: matches whose two devices sit on different
 // processes play through; one process is killed mid-match, its devices reconnect to the
-// others, and every match still ends as recorded, replayed by exactly one process.
+// others, and every match still ends as recorded, replayed by exactly one process. A
+// process that stalls past its heartbeat is taken for dead: its device comes back for its
+// seat once it runs again.
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 #include <functional>
 #include <memory>
@@ -102,6 +106,42 @@ TEST(Redis, MatchesAcrossThreeProcessesOutliveOneOfThem) {
   for (Pair& p : pairs)  // one replay each, by whichever process finished it
     EXPECT_EQ(count(logs, "(room " + p.a->session().code() + ") ended: played"), 1u) << logs;
   EXPECT_GE(count(logs, "is back"), 2u) << logs;
+}
+
+TEST(Redis, AProcessTakenForDeadWhileItLivesGivesItsDeviceBackItsSeat) {
+  RedisProcess redis;
+  ASSERT_TRUE(redis.ok()) << redis.error();
+  const RecordedMatch& match = recorded_match(kMatchSeed);
+  std::vector<std::unique_ptr<ServerProcess>> servers;
+  for (int i = 0; i < 2; ++i) {
+    servers.push_back(std::make_unique<ServerProcess>(
+        KORV_SERVER_BIN, std::vector<std::string>{"--store", redis.url(), "--speed", "1000", "--match-seed", std::to_string(kMatchSeed)}));
+    ASSERT_TRUE(servers.back()->ok()) << servers.back()->log();
+  }
+  MatchBot ann(match, "Ann", kBotSpeed), bob(match, "Bob", kBotSpeed);
+  auto step = [&] {
+    ann.step(steady_seconds());
+    bob.step(steady_seconds());
+  };
+  ann.create(servers[0]->url());
+  ASSERT_TRUE(until([&] { step(); return !ann.session().code().empty(); }, 60));
+  bob.join(servers[1]->url(), ann.session().code());
+  ASSERT_TRUE(until([&] { step(); return ann.played() > 3000; }, 90)) << servers[0]->log() << servers[1]->log();
+  // Ann's process stops, its heartbeat runs out and the other takes it for dead; then it
+  // runs on, its connection to Ann still open, holding a seat that is no longer its own.
+  ASSERT_EQ(kill(servers[0]->pid(), SIGSTOP), 0);
+  const double stopped = steady_seconds();
+  until([&] { step(); return steady_seconds() - stopped > 8; }, 10);
+  ASSERT_EQ(kill(servers[0]->pid(), SIGCONT), 0);
+  ASSERT_TRUE(until([&] { step(); return ann.done() && bob.done(); }, 120))
+      << ann.played() << " / " << bob.played() << " frames played\n" << servers[0]->log() << servers[1]->log();
+  for (MatchBot* bot : {&ann, &bob}) {
+    ASSERT_TRUE(bot->session().result()) << bot->session().error();
+    EXPECT_EQ(bot->session().result()->outcome, net::Outcome::Played);
+    EXPECT_EQ(bot->session().result()->left_rounds, match.left_rounds);
+    EXPECT_TRUE(bot->frames_matched());
+  }
+  EXPECT_NE(servers[0]->log().find("\"Ann\" is back"), std::string::npos) << servers[0]->log();
 }
 
 }  // namespace

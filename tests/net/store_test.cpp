@@ -39,6 +39,7 @@ const char* status_name(MatchStore::Verdict::Status s) {
     case MatchStore::Verdict::Status::Ok: return "ok";
     case MatchStore::Verdict::Status::Refused: return "refused";
     case MatchStore::Verdict::Status::Stale: return "stale";
+    case MatchStore::Verdict::Status::Lost: return "lost";
     case MatchStore::Verdict::Status::Failed: return "failed";
   }
   return "?";
