@@ -129,7 +129,10 @@ bool SdlAudio::is_playing(const std::string& name) const {
 }
 
 void SdlAudio::set_master_volume(double v) {
-  volume_ = v < 0 ? 0 : (v > 1 ? 1 : v);
+  v = v < 0 ? 0 : (v > 1 ? 1 : v);
+  // The game sets it every frame; the mixer hears only of a change.
+  if (v == volume_) return;
+  volume_ = v;
   if (open_) Mix_MasterVolume(static_cast<int>(volume_ * MIX_MAX_VOLUME + 0.5));
 }
 

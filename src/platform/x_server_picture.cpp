@@ -34,6 +34,9 @@ int note_refusal(Display*, XErrorEvent*) {
 // Each kept light unused this many frames is let go in the server too.
 constexpr long kUnusedFrames = 120;
 
+// A frame's changed parts up to this many pixels in all (64 KB) are sent in the requests.
+constexpr long kCopiedPixels = 16384;
+
 // A colour laid out as the picture's pixels (X, R, G, B from the top byte down) for the
 // server, which takes 16 bits a channel and uses the top 8: v * 257 gives back v.
 XRenderColor colour16(std::uint32_t pixel, unsigned alpha) {
@@ -100,6 +103,13 @@ struct XServerPicture::X {
   // The shared memory's pixels into `pm`, the part [x, x + w) x [y, y + h).
   void put(Drawable pm, int x, int y, int w, int h) {
     XShmPutImage(d, pm, gc, image, x, y, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), False);
+  }
+  // The same, the pixels copied into the request: the memory may be drawn into again at
+  // once, with no wait for the server.
+  void put_copied(Drawable pm, int x, int y, int w, int h) {
+    XImage copy = *image;
+    copy.obdata = nullptr;  // a plain image over the same bytes, not the shared one
+    XPutImage(d, pm, gc, &copy, x, y, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
   }
 
   // `rows` of w pixels, 4 bytes each, sent through the shared memory into a new pixmap.
@@ -234,10 +244,24 @@ std::unique_ptr<XServerPicture> XServerPicture::open_on(void* display, unsigned 
 void XServerPicture::show(const std::vector<SDL_Rect>& changed, bool whole, const SDL_Rect& v, int ww, int wh) {
   X& x = *x_;
   ++x.frame_no;
+  long area = 0;
   for (const SDL_Rect& r : changed) {
     const int x0 = std::max(0, r.x), y0 = std::max(0, r.y);
     const int x1 = std::min(kScreenWidth, r.x + r.w), y1 = std::min(kScreenHeight, r.y + r.h);
-    if (x1 > x0 && y1 > y0) x.put(x.frame_pm, x0, y0, x1 - x0, y1 - y0);
+    if (x1 > x0 && y1 > y0) area += static_cast<long>(x1 - x0) * (y1 - y0);
+  }
+  // A few small parts (a battle left alone: the turn's arrow) go in the requests
+  // themselves, which spares the frame a round trip to the server; bigger ones through the
+  // shared memory, which the server must have read before it is drawn into again.
+  const bool copied = area <= kCopiedPixels;
+  for (const SDL_Rect& r : changed) {
+    const int x0 = std::max(0, r.x), y0 = std::max(0, r.y);
+    const int x1 = std::min(kScreenWidth, r.x + r.w), y1 = std::min(kScreenHeight, r.y + r.h);
+    if (x1 <= x0 || y1 <= y0) continue;
+    if (copied)
+      x.put_copied(x.frame_pm, x0, y0, x1 - x0, y1 - y0);
+    else
+      x.put(x.frame_pm, x0, y0, x1 - x0, y1 - y0);
   }
   x.set_scale(v);
   if (whole) {
@@ -246,8 +270,12 @@ void XServerPicture::show(const std::vector<SDL_Rect>& changed, bool whole, cons
   } else {
     for (const SDL_Rect& r : changed) x.present(&r, v);
   }
-  // The memory is drawn into again for the next frame: the server has read it first.
-  XSync(x.d, False);
+  if (copied) {
+    XFlush(x.d);
+  } else {
+    // The memory is drawn into again for the next frame: the server has read it first.
+    XSync(x.d, False);
+  }
 }
 
 bool XServerPicture::compose(const std::uint32_t* kept, std::uint64_t kept_version,

@@ -1,12 +1,44 @@
 #include "runtime/assets.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <deque>
 #include <mutex>
 #include <string>
 
 namespace korv {
+
+namespace {
+
+std::atomic<std::uint64_t> g_next_assets{1};
+
+// The names a thread looked up lately and what they gave. Draw handlers ask for the same
+// few dozen sprites and fonts by name every frame; found here, a name costs one comparison
+// instead of searches through two or three maps of hundreds of names. Only art found by
+// name is kept (never the stand-in of a missing name, which a later painter may still add),
+// and every piece of art keeps its address for as long as its Assets lives.
+struct Looked {
+  std::uint64_t assets = 0;  // Assets::id_; 0: empty
+  bool font = false;
+  std::string name;
+  const void* found = nullptr;
+  void* group = nullptr;  // the Later::Group it belongs to, when left to first use
+};
+constexpr std::size_t kLookedSlots = 256;
+thread_local std::array<Looked, kLookedSlots> t_looked;
+
+Looked& looked_slot(std::string_view name, bool font) {
+  std::uint64_t h = font ? 0x9e3779b97f4a7c15ull : 0xcbf29ce484222325ull;
+  for (char ch : name) h = (h ^ static_cast<unsigned char>(ch)) * 0x100000001b3ull;
+  return t_looked[(h ^ (h >> 32)) % kLookedSlots];
+}
+
+bool is(const Looked& l, std::uint64_t assets, std::string_view name, bool font) {
+  return l.assets == assets && l.font == font && l.name == name;
+}
+
+}  // namespace
 
 // Art left to first use. The maps of reserved places are filled before the assets are
 // shared and never change shape afterwards, so games on several threads may search them at
@@ -103,13 +135,20 @@ struct Assets::Later {
   }
 
   template <class T>
-  T* find(std::map<std::string, Place<T>, std::less<>>& places, std::string_view name, const Assets& owner) {
+  T* find(std::map<std::string, Place<T>, std::less<>>& places, std::string_view name, const Assets& owner,
+          Group** in = nullptr) {
     auto it = places.find(name);
     if (it == places.end()) return nullptr;
     Group& g = *it->second.group;
+    looked_up(g, owner);
+    if (in) *in = &g;
+    return &it->second.item;
+  }
+
+  // A lookup of the group's art: it counts as in use, and is painted if it is not.
+  void looked_up(Group& g, const Assets& owner) {
     g.looked_up.store(clock.load(std::memory_order_relaxed), std::memory_order_relaxed);
     paint(g, owner);
-    return &it->second.item;
   }
 
   // A name found nowhere else, among the unlisted art: the painters not yet run run first.
@@ -157,7 +196,7 @@ struct Assets::Later {
   }
 };
 
-Assets::Assets() : later_(std::make_unique<Later>()) {
+Assets::Assets() : later_(std::make_unique<Later>()), id_(g_next_assets.fetch_add(1)) {
   missing_sprite_.name = "missing";
   missing_sprite_.w = missing_sprite_.h = 16;
   missing_sprite_.xorig = missing_sprite_.yorig = 8;
@@ -167,8 +206,27 @@ Assets::Assets() : later_(std::make_unique<Later>()) {
 }
 
 Assets::~Assets() = default;
-Assets::Assets(Assets&&) noexcept = default;
-Assets& Assets::operator=(Assets&&) noexcept = default;
+Assets::Assets(Assets&& o) noexcept
+    : sprites_(std::move(o.sprites_)),
+      fonts_(std::move(o.fonts_)),
+      sounds_(std::move(o.sounds_)),
+      missing_sprite_(std::move(o.missing_sprite_)),
+      missing_sound_(std::move(o.missing_sound_)),
+      later_(std::move(o.later_)),
+      id_(g_next_assets.fetch_add(1)) {
+  o.id_ = g_next_assets.fetch_add(1);
+}
+Assets& Assets::operator=(Assets&& o) noexcept {
+  sprites_ = std::move(o.sprites_);
+  fonts_ = std::move(o.fonts_);
+  sounds_ = std::move(o.sounds_);
+  missing_sprite_ = std::move(o.missing_sprite_);
+  missing_sound_ = std::move(o.missing_sound_);
+  later_ = std::move(o.later_);
+  id_ = g_next_assets.fetch_add(1);
+  o.id_ = g_next_assets.fetch_add(1);
+  return *this;
+}
 
 Sprite& Assets::add_sprite(Sprite s) {
   if (later_ && later_->painting > 0)
@@ -220,23 +278,54 @@ void Assets::add_unlisted_on_first_use(std::function<void(Assets&)> paint) {
 
 bool Assets::make_ahead() const { return later_ && later_->make_ahead(*this); }
 
-const Sprite* Assets::sprite(std::string_view name) const {
-  auto it = sprites_.find(name);
-  if (it != sprites_.end()) return &it->second;
-  if (later_) {
-    if (const Sprite* s = later_->find(later_->sprites, name, *this)) return s;
-    if (const Sprite* s = later_->find_unlisted(later_->unlisted_sprites, name, *this)) return s;
+namespace {
+// The art named, through the thread's slot for the name: `search` finds it the long way
+// (and says which group left to first use it is in).
+template <class T, class Later, class Search>
+const T* through_looked(std::uint64_t id, std::string_view name, bool font, Later* later, const Assets& owner,
+                        Search search) {
+  Looked& l = looked_slot(name, font);
+  if (is(l, id, name, font)) {
+    if (l.group) later->looked_up(*static_cast<typename Later::Group*>(l.group), owner);
+    return static_cast<const T*>(l.found);
   }
-  return &missing_sprite_;
+  typename Later::Group* group = nullptr;
+  const T* found = search(&group);
+  if (found) {
+    l.assets = id;
+    l.font = font;
+    l.name.assign(name);
+    l.found = found;
+    l.group = group;
+  }
+  return found;
+}
+}  // namespace
+
+const Sprite* Assets::sprite(std::string_view name) const {
+  const Sprite* found = through_looked<Sprite>(id_, name, false, later_.get(), *this, [&](Later::Group** group) {
+    auto it = sprites_.find(name);
+    if (it != sprites_.end()) return static_cast<const Sprite*>(&it->second);
+    if (later_) {
+      if (const Sprite* s = later_->find(later_->sprites, name, *this, group)) return s;
+      if (const Sprite* s = later_->find_unlisted(later_->unlisted_sprites, name, *this)) return s;
+    }
+    return static_cast<const Sprite*>(nullptr);
+  });
+  return found ? found : &missing_sprite_;
 }
 
 const Font* Assets::font(std::string_view name) const {
-  auto it = fonts_.find(name);
-  if (it != fonts_.end()) return &it->second;
-  if (later_) {
-    if (const Font* f = later_->find(later_->fonts, name, *this)) return f;
-    if (const Font* f = later_->find_unlisted(later_->unlisted_fonts, name, *this)) return f;
-  }
+  const Font* found = through_looked<Font>(id_, name, true, later_.get(), *this, [&](Later::Group** group) {
+    auto it = fonts_.find(name);
+    if (it != fonts_.end()) return static_cast<const Font*>(&it->second);
+    if (later_) {
+      if (const Font* f = later_->find(later_->fonts, name, *this, group)) return f;
+      if (const Font* f = later_->find_unlisted(later_->unlisted_fonts, name, *this)) return f;
+    }
+    return static_cast<const Font*>(nullptr);
+  });
+  if (found) return found;
   // The first font by name, wherever it waits.
   std::vector<std::string> names;
   if (!fonts_.empty()) names.push_back(fonts_.begin()->first);

@@ -97,6 +97,9 @@ class Assets {
   Sprite missing_sprite_;
   Sound missing_sound_;
   std::unique_ptr<Later> later_;
+  // Names each thread found lately, by these assets' own number (a new one for every
+  // Assets made or moved into), so none is taken for another's.
+  std::uint64_t id_;
 };
 
 }  // namespace korv

@@ -145,7 +145,8 @@ TEST(XServerPicture, ShowsTheFramesTheRasterizerDraws) {
   // are kept, frame after frame.
   play("menu", 200);
   EXPECT_GT(shown.composed, 100);
-  // A battle: the first frame drawn whole, then in parts put through the memory.
+  // A battle: the first frame drawn whole through the shared memory, then in small parts
+  // sent in the requests.
   const int composed = shown.composed;
   play("room_game", 40);
   EXPECT_EQ(shown.composed, composed);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -235,6 +236,44 @@ TEST(AssetsFirstUse, ThreadsLookingUpAtOnceSeeEachGroupPaintedOnce) {
     for (const auto& v : seen)
       EXPECT_NE(std::find(v.begin(), v.end(), s), v.end()) << n;
   }
+}
+
+// Names are found again quickly, yet always in the assets asked: several with the same
+// names, one moved into another, one made where another was let go, and a name asked for
+// before its art was added.
+TEST(AssetsFirstUse, EachAssetsAnswersWithItsOwnArt) {
+  auto make = [](std::uint32_t colour) {
+    Assets a;
+    a.add_sprite(solid("spr_same", colour));
+    a.add_on_first_use({"spr_late"}, {}, [colour](Assets& x) { x.add_sprite(solid("spr_late", colour)); });
+    return a;
+  };
+  Assets one = make(rgba(1, 0, 0)), two = make(rgba(2, 0, 0));
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(one.sprite("spr_same")->sheet.px[0], rgba(1, 0, 0));
+    EXPECT_EQ(two.sprite("spr_same")->sheet.px[0], rgba(2, 0, 0));
+    EXPECT_EQ(one.sprite("spr_late")->sheet.px[0], rgba(1, 0, 0));
+    EXPECT_EQ(two.sprite("spr_late")->sheet.px[0], rgba(2, 0, 0));
+  }
+  Assets moved = std::move(one);
+  EXPECT_EQ(moved.sprite("spr_same")->sheet.px[0], rgba(1, 0, 0));
+  one = make(rgba(3, 0, 0));
+  EXPECT_EQ(one.sprite("spr_same")->sheet.px[0], rgba(3, 0, 0));
+  EXPECT_EQ(one.sprite("spr_late")->sheet.px[0], rgba(3, 0, 0));
+  {
+    auto gone = std::make_unique<Assets>(make(rgba(4, 0, 0)));
+    EXPECT_EQ(gone->sprite("spr_same")->sheet.px[0], rgba(4, 0, 0));
+  }
+  auto next = std::make_unique<Assets>(make(rgba(5, 0, 0)));
+  EXPECT_EQ(next->sprite("spr_same")->sheet.px[0], rgba(5, 0, 0));
+
+  EXPECT_EQ(two.sprite("spr_added")->name, "missing");
+  two.add_sprite(solid("spr_added", rgba(6, 0, 0)));
+  EXPECT_EQ(two.sprite("spr_added")->sheet.px[0], rgba(6, 0, 0));
+  // A thread of its own finds the same art.
+  const Sprite* there = nullptr;
+  std::thread([&] { there = two.sprite("spr_late"); }).join();
+  EXPECT_EQ(there, two.sprite("spr_late"));
 }
 
 }  // namespace
