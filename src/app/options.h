@@ -2,7 +2,6 @@
 // To add an option, add its field to Options and its row to the table in options.cpp.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,7 +50,9 @@ struct OptionSpec {
   const char* arg;   // the value's name in the help ("N"), or nullptr for a flag
   const char* help;
   // Stores the value (empty for a flag); answers an error message, or "" when it took it.
-  std::function<std::string(Options&, const std::string&)> set;
+  // A plain function: the table is copied from its list once at start-up, and a browser
+  // compiles every function it runs on its first call, std::function's copying included.
+  std::string (*set)(Options&, const std::string&);
   // Changes how the game plays (kept in a recording); false for the tool options.
   bool recorded = true;
 };

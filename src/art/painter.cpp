@@ -456,16 +456,12 @@ class FbmRows {
       yy *= 2.03;
     }
   }
-  double at(int x) const {
-    const std::size_t c = static_cast<std::size_t>(x - x_lo_);
-    double sum = 0, amp = 1, total = 0;
-    for (int i = 0; i < kOctaves; ++i) {
-      const Octave& o = oct_[i];
-      sum += amp * lerp(o.upper[c], o.lower[c], o.ty);
-      total += amp;
-      amp *= 0.5;
-    }
-    return sum / total;
+  double at(int x) const { return at_column(static_cast<std::size_t>(x - x_lo_)); }
+  // 1 + amount * (2 * noise - 1) for every column of the row, in order from x_lo: one
+  // loop with no branch in it, which the compiler runs several columns at a time.
+  void factors(double amount, std::vector<float>& out) const {
+    out.resize(oct_[0].upper.size());
+    for (std::size_t c = 0; c < out.size(); ++c) out[c] = static_cast<float>(1 + amount * (at_column(c) * 2 - 1));
   }
 
  private:
@@ -491,6 +487,16 @@ class FbmRows {
     double xx = x / cell_;
     for (int i = 0; i < octave; ++i) xx *= 2.03;
     return static_cast<int>(std::floor(xx));
+  }
+  double at_column(std::size_t c) const {
+    double sum = 0, amp = 1, total = 0;
+    for (int i = 0; i < kOctaves; ++i) {
+      const Octave& o = oct_[i];
+      sum += amp * lerp(o.upper[c], o.lower[c], o.ty);
+      total += amp;
+      amp *= 0.5;
+    }
+    return sum / total;
   }
   static void fill(std::vector<double>& v, const Octave& o, int iy) {
     v.resize(static_cast<std::size_t>(o.n));
@@ -1060,15 +1066,21 @@ void Painter::outline(Ink c, double width) {
       double wgt = clamp01(width + 1 - korv::hypot(dx, dy));
       if (wgt > 0) taps.push_back({static_cast<std::ptrdiff_t>(dy) * pw + dx, static_cast<float>(wgt)});
     }
+  // Each pixel takes the most of its taps. A tap at a time along the whole row, with no
+  // branch in the loop, runs several pixels at once; the most of the same values is the
+  // same in any order (none is below zero), so every pixel comes out as tap by tap.
   std::vector<float> out(static_cast<std::size_t>(b.w()) * b.h());
   each_row(0, b.h(), [&](int y) {
-    for (int x = 0; x < b.w(); ++x) {
-      const float* p = &a[static_cast<std::size_t>(y + rad) * pw + (x + rad)];
-      if (*p >= 0.999f) continue;  // fully painted: the rim would not show here
-      float best = 0;
-      for (const Tap& t : taps) best = std::max(best, p[t.off] * t.w);
-      out[static_cast<std::size_t>(y) * b.w() + x] = best;
+    const float* p = &a[static_cast<std::size_t>(y + rad) * pw + rad];
+    float* o = &out[static_cast<std::size_t>(y) * b.w()];
+    const int n = b.w();
+    for (const Tap& t : taps) {
+      const float* q = p + t.off;
+      const float w = t.w;
+      for (int x = 0; x < n; ++x) o[x] = std::max(o[x], q[x] * w);
     }
+    for (int x = 0; x < n; ++x)
+      if (p[x] >= 0.999f) o[x] = 0;  // fully painted: the rim would not show here
   });
   put_behind(out, b, c);
 }
@@ -1133,12 +1145,15 @@ void Painter::grain(double amount, double cell, std::uint32_t seed) {
   const Box& b = top().box;
   if (b.empty()) return;
   FbmRows noise(x0_ + b.x0, x0_ + b.x1 - 1, cell, seed);
+  std::vector<float> factor;
   each_row(b.y0, b.y1, [&](int y) {
     noise.row(y0_ + y);
+    noise.factors(amount, factor);
+    Px* line = row(y);
     for (int x = b.x0; x < b.x1; ++x) {
-      Px& p = row(y)[x];
+      Px& p = line[x];
       if (p.a <= 0) continue;
-      p = brightened(p, static_cast<float>(1 + amount * (noise.at(x0_ + x) * 2 - 1)));
+      p = brightened(p, factor[static_cast<std::size_t>(x - b.x0)]);
     }
   });
 }
