@@ -296,6 +296,10 @@ void span_texels(std::uint32_t* d, const Texels& texels, int n, std::uint32_t co
     const __m128i c16 = colour16_of(colour);
     for (; k + 4 <= n; k += 4) {
       __m128i p = texels.four(k);
+      // Four texels that show nothing leave the picture as it is, tinted or not (the
+      // see-through corners of a turned letter).
+      if constexpr (B == Blend::Normal && Mod)
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(p, 24), _mm_setzero_si128())) == 0xffff) continue;
       if constexpr (Swap) p = swap_rb4(p);
       if constexpr (Mod) p = modulate4(p, c16);
       if constexpr (B == Blend::Normal)
