@@ -1229,9 +1229,28 @@ void Raster::triangle(const Vertex& a, const Vertex& b, const Vertex& c, const T
           __m128i four(int) const { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 #endif
         };
+        const double hu = tw1, hv = th1;
         for (; x + 4 <= x1; x += 4) {
           Four f;
-          for (std::uint32_t& q : f.p) q = next();
+          // u and v step by adding the same each pixel, so they move one way only: when the
+          // first and the fourth lie on the sheet, so do the two between, and no texel needs
+          // holding to it (the same texels as next()).
+          const double u0 = u, v0 = v;
+          double us[4], vs[4];
+          for (int k = 0; k < 4; ++k) {
+            us[k] = u;
+            vs[k] = v;
+            u += pu.dx;
+            v += pv.dx;
+          }
+          if (u0 >= 0 && u0 <= hu && us[3] >= 0 && us[3] <= hu && v0 >= 0 && v0 <= hv && vs[3] >= 0 && vs[3] <= hv) {
+            for (int k = 0; k < 4; ++k)
+              f.p[k] = px[static_cast<long>(static_cast<int>(vs[k])) * tw + static_cast<int>(us[k])];
+          } else {
+            u = u0;
+            v = v0;
+            for (std::uint32_t& q : f.p) q = next();
+          }
           span_texels<bm(), swap(), mod()>(d + x, f, 4, flat_colour);
         }
       }
