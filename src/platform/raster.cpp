@@ -1253,6 +1253,22 @@ void Raster::triangle(const Vertex& a, const Vertex& b, const Vertex& c, const T
           }
           span_texels<bm(), swap(), mod()>(d + x, f, 4, flat_colour);
         }
+        if constexpr (bm() == Blend::Normal) {
+          // The last one to three pixels of the row blended four at a time too, through a
+          // copy of them: the same sums (a see-through texel in the lanes past the row).
+          if (x < x1) {
+            const int rest = x1 - x;
+            Four f{};
+            std::uint32_t pixels[4] = {0, 0, 0, 0};
+            for (int k = 0; k < rest; ++k) {
+              f.p[k] = next();
+              pixels[k] = d[x + k];
+            }
+            span_texels<bm(), swap(), mod()>(pixels, f, 4, flat_colour);
+            for (int k = 0; k < rest; ++k) d[x + k] = pixels[k];
+            x = x1;
+          }
+        }
       }
       for (; x < x1; ++x) {
         std::uint32_t colour = flat_colour;
