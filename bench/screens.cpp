@@ -118,6 +118,7 @@ int main(int argc, char** argv) {
   korv::platform::shared_assets();
   const Run runs[] = {
       {"start-up and title", "startup"},
+      {"title", "title"},
       {"main menu", "menu"},
       {"setup", "room_setup"},
       {"setup, keyboard open", "room_keyboard"},

@@ -296,6 +296,10 @@ void span_texels(std::uint32_t* d, const Texels& texels, int n, std::uint32_t co
     const __m128i c16 = colour16_of(colour);
     for (; k + 4 <= n; k += 4) {
       __m128i p = texels.four(k);
+      // Four texels that show nothing leave the picture as it is, tinted or not (the
+      // see-through corners of a turned letter).
+      if constexpr (B == Blend::Normal && Mod)
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(p, 24), _mm_setzero_si128())) == 0xffff) continue;
       if constexpr (Swap) p = swap_rb4(p);
       if constexpr (Mod) p = modulate4(p, c16);
       if constexpr (B == Blend::Normal)
@@ -1225,10 +1229,45 @@ void Raster::triangle(const Vertex& a, const Vertex& b, const Vertex& c, const T
           __m128i four(int) const { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 #endif
         };
+        const double hu = tw1, hv = th1;
         for (; x + 4 <= x1; x += 4) {
           Four f;
-          for (std::uint32_t& q : f.p) q = next();
+          // u and v step by adding the same each pixel, so they move one way only: when the
+          // first and the fourth lie on the sheet, so do the two between, and no texel needs
+          // holding to it (the same texels as next()).
+          const double u0 = u, v0 = v;
+          double us[4], vs[4];
+          for (int k = 0; k < 4; ++k) {
+            us[k] = u;
+            vs[k] = v;
+            u += pu.dx;
+            v += pv.dx;
+          }
+          if (u0 >= 0 && u0 <= hu && us[3] >= 0 && us[3] <= hu && v0 >= 0 && v0 <= hv && vs[3] >= 0 && vs[3] <= hv) {
+            for (int k = 0; k < 4; ++k)
+              f.p[k] = px[static_cast<long>(static_cast<int>(vs[k])) * tw + static_cast<int>(us[k])];
+          } else {
+            u = u0;
+            v = v0;
+            for (std::uint32_t& q : f.p) q = next();
+          }
           span_texels<bm(), swap(), mod()>(d + x, f, 4, flat_colour);
+        }
+        if constexpr (bm() == Blend::Normal) {
+          // The last one to three pixels of the row blended four at a time too, through a
+          // copy of them: the same sums (a see-through texel in the lanes past the row).
+          if (x < x1) {
+            const int rest = x1 - x;
+            Four f{};
+            std::uint32_t pixels[4] = {0, 0, 0, 0};
+            for (int k = 0; k < rest; ++k) {
+              f.p[k] = next();
+              pixels[k] = d[x + k];
+            }
+            span_texels<bm(), swap(), mod()>(pixels, f, 4, flat_colour);
+            for (int k = 0; k < rest; ++k) d[x + k] = pixels[k];
+            x = x1;
+          }
         }
       }
       for (; x < x1; ++x) {

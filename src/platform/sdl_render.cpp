@@ -380,12 +380,14 @@ void SdlRenderBackend::end_frame() {
     std::size_t kept = 0;
     const std::size_t from = kept_for_regions();
     auto* pixels = static_cast<std::uint8_t*>(target_.pixels);
+    const bool comparing = compare_now();
+    bool compared = false, came_out_same = false;
     for (const SDL_Rect& r : dirty_) {
       // A shape that moved by less than a pixel may come out as it was (a drifting cloud):
       // a region drawn again with its pixels all the same is not sent to the window. A big
       // region (the credits' lines rising) is sent as it is: copying and comparing its
       // pixels costs more than sending them.
-      const bool compare = raster_ != nullptr && static_cast<long>(r.w) * r.h <= kComparedPixels;
+      const bool compare = raster_ != nullptr && comparing && static_cast<long>(r.w) * r.h <= kComparedPixels;
       if (compare) keep_pixels(r);
       std::size_t start = 0, keep_at = 0;
       if (!raster_) {
@@ -419,9 +421,13 @@ void SdlRenderBackend::end_frame() {
         draw_in(commands_[i], r);
       }
       spots_.drawn(r);
-      if (!compare || !same_pixels(r)) dirty_[kept++] = r;
+      const bool same = compare && same_pixels(r);
+      compared |= compare;
+      came_out_same |= same;
+      if (!same) dirty_[kept++] = r;
     }
     dirty_.resize(kept);
+    if (compared) compares_missed_ = came_out_same ? 0 : std::min(compares_missed_ + 1, 1 << 20);
     if (raster_)
       raster_->unclip();
     else
@@ -512,6 +518,12 @@ void SdlRenderBackend::keep_pixels(const SDL_Rect& r) {
     std::memcpy(&before_[static_cast<std::size_t>(y) * r.w],
                 static_cast<const std::uint8_t*>(target_.pixels) + static_cast<long>(r.y + y) * target_.pitch + r.x * 4,
                 static_cast<std::size_t>(r.w) * 4);
+}
+
+bool SdlRenderBackend::compare_now() const {
+  // Regions that never come out the same are still compared now and then, in case that changes.
+  constexpr int kMissedFrames = 60, kProbeEvery = 30;
+  return compares_missed_ < kMissedFrames || frame_ % kProbeEvery == 0;
 }
 
 bool SdlRenderBackend::same_pixels(const SDL_Rect& r) const {

@@ -166,6 +166,10 @@ class SdlRenderBackend final : public RenderBackend {
   std::size_t last_prefix_ = 0;
   int prefix_frames_ = 0;  // frames the first last_prefix_ commands have stayed
   std::vector<std::uint32_t> before_;  // keep_pixels' copy
+  // Frames in a row whose compared regions all came out changed (text rising, letters
+  // flying): past a second of them regions are compared only now and then.
+  int compares_missed_ = 0;
+  bool compare_now() const;
   // Small regions as they stand under what changes in them every frame.
   KeptSpots spots_;
 };

@@ -128,7 +128,8 @@ TEST_P(WindowFrames, ComeOutAsFramesDrawnWhole) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, WindowFrames,
                          ::testing::Values(Case{"menu", 200, false}, Case{"startup", 330, false},
-                                           Case{"credit", 460, false}, Case{"room_game", 360, true},
+                                           Case{"credit", 460, false}, Case{"title", 640, false},
+                                           Case{"room_game", 360, true},
                                            Case{"room_game", 150, false}, Case{"room_keyboard", 40, false},
                                            Case{"scores", 60, false}),
                          [](const ::testing::TestParamInfo<Case>& i) {
