@@ -271,6 +271,11 @@ int run_windowed(const Options& o, ReplaySession& session, bool remember) {
       const Assets& assets = platform::shared_assets();
       Canvas canvas(window->backend());
       platform::SdlAudio device_audio(assets);
+#ifndef __EMSCRIPTEN__
+      // Opening the sound device can take a tenth of a second (a driver looking for cards,
+      // then the silent one): done before the first frame, not as the menu's tune first plays.
+      device_audio.open();
+#endif
       HushedAudio audio(device_audio);
       platform::SdlInput input;
       auto placed = [&] {

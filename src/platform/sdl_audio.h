@@ -1,5 +1,6 @@
-// Sound through SDL2_mixer. The device opens when the first sound plays (a browser's sound
-// takes a while to set up, which the first frame does not wait for); a sound of the Assets
+// Sound through SDL2_mixer. The device opens when open() is called (the desktop window does
+// so before its first frame) or else when the first sound plays (a browser's sound takes a
+// while to set up, which the first frame does not wait for); a sound of the Assets
 // is handed to the mixer the first time it is played (in the device's format, converted once
 // if need be) and played on a free mixer channel. Without a sound device the dummy driver
 // takes over, so the game runs, silently, on the same code path.
