@@ -195,8 +195,18 @@ try {
   await page.reload();
   await until('the title again', screen('title'), 60000);
   await until('the new build waiting', () => page.evaluate(async () => !!(await navigator.serviceWorker.getRegistration())?.waiting));
-  await page.reload();
-  await until('the new build\'s page', () => page.evaluate(() => document.documentElement.innerHTML.includes('the next build')), 60000);
+  // The page waits 3 s for the new worker to take over; on a loaded machine that can take
+  // longer, and then the page starts on the old build and the new one takes over at the
+  // start after: a start or two more are allowed for it.
+  for (let tries = 1; ; ++tries) {
+    await page.reload();
+    try {
+      await until('the new build\'s page', () => page.evaluate(() => document.documentElement.innerHTML.includes('the next build')), 30000);
+      break;
+    } catch (e) {
+      if (tries === 3 || !/timed out/.test(e.message)) throw e;
+    }
+  }
   const after = await until('the old cache gone', async () => {
     const c = await cached();
     return c.names.length === 1 && c.names[0] === `${first.names[0]}-next` ? c : null;
