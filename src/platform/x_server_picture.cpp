@@ -54,6 +54,7 @@ struct XServerPicture::X {
   Display* d = nullptr;
   ::Window win = 0;
   int depth = 0;
+  std::vector<SDL_Rect> parts;  // show()'s changed parts, clipped to the picture
   XRenderPictFormat* format = nullptr;
   XShmSegmentInfo shm{};
   XImage* image = nullptr;
@@ -244,24 +245,25 @@ std::unique_ptr<XServerPicture> XServerPicture::open_on(void* display, unsigned 
 void XServerPicture::show(const std::vector<SDL_Rect>& changed, bool whole, const SDL_Rect& v, int ww, int wh) {
   X& x = *x_;
   ++x.frame_no;
+  // The changed parts that lie on the picture.
+  x.parts.clear();
   long area = 0;
   for (const SDL_Rect& r : changed) {
     const int x0 = std::max(0, r.x), y0 = std::max(0, r.y);
     const int x1 = std::min(kScreenWidth, r.x + r.w), y1 = std::min(kScreenHeight, r.y + r.h);
-    if (x1 > x0 && y1 > y0) area += static_cast<long>(x1 - x0) * (y1 - y0);
+    if (x1 <= x0 || y1 <= y0) continue;
+    x.parts.push_back({x0, y0, x1 - x0, y1 - y0});
+    area += static_cast<long>(x1 - x0) * (y1 - y0);
   }
   // A few small parts (a battle left alone: the turn's arrow) go in the requests
   // themselves, which spares the frame a round trip to the server; bigger ones through the
   // shared memory, which the server must have read before it is drawn into again.
   const bool copied = area <= kCopiedPixels;
-  for (const SDL_Rect& r : changed) {
-    const int x0 = std::max(0, r.x), y0 = std::max(0, r.y);
-    const int x1 = std::min(kScreenWidth, r.x + r.w), y1 = std::min(kScreenHeight, r.y + r.h);
-    if (x1 <= x0 || y1 <= y0) continue;
+  for (const SDL_Rect& p : x.parts) {
     if (copied)
-      x.put_copied(x.frame_pm, x0, y0, x1 - x0, y1 - y0);
+      x.put_copied(x.frame_pm, p.x, p.y, p.w, p.h);
     else
-      x.put(x.frame_pm, x0, y0, x1 - x0, y1 - y0);
+      x.put(x.frame_pm, p.x, p.y, p.w, p.h);
   }
   x.set_scale(v);
   if (whole) {

@@ -23,16 +23,22 @@ std::size_t count(const std::string& text, const std::string& what) {
   return n;
 }
 
+// `n` server processes sharing `redis`, playing the recorded match's seed up to 1000 times
+// real time.
+std::vector<std::unique_ptr<ServerProcess>> sharing(const RedisProcess& redis, int n) {
+  std::vector<std::unique_ptr<ServerProcess>> servers;
+  for (int i = 0; i < n; ++i)
+    servers.push_back(std::make_unique<ServerProcess>(
+        KORV_SERVER_BIN, std::vector<std::string>{"--store", redis.url(), "--speed", "1000", "--match-seed", std::to_string(kMatchSeed)}));
+  return servers;
+}
+
 TEST(Redis, MatchesAcrossThreeProcessesOutliveOneOfThem) {
   RedisProcess redis;
   ASSERT_TRUE(redis.ok()) << redis.error();
   const RecordedMatch& match = recorded_match(kMatchSeed);
-  std::vector<std::unique_ptr<ServerProcess>> servers;
-  for (int i = 0; i < 3; ++i) {
-    servers.push_back(std::make_unique<ServerProcess>(
-        KORV_SERVER_BIN, std::vector<std::string>{"--store", redis.url(), "--speed", "1000", "--match-seed", std::to_string(kMatchSeed)}));
-    ASSERT_TRUE(servers.back()->ok()) << servers.back()->log();
-  }
+  std::vector<std::unique_ptr<ServerProcess>> servers = sharing(redis, 3);
+  for (auto& s : servers) ASSERT_TRUE(s->ok()) << s->log();
   bool dead[3] = {false, false, false};
   // A device connects first to its own process and, each time it reconnects, to the next
   // one that is up, as a balancer in front of them would send it.
@@ -112,12 +118,8 @@ TEST(Redis, AProcessTakenForDeadWhileItLivesGivesItsDeviceBackItsSeat) {
   RedisProcess redis;
   ASSERT_TRUE(redis.ok()) << redis.error();
   const RecordedMatch& match = recorded_match(kMatchSeed);
-  std::vector<std::unique_ptr<ServerProcess>> servers;
-  for (int i = 0; i < 2; ++i) {
-    servers.push_back(std::make_unique<ServerProcess>(
-        KORV_SERVER_BIN, std::vector<std::string>{"--store", redis.url(), "--speed", "1000", "--match-seed", std::to_string(kMatchSeed)}));
-    ASSERT_TRUE(servers.back()->ok()) << servers.back()->log();
-  }
+  std::vector<std::unique_ptr<ServerProcess>> servers = sharing(redis, 2);
+  for (auto& s : servers) ASSERT_TRUE(s->ok()) << s->log();
   MatchBot ann(match, "Ann", kBotSpeed), bob(match, "Bob", kBotSpeed);
   auto step = [&] {
     ann.step(steady_seconds());
