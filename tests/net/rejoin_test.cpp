@@ -17,33 +17,6 @@ namespace {
 
 using net::Session;
 
-// Steps the bots (and `also`, once a round) until each is done or `seconds` pass.
-bool run(const std::vector<MatchBot*>& bots, const std::function<void()>& also = {}, double seconds = 60) {
-  const double give_up = steady_seconds() + seconds;
-  while (steady_seconds() < give_up) {
-    bool all = true;
-    for (MatchBot* b : bots) {
-      b->step(steady_seconds());
-      all = all && b->done();
-    }
-    if (also) also();
-    if (all) return true;
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
-  }
-  return false;
-}
-
-// Two bots in one room: the first makes it, the second joins once the code is out.
-void pair_up(MatchBot& a, MatchBot& b, const std::string& url) {
-  a.create(url);
-  const double give_up = steady_seconds() + 10;
-  while (a.session().code().empty() && steady_seconds() < give_up) {
-    a.step(steady_seconds());
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  b.join(url, a.session().code());
-}
-
 // The result both devices were given is the recorded match's, frame for frame.
 void expect_recorded_result(MatchBot& bot, const RecordedMatch& m) {
   ASSERT_TRUE(bot.session().result()) << bot.session().error();
@@ -80,7 +53,7 @@ TEST_F(Rejoin, CutConnectionsComeBackAndTheMatchPlaysOn) {
   pair_up(a, b, proxy.url());
   std::vector<std::uint32_t> cuts = {4000, 14500, 26000};
   bool reconnected = false;
-  ASSERT_TRUE(run({&a, &b}, [&] {
+  ASSERT_TRUE(run_bots({&a, &b}, [&] {
     if (!cuts.empty() && a.played() >= cuts.front()) {
       cuts.erase(cuts.begin());
       proxy.reset_all();
@@ -124,7 +97,7 @@ TEST_F(Rejoin, AClosedGameRejoinsCatchesUpAndPlaysOn) {
   ASSERT_TRUE(net::parse_seat(kept, seat)) << kept;
   MatchBot again(*match, "Bob", kBotSpeed);
   again.rejoin(server->url(), seat);
-  ASSERT_TRUE(run({&a, &again})) << server->log();
+  ASSERT_TRUE(run_bots({&a, &again})) << server->log();
   EXPECT_GE(again.caught_up(), 12000u);
   EXPECT_TRUE(a.saw_back());
   expect_recorded_result(a, *match);
@@ -140,7 +113,7 @@ TEST_F(Rejoin, APlayerWhoDoesNotComeBackLoses) {
   net::Seat seat;
   ASSERT_TRUE(net::parse_seat(close_game_at(a, b, 3000), seat));
   EXPECT_GT(a.session().peer_wait(steady_seconds()), 0);
-  ASSERT_TRUE(run({&a}, {}, 20)) << server->log();
+  ASSERT_TRUE(run_bots({&a}, {}, 20)) << server->log();
   ASSERT_TRUE(a.session().result()) << a.session().error();
   EXPECT_EQ(a.session().result()->outcome, net::Outcome::Abandoned);
   EXPECT_EQ(a.session().result()->winner, 1);
@@ -148,7 +121,7 @@ TEST_F(Rejoin, APlayerWhoDoesNotComeBackLoses) {
   EXPECT_EQ(a.session().peer_left(), "Bob did not come back in time");
   MatchBot late(*match, "Bob", kBotSpeed);
   late.rejoin(server->url(), seat);
-  ASSERT_TRUE(run({&late}, {}, 10));
+  ASSERT_TRUE(run_bots({&late}, {}, 10));
   ASSERT_TRUE(late.session().result()) << late.session().error();
   EXPECT_EQ(late.session().result()->winner, 1);
 }

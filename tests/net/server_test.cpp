@@ -48,33 +48,6 @@ struct Online : ::testing::Test {
     std::filesystem::remove(web.parent_path() / "korv-secret.txt");
   }
   void SetUp() override { ASSERT_TRUE(server->ok()) << server->log(); }
-
-  // Steps the bots (and `also`, once a round) until each is done or 60 seconds pass.
-  static bool run(std::vector<MatchBot*> bots, const std::function<void()>& also = {}) {
-    const double give_up = steady_seconds() + 60;
-    while (steady_seconds() < give_up) {
-      bool all = true;
-      for (MatchBot* b : bots) {
-        b->step(steady_seconds());
-        all = all && b->done();
-      }
-      if (also) also();
-      if (all) return true;
-      std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-    return false;
-  }
-
-  // Two bots in one room: the first makes it, the second joins once the code is out.
-  static void pair_up(MatchBot& a, MatchBot& b) {
-    a.create(server->url());
-    const double give_up = steady_seconds() + 10;
-    while (a.session().code().empty() && steady_seconds() < give_up) {
-      a.step(steady_seconds());
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    b.join(server->url(), a.session().code());
-  }
 };
 const RecordedMatch* Online::match = nullptr;
 ServerProcess* Online::server = nullptr;
@@ -119,8 +92,8 @@ TEST_F(Online, TwoDevicesPlayAWholeMatch) {
   MatchBot a(*match, "Ann", kBotSpeed), b(*match, "Bob", kBotSpeed);
   a.session().set_batch_frames(60);
   b.session().set_batch_frames(60);
-  pair_up(a, b);
-  ASSERT_TRUE(run({&a, &b})) << a.session().error() << " / " << b.session().error() << "\n" << server->log();
+  pair_up(a, b, server->url());
+  ASSERT_TRUE(run_bots({&a, &b})) << a.session().error() << " / " << b.session().error() << "\n" << server->log();
   for (MatchBot* bot : {&a, &b}) {
     ASSERT_EQ(bot->session().phase(), Session::Phase::Over) << bot->session().error() << server->log();
     ASSERT_TRUE(bot->session().result()) << server->log();
@@ -149,8 +122,8 @@ TEST_F(Online, TwoDevicesPlayAWholeMatch) {
 TEST_F(Online, ADigestMismatchStopsBothDevices) {
   MatchBot a(*match, "Ann", kBotSpeed), b(*match, "Bob", kBotSpeed);
   b.corrupt_digest_at = 1200;
-  pair_up(a, b);
-  ASSERT_TRUE(run({&a, &b})) << server->log();
+  pair_up(a, b, server->url());
+  ASSERT_TRUE(run_bots({&a, &b})) << server->log();
   for (MatchBot* bot : {&a, &b}) {
     ASSERT_TRUE(bot->session().stopped()) << bot->session().error();
     EXPECT_EQ(bot->session().stopped()->reason, net::StopReason::OutOfStep);
@@ -164,8 +137,8 @@ TEST_F(Online, ADigestMismatchStopsBothDevices) {
 // stops, naming the frame, and gives the match up; the other is told it left.
 TEST_F(Online, DevicesThatDisagreeWhoseTurnItIsStop) {
   MatchBot a(*match, "Ann", kBotSpeed, 700), b(*match, "Bob", kBotSpeed, 600);
-  pair_up(a, b);
-  ASSERT_TRUE(run({&a, &b})) << server->log();
+  pair_up(a, b, server->url());
+  ASSERT_TRUE(run_bots({&a, &b})) << server->log();
   EXPECT_EQ(b.session().phase(), Session::Phase::Failed);
   EXPECT_NE(b.session().error().find("out of step at frame 599"), std::string::npos) << b.session().error();
   ASSERT_TRUE(a.session().result()) << a.session().error();
@@ -177,8 +150,8 @@ TEST_F(Online, DevicesThatDisagreeWhoseTurnItIsStop) {
 TEST_F(Online, LeavingGivesTheMatchToTheOther) {
   MatchBot a(*match, "Ann", kBotSpeed), b(*match, "Bob", kBotSpeed);
   a.leave_at = 700;
-  pair_up(a, b);
-  ASSERT_TRUE(run({&a, &b})) << server->log();
+  pair_up(a, b, server->url());
+  ASSERT_TRUE(run_bots({&a, &b})) << server->log();
   ASSERT_TRUE(b.session().result());
   EXPECT_EQ(b.session().result()->outcome, net::Outcome::Forfeit);
   EXPECT_EQ(b.session().result()->winner, 2);
@@ -207,7 +180,7 @@ TEST_F(Online, BadClientsAreClosedWithAReasonAndOthersPlayOn) {
   MatchBot a(*match, "Ann", kBotSpeed), b(*match, "Bob", kBotSpeed);
   a.session().set_batch_frames(60);
   b.session().set_batch_frames(60);
-  pair_up(a, b);
+  pair_up(a, b, server->url());
   auto play_a_little = [&] {
     for (int i = 0; i < 20; ++i) {
       a.step(steady_seconds());
@@ -305,7 +278,7 @@ TEST_F(Online, BadClientsAreClosedWithAReasonAndOthersPlayOn) {
     const net::Error e = x.closed();
     EXPECT_NE(e.text.find("ahead"), std::string::npos) << e.text;
   }
-  ASSERT_TRUE(run({&a, &b})) << server->log();
+  ASSERT_TRUE(run_bots({&a, &b})) << server->log();
   for (MatchBot* bot : {&a, &b}) {
     ASSERT_TRUE(bot->session().result()) << bot->session().error();
     EXPECT_EQ(bot->session().result()->left_money, match->left_money);

@@ -36,6 +36,31 @@ bool until(const std::function<bool()>& fn, double seconds) {
   return false;
 }
 
+bool run_bots(const std::vector<MatchBot*>& bots, const std::function<void()>& also, double seconds) {
+  return until(
+      [&] {
+        bool all = true;
+        for (MatchBot* b : bots) {
+          b->step(steady_seconds());
+          all = all && b->done();
+        }
+        if (also) also();
+        return all;
+      },
+      seconds);
+}
+
+void pair_up(MatchBot& a, MatchBot& b, const std::string& url) {
+  a.create(url);
+  until(
+      [&] {
+        a.step(steady_seconds());
+        return !a.session().code().empty();
+      },
+      10);
+  b.join(url, a.session().code());
+}
+
 namespace {
 
 // Keeps what the match consumed each frame.

@@ -131,6 +131,12 @@ double steady_seconds();
 // Waits until fn() is true (polling it every half millisecond), for at most `seconds`.
 bool until(const std::function<bool()>& fn, double seconds);
 
+// Steps the bots (and `also`, once a round) until each is done or `seconds` pass; answers
+// whether they all are.
+bool run_bots(const std::vector<MatchBot*>& bots, const std::function<void()>& also = {}, double seconds = 60);
+// Two bots in one room: the first makes it at `url`, the second joins once the code is out.
+void pair_up(MatchBot& a, MatchBot& b, const std::string& url);
+
 // The seed of the tests' recorded match, and how much faster than real time their bots
 // play their own frames.
 inline constexpr std::uint64_t kMatchSeed = 11;
