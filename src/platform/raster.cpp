@@ -25,6 +25,11 @@ inline std::uint32_t mul8(std::uint32_t a, std::uint32_t b) {
   return (x + (x >> 8)) >> 8;
 }
 
+// f held to [lo, hi] and cut to an int; NaN gives lo.
+inline int held(double f, double lo, double hi) {
+  return f >= lo ? (f <= hi ? static_cast<int>(f) : static_cast<int>(hi)) : static_cast<int>(lo);
+}
+
 inline std::uint32_t swap_rb(std::uint32_t p) { return (p & 0xff00ff00u) | ((p & 0xffu) << 16) | ((p >> 16) & 0xffu); }
 
 // Each byte of p times the matching byte of c, over 255.
@@ -188,17 +193,29 @@ __attribute__((target("avx2"))) inline __m256i over2x2(__m256i s, __m256i d) {
       _mm256_set1_epi16(128));
   return _mm256_mulhi_epu16(x, _mm256_set1_epi16(257));
 }
-// Pixels [0, 8k) of the run; returns how many it did.
-template <bool Swap>
-__attribute__((target("avx2"))) int over8_run(std::uint32_t* d, const std::uint32_t* s, int n) {
+// Pixels [0, 8k) of the run, tinted by `colour` when Mod (modulate4's sums in each half);
+// returns how many it did.
+template <bool Swap, bool Mod>
+__attribute__((target("avx2"))) int over8_run(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t colour) {
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xff000000u)), zero = _mm256_setzero_si256();
   // Red and blue trade places in each pixel: the bytes 2, 1, 0, 3 of each.
   const __m256i to_bgra = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0, 3, 6, 5, 4, 7,
                                            10, 9, 8, 11, 14, 13, 12, 15);
+  const __m256i c16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(colour)), zero);
+  const __m256i half = _mm256_set1_epi16(128), by257 = _mm256_set1_epi16(257);
   int k = 0;
   for (; k + 8 <= n; k += 8) {
     __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + k));
+    if constexpr (Mod) {
+      // Eight texels that show nothing leave the picture as it is, tinted or not.
+      if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(p, alpha), zero)) == -1) continue;
+    }
     if constexpr (Swap) p = _mm256_shuffle_epi8(p, to_bgra);
+    if constexpr (Mod) {
+      const __m256i lo = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), c16), half), by257);
+      const __m256i hi = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(p, zero), c16), half), by257);
+      p = _mm256_packus_epi16(lo, hi);
+    }
     const __m256i pa = _mm256_and_si256(p, alpha);
     if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(pa, alpha)) == -1) {
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), p);
@@ -212,7 +229,77 @@ __attribute__((target("avx2"))) int over8_run(std::uint32_t* d, const std::uint3
   }
   return k;
 }
+
+// The texels of n pixels along a row of a turned image, as stepping (u, v) by (du, dv) one
+// pixel after the other finds them (each held to the sheet), four at a time: the position
+// of the k-th pixel is worked out at once as u + k du, which differs from the one stepped
+// to by at most a few units in the last place of the largest position on the row. Where
+// that margin leaves every pixel's texel certain (all but once in billions of pixels), the
+// texels are the stepped ones; false when it does not, and the caller steps. `out` has
+// room for n rounded up to four.
+__attribute__((target("avx2"))) bool turned_texels8(const std::uint32_t* px, int tw, int th, double u, double du,
+                                                   double v, double dv, int n, std::uint32_t* out) {
+  // Stepping k times errs by at most k half units of the largest |position| passed, the
+  // product and sum here by two more: the margin takes twice that, and more.
+  const double margin_u = (n + 8) * 0x1p-52 * (std::fabs(u) + n * std::fabs(du) + 1);
+  const double margin_v = (n + 8) * 0x1p-52 * (std::fabs(v) + n * std::fabs(dv) + 1);
+  if (!(margin_u < 1e-3 && margin_v < 1e-3)) return false;
+  const __m256d U = _mm256_set1_pd(u), DU = _mm256_set1_pd(du), V = _mm256_set1_pd(v), DV = _mm256_set1_pd(dv);
+  const __m256d MU = _mm256_set1_pd(margin_u), MV = _mm256_set1_pd(margin_v);
+  const __m256d zero = _mm256_setzero_pd(), last_u = _mm256_set1_pd(tw - 1), last_v = _mm256_set1_pd(th - 1);
+  const __m256d four = _mm256_set1_pd(4);
+  const __m128i width = _mm_set1_epi32(tw);
+  __m256d k = _mm256_setr_pd(0, 1, 2, 3), unsure = zero;
+  for (int i = 0; i < n; i += 4) {
+    const __m256d fu = _mm256_add_pd(U, _mm256_mul_pd(k, DU)), fv = _mm256_add_pd(V, _mm256_mul_pd(k, DV));
+    const __m256d lu = _mm256_floor_pd(_mm256_sub_pd(fu, MU)), hu = _mm256_floor_pd(_mm256_add_pd(fu, MU));
+    const __m256d lv = _mm256_floor_pd(_mm256_sub_pd(fv, MV)), hv = _mm256_floor_pd(_mm256_add_pd(fv, MV));
+    // Unsure where the margin spans a texel's edge (or the position is not a number).
+    unsure = _mm256_or_pd(unsure, _mm256_or_pd(_mm256_cmp_pd(lu, hu, _CMP_NEQ_UQ), _mm256_cmp_pd(lv, hv, _CMP_NEQ_UQ)));
+    const __m128i tx = _mm256_cvttpd_epi32(_mm256_max_pd(_mm256_min_pd(lu, last_u), zero));
+    const __m128i ty = _mm256_cvttpd_epi32(_mm256_max_pd(_mm256_min_pd(lv, last_v), zero));
+    const __m128i at = _mm_add_epi32(_mm_mullo_epi32(ty, width), tx);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_i32gather_epi32(reinterpret_cast<const int*>(px), at, 4));
+    k = _mm256_add_pd(k, four);
+  }
+  return _mm256_movemask_pd(unsure) == 0;
+}
 #endif
+
+// The same texels found by stepping one pixel after the other.
+void turned_texels(const std::uint32_t* px, int tw, int th, double u, double du, double v, double dv, int n,
+                   std::uint32_t* out) {
+#if KORV_RASTER_AVX2
+  if (n >= 4 && static_cast<long>(tw) * th < (1L << 30) && has_avx2() &&
+      turned_texels8(px, tw, th, u, du, v, dv, n, out))
+    return;
+#endif
+  const double hu = tw - 1, hv = th - 1;
+  int k = 0;
+  for (; k + 4 <= n; k += 4) {
+    // u and v step by adding the same each pixel, so they move one way only: when the
+    // first and the fourth lie on the sheet, so do the two between, and no texel needs
+    // holding to it.
+    double us[4], vs[4];
+    for (int q = 0; q < 4; ++q) {
+      us[q] = u;
+      vs[q] = v;
+      u += du;
+      v += dv;
+    }
+    if (us[0] >= 0 && us[0] <= hu && us[3] >= 0 && us[3] <= hu && vs[0] >= 0 && vs[0] <= hv && vs[3] >= 0 &&
+        vs[3] <= hv) {
+      for (int q = 0; q < 4; ++q) out[k + q] = px[static_cast<long>(static_cast<int>(vs[q])) * tw + static_cast<int>(us[q])];
+    } else {
+      for (int q = 0; q < 4; ++q) out[k + q] = px[static_cast<long>(held(vs[q], 0, hv)) * tw + held(us[q], 0, hu)];
+    }
+  }
+  for (; k < n; ++k) {
+    out[k] = px[static_cast<long>(held(v, 0, hv)) * tw + held(u, 0, hu)];
+    u += du;
+    v += dv;
+  }
+}
 
 // Kept light added onto a run: grey bytes, or pixels whose alpha is 0.
 void add_grey(std::uint32_t* d, const std::uint8_t* g, int n) {
@@ -288,8 +375,8 @@ template <Blend B, bool Swap, bool Mod, class Texels>
 void span_texels(std::uint32_t* d, const Texels& texels, int n, std::uint32_t colour) {
   int k = 0;
 #if KORV_RASTER_AVX2
-  if constexpr (B == Blend::Normal && !Mod && std::is_same_v<Texels, InOrder>)
-    if (n >= 8 && has_avx2()) k = over8_run<Swap>(d, texels.s, n);
+  if constexpr (B == Blend::Normal && std::is_same_v<Texels, InOrder>)
+    if (n >= 8 && has_avx2()) k = over8_run<Swap, Mod>(d, texels.s, n, colour);
 #endif
 #if defined(__SSE2__)
   if constexpr (B == Blend::Normal || B == Blend::Add || B == Blend::Multiply) {
@@ -308,6 +395,21 @@ void span_texels(std::uint32_t* d, const Texels& texels, int n, std::uint32_t co
         add4(d + k, p);
       else
         multiply4(d + k, p);
+    }
+  }
+  if constexpr (B == Blend::Normal && std::is_same_v<Texels, InOrder>) {
+    // The last one to three pixels blended four at a time too, through a copy of them: the
+    // same sums (a see-through texel in the lanes past the run).
+    if (k < n) {
+      const int rest = n - k;
+      std::uint32_t four[4] = {0, 0, 0, 0}, pixels[4] = {0, 0, 0, 0};
+      for (int q = 0; q < rest; ++q) {
+        four[q] = texels.at(k + q);
+        pixels[q] = d[k + q];
+      }
+      span_texels<B, Swap, Mod>(pixels, InOrder{four}, 4, colour);
+      for (int q = 0; q < rest; ++q) d[k + q] = pixels[q];
+      return;
     }
   }
 #endif
@@ -395,10 +497,6 @@ inline std::uint32_t lerp_colour(const Vertex& p, const Vertex& q, double t) {
   return ch(p.r, q.r) | (ch(p.g, q.g) << 8) | (ch(p.b, q.b) << 16) | (ch(p.a, q.a) << 24);
 }
 
-// f held to [lo, hi] and cut to an int; NaN gives lo.
-inline int held(double f, double lo, double hi) {
-  return f >= lo ? (f <= hi ? static_cast<int>(f) : static_cast<int>(hi)) : static_cast<int>(lo);
-}
 // The first pixel whose centre lies at or past x: pixels [first(x0), first(x1)) have their
 // centres in [x0, x1). Far-off coordinates are held to a range an int keeps.
 inline int first_centre(double x) { return held(std::ceil(x - 0.5), -1e6, 1e6); }
@@ -1166,6 +1264,8 @@ void Raster::triangle(const Vertex& a, const Vertex& b, const Vertex& c, const T
   }
   const std::uint32_t flat_colour = pack(vertex_rgba(a));
   const bool tinted = !flat || flat_colour != 0xffffffffu;
+  if (flat && t && row_texels_.size() < static_cast<std::size_t>(cx1_ - cx0_) + 4)
+    row_texels_.resize(static_cast<std::size_t>(cx1_ - cx0_) + 4);
 
   specialised(blend, bgra_, tinted, [&](auto bm, auto swap, auto mod) {
     for (int y = y0; y < y1; ++y) {
@@ -1212,63 +1312,13 @@ void Raster::triangle(const Vertex& a, const Vertex& b, const Vertex& c, const T
         }
       int x = x0;
       if (flat && t) {
-        // A turned image of one tint (sprites, the particles of smoke and fire): its texels
-        // are found one by one as below, then blended four at a time with the same sums.
-        const std::uint32_t* px = t->px;
-        const int tw = t->w, tw1 = t->w - 1, th1 = t->h - 1;
-        auto next = [&] {
-          const int tx = held(u, 0, tw1), ty = held(v, 0, th1);
-          u += pu.dx;
-          v += pv.dx;
-          return px[static_cast<long>(ty) * tw + tx];
-        };
-        struct Four {
-          std::uint32_t p[4];
-          std::uint32_t at(int k) const { return p[k]; }
-#if defined(__SSE2__)
-          __m128i four(int) const { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-#endif
-        };
-        const double hu = tw1, hv = th1;
-        for (; x + 4 <= x1; x += 4) {
-          Four f;
-          // u and v step by adding the same each pixel, so they move one way only: when the
-          // first and the fourth lie on the sheet, so do the two between, and no texel needs
-          // holding to it (the same texels as next()).
-          const double u0 = u, v0 = v;
-          double us[4], vs[4];
-          for (int k = 0; k < 4; ++k) {
-            us[k] = u;
-            vs[k] = v;
-            u += pu.dx;
-            v += pv.dx;
-          }
-          if (u0 >= 0 && u0 <= hu && us[3] >= 0 && us[3] <= hu && v0 >= 0 && v0 <= hv && vs[3] >= 0 && vs[3] <= hv) {
-            for (int k = 0; k < 4; ++k)
-              f.p[k] = px[static_cast<long>(static_cast<int>(vs[k])) * tw + static_cast<int>(us[k])];
-          } else {
-            u = u0;
-            v = v0;
-            for (std::uint32_t& q : f.p) q = next();
-          }
-          span_texels<bm(), swap(), mod()>(d + x, f, 4, flat_colour);
-        }
-        if constexpr (bm() == Blend::Normal) {
-          // The last one to three pixels of the row blended four at a time too, through a
-          // copy of them: the same sums (a see-through texel in the lanes past the row).
-          if (x < x1) {
-            const int rest = x1 - x;
-            Four f{};
-            std::uint32_t pixels[4] = {0, 0, 0, 0};
-            for (int k = 0; k < rest; ++k) {
-              f.p[k] = next();
-              pixels[k] = d[x + k];
-            }
-            span_texels<bm(), swap(), mod()>(pixels, f, 4, flat_colour);
-            for (int k = 0; k < rest; ++k) d[x + k] = pixels[k];
-            x = x1;
-          }
-        }
+        // A turned image of one tint (sprites, the particles of smoke and fire, the title's
+        // letters): the row's texels found first, then blended as a run.
+        const int n = x1 - x0;
+        std::uint32_t* texels = row_texels_.data();
+        turned_texels(t->px, t->w, t->h, u, pu.dx, v, pv.dx, n, texels);
+        span_texels<bm(), swap(), mod()>(d + x0, InOrder{texels}, n, flat_colour);
+        continue;
       }
       for (; x < x1; ++x) {
         std::uint32_t colour = flat_colour;

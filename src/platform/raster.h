@@ -121,6 +121,7 @@ class Raster {
   int cx0_ = 0, cy0_ = 0, cx1_ = 0, cy1_ = 0;  // clip, [x0, x1) x [y0, y1)
   std::vector<int> cols_;                      // texel column of each pixel of a scaled row
   std::vector<std::uint32_t> row_colours_;     // a gradient across, pixel by pixel
+  std::vector<std::uint32_t> row_texels_;      // the texels of a turned image's row, pixel by pixel
   // Sheets drawn a quarter turned, turned once and kept while they are drawn so.
   struct Turned {
     std::uint64_t uid = 0;

@@ -419,6 +419,71 @@ TEST(Raster, UprightQuadsComeOutAsTheirTriangles) {
       }
 }
 
+// A turned image takes, in each pixel, the texel its position reaches stepped along the row
+// one pixel after another; the rasterizer finds a row's texels at once where that gives the
+// same ones. Drawn a column at a time (a clip one to three pixels wide: stepped to each
+// pixel) and whole, turned and slanted images, at angles, scales and places where rows
+// reach the sheet's edges, tinted or not, in both byte orders, come out the same.
+TEST(Raster, TurnedImagesTakeTheTexelsOfPixelByPixelSteps) {
+  constexpr int W = 120, H = 100;
+  Image tex = Image::make(37, 23);
+  std::uint32_t seed = 7;
+  for (auto& p : tex.px) {
+    seed = seed * 1664525u + 1013904223u;
+    p = seed >> 9 & 3 ? seed | 0x01000000u : 0;  // every texel its own, a quarter clear
+  }
+  struct Case {
+    double angle, scale, x, y;
+  };
+  const Case cases[] = {{30, 1, 60, 50},      {45, 1, 60.5, 50.5},    {89.999, 2, 60, 50}, {90.001, 1.5, 60.25, 49.75},
+                        {135, 0.5, 61, 49},   {200, 2.75, 60, 50},    {1e-4, 3, 59.5, 50}, {-30, 1.25, 60.5, 50.5},
+                        {123.4, 4, 57, 52.5}, {300, 0.8, 0.3, 99.9}};
+  // Slanted (level top and bottom, sides leaning): a row's positions step a tenth, three
+  // tenths, a third of a texel a pixel, and the rows run on past the picture's edges.
+  struct Slant {
+    float x0, width, shift, rows;
+  };
+  const Slant slants[] = {{10.5f, 370, 7, 90}, {0.5f, 123.33333f, 31, 60}, {20.5f, 111, 3, 80}};
+  const int all = static_cast<int>(std::size(cases) + std::size(slants));
+  for (int which = 0; which < all; ++which)
+    for (std::uint32_t tint : {rgba(255, 255, 255, 255), rgba(200, 120, 40, 128)})
+      for (bool bgra : {true, false}) {
+        std::vector<std::uint32_t> whole(W * H, rgba(30, 60, 90, 255)), stepped = whole;
+        Raster rw(whole.data(), W, H, W, bgra), rs(stepped.data(), W, H, W, bgra);
+        const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+        Vertex corner[4];
+        const Case c = which < static_cast<int>(std::size(cases)) ? cases[which] : Case{0, 0, 0, 0};
+        for (int k = 0; k < 4; ++k) {
+          float x = 0, y = 0;
+          if (which < static_cast<int>(std::size(cases))) {
+            const double cs = std::cos(c.angle * M_PI / 180), sn = std::sin(c.angle * M_PI / 180);
+            const double lx[4] = {-18.5, 18.5, 18.5, -18.5}, ly[4] = {-11.5, -11.5, 11.5, 11.5};
+            const double px = lx[k] * c.scale, py = ly[k] * c.scale;
+            x = static_cast<float>(c.x + px * cs + py * sn);
+            y = static_cast<float>(c.y - px * sn + py * cs);
+          } else {
+            const Slant& sl = slants[static_cast<std::size_t>(which) - std::size(cases)];
+            const float xs[4] = {sl.x0, sl.x0 + sl.width, sl.x0 + sl.width + sl.shift, sl.x0 + sl.shift};
+            x = xs[k];
+            y = k < 2 ? 5.0f : 5.0f + sl.rows;
+          }
+          corner[k] = Vertex{x, y, px_r(tint), px_g(tint), px_b(tint), px_a(tint), us[k], vs[k]};
+        }
+        const Vertex v[6] = {corner[0], corner[1], corner[2], corner[0], corner[2], corner[3]};
+        rw.triangles(v, 6, &tex, Blend::Normal);
+        for (int x = 0; x < W;) {
+          const int w = 1 + x % 3;
+          rs.clip(x, 0, w, H);
+          rs.triangles(v, 6, &tex, Blend::Normal);
+          x += w;
+        }
+        int wrong = 0;
+        for (std::size_t i = 0; i < whole.size(); ++i) wrong += whole[i] != stepped[i];
+        EXPECT_EQ(wrong, 0) << "case " << which << ": angle " << c.angle << " scale " << c.scale << " at " << c.x << ", "
+                            << c.y << " tint " << std::hex << tint << (bgra ? " B, G, R" : " R, G, B");
+      }
+}
+
 }  // namespace
 }  // namespace korv::platform
 
