@@ -2,7 +2,7 @@
 // processor four times slower): a CPU profile of the page's thread from the page's loading
 // to the first frame put on the page, its time by function (own time, the most first).
 //
-//   node bench/page/startup_profile.mjs [DIST_DIR] [TOP] [OUT.cpuprofile]
+//   [LINK=MBITS] node bench/page/startup_profile.mjs [DIST_DIR] [TOP] [OUT.cpuprofile]
 //
 // Build the page with function names to read them (a build directory of its own):
 //   emcmake cmake -S . -B build/web-prof -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -40,20 +40,32 @@ const browser = await chromium.launch({
 try {
   const context = await browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
   const page = await context.newPage();
+  const shown = new Promise((resolve) => page.on('console', (m) => { if (m.text() === 'first frame') resolve(); }));
   await page.addInitScript(() => {
     const put = CanvasRenderingContext2D.prototype.putImageData;
     CanvasRenderingContext2D.prototype.putImageData = function (...a) {
-      if (window.firstFrame === undefined) window.firstFrame = performance.now();
+      if (window.firstFrame === undefined) {
+        window.firstFrame = performance.now();
+        console.log('first frame');
+      }
       return put.apply(this, a);
     };
   });
   const cdp = await context.newCDPSession(page);
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  // LINK=MBITS: the files over a phone's link, as in page.mjs.
+  const link = Number(process.env.LINK || 0);
+  if (link > 0) {
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', {
+      offline: false, latency: 40, downloadThroughput: link * 1e6 / 8, uploadThroughput: link * 1e6 / 8,
+    });
+  }
   await cdp.send('Profiler.enable');
   await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
   await cdp.send('Profiler.start');
   await page.goto(`${base}/index.html?seed=1`);
-  await page.waitForFunction(() => window.firstFrame !== undefined, null, { timeout: 60000 });
+  await shown;
   const { profile } = await cdp.send('Profiler.stop');
   const t = await page.evaluate(() => {
     const wasm = performance.getEntriesByType('resource').find((e) => e.name.endsWith('index.wasm'));
