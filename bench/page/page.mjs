@@ -12,6 +12,7 @@
 //                                                      playwright-core: cd tests/web && npm ci)
 //   STARTUP_ONLY=1 RUNS=N node bench/page/page.mjs    the start-up alone, N runs of each
 //                                                      processor speed (default 3)
+//   LINK=MBITS                                         the files over a phone's link (below)
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -101,6 +102,10 @@ const refFrames = (page) => page.evaluate(() => window.framesDrawn);
 const gameFrames = (page, stats) => stats.reduce((n, l) => n + Number((l.match(/(\d+) shown/) || [0, 0])[1]), 0);
 
 const startupOnly = !!process.env.STARTUP_ONLY;
+// LINK=MBITS: the phone's files come over a link of that many megabits a second (40 ms
+// latency), as on a phone, so the page has loaded and settled when the WebAssembly
+// arrives; unset, they come at once from this machine, the page still loading meanwhile.
+const link = Number(process.env.LINK || 0);
 const runs = Math.max(1, Number(process.env.RUNS || 3));
 for (const dpr of startupOnly ? [] : [2, 3]) {
   await measure('reference page', `${base}/reference.html`, dpr, refFrames);
@@ -115,10 +120,16 @@ const startUps = { 1: [], 4: [] };
 for (const rate of [...Array(runs).fill(1), ...Array(runs).fill(4)]) {
   const context = await browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
   const page = await context.newPage();
+  // The first frame is told on the console: waiting on it in the page would load the
+  // driver's own script into the page while the start-up is timed.
+  const shown = new Promise((resolve) => page.on('console', (m) => { if (m.text() === 'first frame') resolve(); }));
   await page.addInitScript(() => {
     const put = CanvasRenderingContext2D.prototype.putImageData;
     CanvasRenderingContext2D.prototype.putImageData = function (...a) {
-      if (window.firstFrame === undefined) window.firstFrame = performance.now();
+      if (window.firstFrame === undefined) {
+        window.firstFrame = performance.now();
+        console.log('first frame');
+      }
       return put.apply(this, a);
     };
     // The moment the game's code starts: the page's Module gets a hook before main runs.
@@ -134,8 +145,16 @@ for (const rate of [...Array(runs).fill(1), ...Array(runs).fill(4)]) {
   });
   const cdp = await context.newCDPSession(page);
   await cdp.send('Emulation.setCPUThrottlingRate', { rate });
+  if (link > 0) {
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', {
+      offline: false, latency: 40, downloadThroughput: link * 1e6 / 8, uploadThroughput: link * 1e6 / 8,
+    });
+  }
   await page.goto(`${base}/index.html?seed=1`);
-  await page.waitForFunction(() => window.firstFrame !== undefined, null, { timeout: 60000 });
+  let timer;
+  await Promise.race([shown, new Promise((resolve, reject) => { timer = setTimeout(() => reject(new Error('no first frame in 60 s')), 60000); })]);
+  clearTimeout(timer);
   const t = await page.evaluate(() => {
     const wasm = performance.getEntriesByType('resource').find((e) => e.name.endsWith('index.wasm'));
     return { arrived: wasm ? wasm.responseEnd : NaN, first: window.firstFrame, code: window.codeStarted };
@@ -146,7 +165,8 @@ for (const rate of [...Array(runs).fill(1), ...Array(runs).fill(4)]) {
 await browser.close();
 server.close();
 
-console.log(`${seconds} s each, headless Chromium with software GL; load ${loadBefore} before, ${load()} after`);
+console.log(`${seconds} s each, headless Chromium with software GL; load ${loadBefore} before, ${load()} after` +
+            (link > 0 ? `; the files over ${link} Mbit/s` : ''));
 console.log(`${'page'.padEnd(28)} ${'ratio'.padStart(5)} ${'CPU s/s'.padStart(8)} ${'shown/s'.padStart(8)}  game's own times (median/worst)`);
 for (const r of rows) console.log(`${r.label.padEnd(28)} ${String(r.dpr).padStart(5)} ${r.cpu.toFixed(3).padStart(8)} ${r.fps.toFixed(1).padStart(8)}  ${r.times}`);
 for (const dpr of [2, 3]) {

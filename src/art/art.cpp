@@ -44,7 +44,7 @@ void build_all(Assets& a, const FontRasterizer& raster) {
   leave_fonts_to_first_use(a, raster);
   for (const SoundMaker& s : sound_makers()) a.add_sound_on_first_use(s.name, s.make);
   for (auto* step : start_sprite_steps()) a.add_unlisted_on_first_use(tidily(step));
-  for (const ArtGroup& g : groups_on_first_use()) a.add_on_first_use(g.sprites, g.fonts, tidily(g.paint));
+  for (const ArtGroup& g : groups_on_first_use()) a.add_on_first_use(g.sprites, g.fonts, tidily(g.paint), g.kept);
 }
 
 }  // namespace korv::art

@@ -30,6 +30,7 @@ struct ArtGroup {
   void (*paint)(Assets&);
   std::vector<std::string> sprites;
   std::vector<std::string> fonts;
+  bool kept = false;  // made ahead between frames, and never let go once made (Assets)
 };
 const std::vector<ArtGroup>& groups_on_first_use();  // art.cpp: all of them, in this order
 std::vector<ArtGroup> frontend_groups();              // sprites_frontend.cpp

@@ -1,7 +1,9 @@
 // The title screen's chrome letters and dusk backdrop, and the credits' fade bands.
 // The letters are thick rounded strokes with a metal gradient, a bright streak along each
 // stroke and a dark rim; the title tints them silver as it draws them.
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -152,14 +154,49 @@ void paint_glyph(Painter& p, char c) {
   p.pop_layer(Fx{}.outlined(kInkOutline, 2));
 }
 
-void paint_title_font(Assets& a) {
-  const std::string chars = kTitleChars;
+// The letters the title animation spells, all its first picture needs of the font.
+constexpr const char* kWordChars = "KORVINELDA";
+
+bool in_word(char c) { return std::string(kWordChars).find(c) != std::string::npos; }
+
+// The font's strip, a frame for each of kTitleChars, with the glyphs of `chars` in it and
+// the other frames blank. A glyph is a frame's own painting, whatever is beside it, so one
+// already painted in `from` (a strip of the same layout) is copied from it as it is.
+Sprite title_strip(const std::string& chars, const Image* from) {
+  const std::string all = kTitleChars;
+  if (from && (from->w != kGlyphW * static_cast<int>(all.size()) || from->h != kGlyphH)) from = nullptr;
   // The strip is only the font's atlas: no sprite of its own.
-  Sprite strip = SpriteBuilder("spr_title_font", kGlyphW, kGlyphH, static_cast<int>(chars.size()))
+  Sprite strip = SpriteBuilder("spr_title_font", kGlyphW, kGlyphH, static_cast<int>(all.size()))
                      .bbox_full()
-                     .paint([&](Painter& p, int frame) { paint_glyph(p, chars[static_cast<std::size_t>(frame)]); })
+                     .paint([&](Painter& p, int frame) {
+                       const char c = all[static_cast<std::size_t>(frame)];
+                       const bool copied = from && in_word(c);
+                       if (chars.find(c) != std::string::npos && !copied) paint_glyph(p, c);
+                     })
                      .build();
-  a.add_font(font_from_strip(std::move(strip), chars, true, 1, "fnt_title"));
+  if (from)
+    for (const char c : std::string(kWordChars)) {
+      const auto x = static_cast<std::size_t>(all.find(c)) * kGlyphW;
+      for (int y = 0; y < kGlyphH; ++y) {
+        const auto row = static_cast<std::size_t>(y) * static_cast<std::size_t>(strip.sheet.w);
+        std::copy_n(from->px.begin() + static_cast<std::ptrdiff_t>(row + x), kGlyphW,
+                    strip.sheet.px.begin() + static_cast<std::ptrdiff_t>(row + x));
+      }
+    }
+  return strip;
+}
+
+// The title animation's font: the strip with the word's letters alone, so the title's first
+// picture waits on ten letters, not thirty. The others are blank, and so draw nothing and
+// measure nothing, as a character the font lacks.
+void paint_title_word_font(Assets& a) {
+  a.add_font(font_from_strip(title_strip(kWordChars, nullptr), kTitleChars, true, 1, "fnt_title_word"));
+}
+
+// The whole title font: the word's letters copied from the title's font, the rest painted.
+void paint_title_font(Assets& a) {
+  const Font* word = a.font("fnt_title_word");
+  a.add_font(font_from_strip(title_strip(kTitleChars, word ? &word->atlas : nullptr), kTitleChars, true, 1, "fnt_title"));
 }
 
 // --- the title backdrop ---------------------------------------------------------------
@@ -286,7 +323,9 @@ void paint_credits_fade(Assets& a) {
 // The title's letters are the menu's too.
 std::vector<ArtGroup> title_groups() {
   return {
-      {"title letters", paint_title_font, {}, {"fnt_title"}},
+      {"title word", paint_title_word_font, {}, {"fnt_title_word"}},
+      // Made ahead while the title plays, so the menu that follows finds it painted.
+      {"title letters", paint_title_font, {}, {"fnt_title"}, true},
       {"title", paint_title_backdrop, {"spr_title_back"}, {}},
       {"credits",
        [](Assets& a) {

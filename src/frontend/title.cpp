@@ -15,6 +15,9 @@ namespace {
 
 constexpr double W = kScreenWidth, H = kScreenHeight;
 constexpr const char* kRow = "KORVINELD";
+// The title font with the word's letters alone (art/sprites_title.cpp): all the title
+// shows, and painted in a third of the time before its first picture.
+constexpr const char* kFont = "fnt_title_word";
 constexpr int kFlyTimer = 0, kLandTimer = 1;
 constexpr int kFlySettle = 15;  // frames after the last letter is home before the clash
 constexpr int kLandSettle = 60; // frames after the row has landed before the fall
@@ -34,7 +37,7 @@ class title_backdrop : public Instance {
 }  // namespace
 
 void logoAnimation::on_create() {
-  const Font* font = assets().font("fnt_title");
+  const Font* font = assets().font(kFont);
   Canvas& cv = canvas();
   cv.set_font(font);
   std::string row = kRow;
@@ -89,7 +92,7 @@ void logoAnimation::start_clash() {
   charx_y = {H / 2, H / 2};
   charx_dx = {15, -15};
   Canvas& cv = canvas();
-  cv.set_font(assets().font("fnt_title"));
+  cv.set_font(assets().font(kFont));
   xwid = 2.3 * cv.text_width("x");
 }
 
@@ -156,7 +159,7 @@ void logoAnimation::on_alarm(int index) {
 
 void logoAnimation::on_draw() {
   Canvas& cv = canvas();
-  cv.set_font(assets().font("fnt_title"));
+  cv.set_font(assets().font(kFont));
   cv.set_halign(HAlign::Center);
   cv.set_valign(VAlign::Top);
   cv.set_color(kShadow);
