@@ -93,7 +93,6 @@ class SdlRenderBackend final : public RenderBackend {
     bool no_kept_glyphs = false;
     // The same kind of call with as many vertices (where they lie apart).
     bool same_kind(const Command& o) const;
-    bool same_as(const Command& o) const;
   };
   bool same_as_shown() const;
   // The regions where this frame differs from the shown one; false: draw it all. Tells the
@@ -147,7 +146,14 @@ class SdlRenderBackend final : public RenderBackend {
   std::vector<SDL_Rect> dirty_;
   long frame_ = 0, presented_ = 0;
   std::vector<Command> commands_, shown_commands_;
-  std::vector<Vertex> vertices_, shown_vertices_;
+  // The vertices of the shown frame's commands and of this frame's: an unchanged command
+  // takes the shown one's where they lie; the rest of this frame's go after fresh_from_.
+  std::vector<Vertex> vertices_, settled_;
+  std::size_t fresh_from_ = 0;
+  bool recording_ = false;  // between begin_frame and end_frame
+  // After a frame is shown: its changed commands' vertices moved into the places of those
+  // they replaced, and the list made again when what is held in it is outgrown.
+  void settle_vertices();
   std::vector<Vertex> culled_;
   std::unordered_map<std::uint64_t, Cached> textures_;
   // The picture after the first commands of a frame, kept when those stay while the rest
