@@ -61,6 +61,8 @@ void SdlRenderBackend::begin_frame() {
   ++frame_;
   if (frame_ % kUnusedFrames == 0) drop_unused();
   commands_.clear();
+  ids_.clear();
+  pending_ids_.clear();
   // A frame begun and never ended (drawn unseen half way) leaves nothing behind.
   if (recording_)
     vertices_.resize(fresh_from_);
@@ -70,6 +72,7 @@ void SdlRenderBackend::begin_frame() {
 }
 
 void SdlRenderBackend::clear(Color c) {
+  pending_ids_.clear();
   Command cmd;
   cmd.is_clear = true;
   cmd.color = c;
@@ -78,12 +81,7 @@ void SdlRenderBackend::clear(Color c) {
   commands_.push_back(cmd);
 }
 
-void SdlRenderBackend::compare_with_shown(Command& c, const Vertex* v) {
-  const std::size_t at = commands_.size();
-  if (at >= shown_commands_.size()) return;
-  const Command& was = shown_commands_[at];
-  // Compared now, while the vertices just made are in the processor's cache.
-  if (!c.same_kind(was) || std::memcmp(v, &vertices_[was.first], c.count * sizeof(Vertex)) != 0) return;
+void SdlRenderBackend::take_shown(Command& c, const Command& was) {
   // The shown frame's vertices serve as they lie: nothing is copied.
   c.first = was.first;
   c.unchanged = true;
@@ -97,9 +95,16 @@ void SdlRenderBackend::compare_with_shown(Command& c, const Vertex* v) {
   }
 }
 
-void SdlRenderBackend::triangles(const Vertex* v, int count, const Image* texture, Blend blend) {
-  count -= count % 3;
-  if (count <= 0) return;
+void SdlRenderBackend::compare_with_shown(Command& c, const Vertex* v) {
+  const std::size_t at = commands_.size();
+  if (at >= shown_commands_.size()) return;
+  const Command& was = shown_commands_[at];
+  // Compared now, while the vertices just made are in the processor's cache.
+  if (!c.same_kind(was) || std::memcmp(v, &vertices_[was.first], c.count * sizeof(Vertex)) != 0) return;
+  take_shown(c, was);
+}
+
+SdlRenderBackend::Command SdlRenderBackend::run_of(int count, const Image* texture, Blend blend) {
   Command cmd;
   if (texture && texture->w > 0 && texture->h > 0 &&
       texture->px.size() == static_cast<std::size_t>(texture->w) * texture->h) {
@@ -109,10 +114,51 @@ void SdlRenderBackend::triangles(const Vertex* v, int count, const Image* textur
   }
   cmd.blend = blend;
   cmd.count = static_cast<std::size_t>(count);
+  return cmd;
+}
+
+void SdlRenderBackend::note_ids(Command& c, const std::uint64_t* ids, std::size_t n) {
+  c.ids_first = ids_.size();
+  c.ids_count = n;
+  ids_.insert(ids_.end(), ids, ids + n);
+}
+
+bool SdlRenderBackend::same_triangles(const std::uint64_t* ids, int n, int count, const Image* texture, Blend blend) {
+  pending_ids_.clear();
+  count -= count % 3;
+  if (count <= 0 || n <= 0) return false;
+  Command cmd = run_of(count, texture, blend);
+  const std::size_t at = commands_.size();
+  const std::size_t ids_n = static_cast<std::size_t>(n);
+  if (at < shown_commands_.size()) {
+    const Command& was = shown_commands_[at];
+    if (cmd.same_kind(was) && was.ids_count == ids_n &&
+        std::memcmp(&shown_ids_[was.ids_first], ids, ids_n * sizeof(std::uint64_t)) == 0) {
+      take_shown(cmd, was);
+      note_ids(cmd, ids, ids_n);
+      commands_.push_back(cmd);
+      return true;
+    }
+  }
+  pending_ids_.assign(ids, ids + n);
+  return false;
+}
+
+void SdlRenderBackend::triangles(const Vertex* v, int count, const Image* texture, Blend blend) {
+  count -= count % 3;
+  if (count <= 0) {
+    pending_ids_.clear();
+    return;
+  }
+  Command cmd = run_of(count, texture, blend);
   compare_with_shown(cmd, v);
   if (!cmd.unchanged) {
     cmd.first = vertices_.size();
     vertices_.insert(vertices_.end(), v, v + count);
+  }
+  if (!pending_ids_.empty()) {
+    note_ids(cmd, pending_ids_.data(), pending_ids_.size());
+    pending_ids_.clear();
   }
   commands_.push_back(cmd);
 }
@@ -459,6 +505,7 @@ void SdlRenderBackend::end_frame() {
   composed_elsewhere_ = false;
   underlay_shown_ = underlay_now_;
   std::swap(commands_, shown_commands_);
+  std::swap(ids_, shown_ids_);
   settle_vertices();
 }
 
