@@ -61,10 +61,18 @@ void SdlRenderBackend::begin_frame() {
   ++frame_;
   if (frame_ % kUnusedFrames == 0) drop_unused();
   commands_.clear();
-  vertices_.clear();
+  ids_.clear();
+  pending_ids_.clear();
+  // A frame begun and never ended (drawn unseen half way) leaves nothing behind.
+  if (recording_)
+    vertices_.resize(fresh_from_);
+  else
+    fresh_from_ = vertices_.size();
+  recording_ = true;
 }
 
 void SdlRenderBackend::clear(Color c) {
+  pending_ids_.clear();
   Command cmd;
   cmd.is_clear = true;
   cmd.color = c;
@@ -73,12 +81,9 @@ void SdlRenderBackend::clear(Color c) {
   commands_.push_back(cmd);
 }
 
-void SdlRenderBackend::compare_with_shown(Command& c, const Vertex* v) {
-  const std::size_t at = commands_.size();
-  if (at >= shown_commands_.size()) return;
-  const Command& was = shown_commands_[at];
-  // Compared now, while the vertices just made are in the processor's cache.
-  if (!c.same_kind(was) || std::memcmp(v, &shown_vertices_[was.first], c.count * sizeof(Vertex)) != 0) return;
+void SdlRenderBackend::take_shown(Command& c, const Command& was) {
+  // The shown frame's vertices serve as they lie: nothing is copied.
+  c.first = was.first;
   c.unchanged = true;
   c.no_kept_glyphs = was.no_kept_glyphs;
   if (was.bounded) {
@@ -90,9 +95,16 @@ void SdlRenderBackend::compare_with_shown(Command& c, const Vertex* v) {
   }
 }
 
-void SdlRenderBackend::triangles(const Vertex* v, int count, const Image* texture, Blend blend) {
-  count -= count % 3;
-  if (count <= 0) return;
+void SdlRenderBackend::compare_with_shown(Command& c, const Vertex* v) {
+  const std::size_t at = commands_.size();
+  if (at >= shown_commands_.size()) return;
+  const Command& was = shown_commands_[at];
+  // Compared now, while the vertices just made are in the processor's cache.
+  if (!c.same_kind(was) || std::memcmp(v, &vertices_[was.first], c.count * sizeof(Vertex)) != 0) return;
+  take_shown(c, was);
+}
+
+SdlRenderBackend::Command SdlRenderBackend::run_of(int count, const Image* texture, Blend blend) {
   Command cmd;
   if (texture && texture->w > 0 && texture->h > 0 &&
       texture->px.size() == static_cast<std::size_t>(texture->w) * texture->h) {
@@ -101,10 +113,53 @@ void SdlRenderBackend::triangles(const Vertex* v, int count, const Image* textur
     cmd.version = texture->version;
   }
   cmd.blend = blend;
-  cmd.first = vertices_.size();
   cmd.count = static_cast<std::size_t>(count);
+  return cmd;
+}
+
+void SdlRenderBackend::note_ids(Command& c, const std::uint64_t* ids, std::size_t n) {
+  c.ids_first = ids_.size();
+  c.ids_count = n;
+  ids_.insert(ids_.end(), ids, ids + n);
+}
+
+bool SdlRenderBackend::same_triangles(const std::uint64_t* ids, int n, int count, const Image* texture, Blend blend) {
+  pending_ids_.clear();
+  count -= count % 3;
+  if (count <= 0 || n <= 0) return false;
+  Command cmd = run_of(count, texture, blend);
+  const std::size_t at = commands_.size();
+  const std::size_t ids_n = static_cast<std::size_t>(n);
+  if (at < shown_commands_.size()) {
+    const Command& was = shown_commands_[at];
+    if (cmd.same_kind(was) && was.ids_count == ids_n &&
+        std::memcmp(&shown_ids_[was.ids_first], ids, ids_n * sizeof(std::uint64_t)) == 0) {
+      take_shown(cmd, was);
+      note_ids(cmd, ids, ids_n);
+      commands_.push_back(cmd);
+      return true;
+    }
+  }
+  pending_ids_.assign(ids, ids + n);
+  return false;
+}
+
+void SdlRenderBackend::triangles(const Vertex* v, int count, const Image* texture, Blend blend) {
+  count -= count % 3;
+  if (count <= 0) {
+    pending_ids_.clear();
+    return;
+  }
+  Command cmd = run_of(count, texture, blend);
   compare_with_shown(cmd, v);
-  vertices_.insert(vertices_.end(), v, v + count);
+  if (!cmd.unchanged) {
+    cmd.first = vertices_.size();
+    vertices_.insert(vertices_.end(), v, v + count);
+  }
+  if (!pending_ids_.empty()) {
+    note_ids(cmd, pending_ids_.data(), pending_ids_.size());
+    pending_ids_.clear();
+  }
   commands_.push_back(cmd);
 }
 
@@ -112,8 +167,6 @@ bool SdlRenderBackend::Command::same_kind(const Command& o) const {
   return is_clear == o.is_clear && color == o.color && uid == o.uid && version == o.version && blend == o.blend &&
          count == o.count;
 }
-
-bool SdlRenderBackend::Command::same_as(const Command& o) const { return same_kind(o) && first == o.first; }
 
 bool SdlRenderBackend::same_as_shown() const {
   if (commands_.size() != shown_commands_.size()) return false;
@@ -227,7 +280,7 @@ bool SdlRenderBackend::changed_regions(std::vector<SDL_Rect>& out) {
       // In the same place, recording has told; elsewhere (a run came or went before it)
       // the vertices are compared here.
       if (a.is_clear || a.unchanged ||
-          (i != j && std::memcmp(&vertices_[a.first], &shown_vertices_[b.first], a.count * sizeof(Vertex)) == 0)) {
+          (i != j && std::memcmp(&vertices_[a.first], &vertices_[b.first], a.count * sizeof(Vertex)) == 0)) {
         // the same clear, or the same run: nothing to do
       } else {
         // Triangle by triangle: a moving sprite in a long run dirties only its own place.
@@ -245,7 +298,7 @@ bool SdlRenderBackend::changed_regions(std::vector<SDL_Rect>& out) {
         };
         for (std::size_t t = 0; t < a.count; t += 3) {
           const Vertex* va = &vertices_[a.first + t];
-          const Vertex* vb = &shown_vertices_[b.first + t];
+          const Vertex* vb = &vertices_[b.first + t];
           if (std::memcmp(va, vb, 3 * sizeof(Vertex)) == 0) {
             close_run();
             continue;
@@ -271,7 +324,7 @@ bool SdlRenderBackend::changed_regions(std::vector<SDL_Rect>& out) {
     }
     if (i < now.size() && j < was.size() && now[i].image && now[i].uid == was[j].uid &&
         now[i].version == was[j].version + 1 && now[i].blend == was[j].blend && now[i].count == was[j].count &&
-        std::memcmp(&vertices_[now[i].first], &shown_vertices_[was[j].first], now[i].count * sizeof(Vertex)) == 0) {
+        std::memcmp(&vertices_[now[i].first], &vertices_[was[j].first], now[i].count * sizeof(Vertex)) == 0) {
       // A layer drawn where it was, whose pixels changed in one region since (a crater
       // dug into the hillside): only that region, carried onto the screen, is drawn again.
       const Command& a = now[i];
@@ -322,13 +375,13 @@ bool SdlRenderBackend::changed_regions(std::vector<SDL_Rect>& out) {
       const Command& a = now[i];
       const Command& b = was[j];
       const Vertex* va = &vertices_[a.first];
-      const Vertex* vb = &shown_vertices_[b.first];
+      const Vertex* vb = &vertices_[b.first];
       std::size_t na = a.count / 3, nb = b.count / 3, head = 0, tail = 0;
       auto same_tri = [](const Vertex* p, const Vertex* q) { return std::memcmp(p, q, 3 * sizeof(Vertex)) == 0; };
       while (head < na && head < nb && same_tri(va + head * 3, vb + head * 3)) ++head;
       while (tail < na - head && tail < nb - head && same_tri(va + (na - 1 - tail) * 3, vb + (nb - 1 - tail) * 3)) ++tail;
       if (na - head - tail > 0) add_run(i, vertices_, a.first + head * 3, (na - head - tail) * 3);
-      if (nb - head - tail > 0) add_run(i, shown_vertices_, b.first + head * 3, (nb - head - tail) * 3);
+      if (nb - head - tail > 0) add_run(i, vertices_, b.first + head * 3, (nb - head - tail) * 3);
       ++i;
       ++j;
       if (rs.size() > 64) merge(rs);
@@ -348,14 +401,14 @@ bool SdlRenderBackend::changed_regions(std::vector<SDL_Rect>& out) {
       i += skip_now;
     } else if (skip_was <= kLook) {
       spots_.note_shift(i);
-      for (std::size_t d = 0; d < skip_was; ++d) add_run(i, shown_vertices_, was[j + d].first, was[j + d].count);
+      for (std::size_t d = 0; d < skip_was; ++d) add_run(i, vertices_, was[j + d].first, was[j + d].count);
       j += skip_was;
     } else {
       // One for one: a run in the place of another.
       const std::size_t at = i;
       if (i >= now.size() || j >= was.size()) spots_.note_shift(at);
       if (i < now.size()) add_run(at, vertices_, now[i].first, now[i].count), ++i;
-      if (j < was.size()) add_run(at, shown_vertices_, was[j].first, was[j].count), ++j;
+      if (j < was.size()) add_run(at, vertices_, was[j].first, was[j].count), ++j;
     }
     if (rs.size() > 64) merge(rs);
   }
@@ -368,6 +421,7 @@ bool SdlRenderBackend::changed_regions(std::vector<SDL_Rect>& out) {
 }
 
 void SdlRenderBackend::end_frame() {
+  recording_ = false;
   if (picture_) retarget(picture_());
   if ((present_ || partial_) && !stale_ && same_as_shown()) return;
   underlay_now_ = false;
@@ -451,7 +505,44 @@ void SdlRenderBackend::end_frame() {
   composed_elsewhere_ = false;
   underlay_shown_ = underlay_now_;
   std::swap(commands_, shown_commands_);
-  std::swap(vertices_, shown_vertices_);
+  std::swap(ids_, shown_ids_);
+  settle_vertices();
+}
+
+void SdlRenderBackend::settle_vertices() {
+  // The frame just shown holds the vertices of its unchanged commands where the frame
+  // before had them, and those of the others after them. A changed command as long as
+  // the one it took the place of goes where that one lay (no other command holds it), so
+  // a frame where a few runs changed leaves the list as long as it was.
+  bool moved_all = true;
+  for (std::size_t i = 0; i < shown_commands_.size(); ++i) {
+    Command& c = shown_commands_[i];
+    if (c.is_clear || c.first < fresh_from_) continue;
+    const Command* was = i < commands_.size() ? &commands_[i] : nullptr;
+    if (was && !was->is_clear && was->count == c.count && was->first + was->count <= fresh_from_) {
+      std::memcpy(&vertices_[was->first], &vertices_[c.first], c.count * sizeof(Vertex));
+      c.first = was->first;
+    } else {
+      moved_all = false;
+    }
+  }
+  if (moved_all) {
+    vertices_.resize(fresh_from_);
+    return;
+  }
+  // Runs came, went or changed length: once what no command holds outgrows what they
+  // hold, the list is made again with only theirs, in their order.
+  std::size_t held = 0;
+  for (const Command& c : shown_commands_) held += c.count;
+  if (vertices_.size() <= 2 * held + 4096) return;
+  settled_.clear();
+  for (Command& c : shown_commands_) {
+    const std::size_t first = settled_.size();
+    settled_.insert(settled_.end(), vertices_.begin() + static_cast<long>(c.first),
+                    vertices_.begin() + static_cast<long>(c.first + c.count));
+    c.first = first;
+  }
+  std::swap(vertices_, settled_);
 }
 
 // --- drawing ---

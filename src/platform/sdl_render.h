@@ -42,6 +42,7 @@ class SdlRenderBackend final : public RenderBackend {
   void begin_frame() override;
   void clear(Color c) override;  // the 800 x 480 logical screen; the letterbox bars stay black
   void triangles(const Vertex* v, int count, const Image* texture, Blend blend) override;
+  bool same_triangles(const std::uint64_t* ids, int n, int count, const Image* texture, Blend blend) override;
   void end_frame() override;
   void invalidate() { stale_ = true; }
   // The target keeps its pixels between frames; only what changed is drawn again.
@@ -91,9 +92,10 @@ class SdlRenderBackend final : public RenderBackend {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     // Not a run of glyphs the rasterizer keeps (Raster::kept_glyphs), found out once.
     bool no_kept_glyphs = false;
+    // The ids the canvas knows the run by (same_triangles), in ids_: none when ids_count is 0.
+    std::size_t ids_first = 0, ids_count = 0;
     // The same kind of call with as many vertices (where they lie apart).
     bool same_kind(const Command& o) const;
-    bool same_as(const Command& o) const;
   };
   bool same_as_shown() const;
   // The regions where this frame differs from the shown one; false: draw it all. Tells the
@@ -123,6 +125,11 @@ class SdlRenderBackend final : public RenderBackend {
   void draw_in(Command& c, const SDL_Rect& r);
   // Marks a command just recorded as unchanged when the shown frame's in its place is the same.
   void compare_with_shown(Command& c, const Vertex* v);
+  // c is the shown frame's `was`: it takes its vertices where they lie, and what is known of them.
+  void take_shown(Command& c, const Command& was);
+  // A run of triangles as recorded, before its vertices are placed.
+  Command run_of(int count, const Image* texture, Blend blend);
+  void note_ids(Command& c, const std::uint64_t* ids, std::size_t n);
   Cached* texture_for(const Image& img);
   SDL_BlendMode mode_for(Blend b) const;
   void drop_unused();
@@ -147,7 +154,17 @@ class SdlRenderBackend final : public RenderBackend {
   std::vector<SDL_Rect> dirty_;
   long frame_ = 0, presented_ = 0;
   std::vector<Command> commands_, shown_commands_;
-  std::vector<Vertex> vertices_, shown_vertices_;
+  // The ids of this frame's commands and of the shown one's; those same_triangles was
+  // handed for the triangles() call that follows it.
+  std::vector<std::uint64_t> ids_, shown_ids_, pending_ids_;
+  // The vertices of the shown frame's commands and of this frame's: an unchanged command
+  // takes the shown one's where they lie; the rest of this frame's go after fresh_from_.
+  std::vector<Vertex> vertices_, settled_;
+  std::size_t fresh_from_ = 0;
+  bool recording_ = false;  // between begin_frame and end_frame
+  // After a frame is shown: its changed commands' vertices moved into the places of those
+  // they replaced, and the list made again when what is held in it is outgrown.
+  void settle_vertices();
   std::vector<Vertex> culled_;
   std::unordered_map<std::uint64_t, Cached> textures_;
   // The picture after the first commands of a frame, kept when those stay while the rest

@@ -39,6 +39,7 @@ void Canvas::begin_frame() {
   halign_ = HAlign::Left;
   valign_ = VAlign::Top;
   batch_.clear();
+  pieces_.clear();
   backend_->begin_frame();
 }
 
@@ -78,6 +79,10 @@ Vertex Canvas::vert(double x, double y, Color c, double a, float u, float v) con
 
 void Canvas::push(const Vertex& a, const Vertex& b, const Vertex& c, const Image* tex) {
   if (discarding_) return;
+  if (!pieces_.empty()) {
+    if (tex != batch_tex_ || blend_ != batch_blend_) flush();
+    else take_pieces();
+  }
   if (!batch_.empty() && (tex != batch_tex_ || blend_ != batch_blend_)) flush();
   batch_tex_ = tex;
   batch_blend_ = blend_;
@@ -93,13 +98,52 @@ void Canvas::quad(const Vertex& p0, const Vertex& p1, const Vertex& p2, const Ve
 
 void Canvas::push_many(const Vertex* v, std::size_t count, const Image* tex) {
   if (count == 0 || discarding_) return;
+  if (!pieces_.empty()) {
+    if (tex != batch_tex_ || blend_ != batch_blend_) flush();
+    else take_pieces();
+  }
   if (!batch_.empty() && (tex != batch_tex_ || blend_ != batch_blend_)) flush();
   batch_tex_ = tex;
   batch_blend_ = blend_;
   batch_.insert(batch_.end(), v, v + count);
 }
 
+void Canvas::push_kept(const TextRuns::Run& run, std::size_t first, std::size_t count, const Image* tex) {
+  if (count == 0 || discarding_) return;
+  if ((!batch_.empty() || !pieces_.empty()) && (tex != batch_tex_ || blend_ != batch_blend_)) flush();
+  if (!batch_.empty()) {
+    push_many(&run.vertices[first], count, tex);
+    return;
+  }
+  batch_tex_ = tex;
+  batch_blend_ = blend_;
+  pieces_.push_back(Piece{&run, first, count});
+}
+
+void Canvas::take_pieces() {
+  for (const Piece& p : pieces_)
+    batch_.insert(batch_.end(), p.run->vertices.begin() + static_cast<long>(p.first),
+                  p.run->vertices.begin() + static_cast<long>(p.first + p.count));
+  pieces_.clear();
+}
+
 void Canvas::flush() {
+  if (!pieces_.empty()) {
+    // Kept texts alone: the backend may know them from the frame it shows, and then
+    // their vertices are not read at all.
+    piece_ids_.clear();
+    std::size_t count = 0;
+    for (const Piece& p : pieces_) {
+      piece_ids_.insert(piece_ids_.end(), {p.run->stamp, p.first, p.count});
+      count += p.count;
+    }
+    if (backend_->same_triangles(piece_ids_.data(), static_cast<int>(piece_ids_.size()), static_cast<int>(count),
+                                 batch_tex_, batch_blend_)) {
+      pieces_.clear();
+      return;
+    }
+    take_pieces();
+  }
   if (batch_.empty()) return;
   backend_->triangles(batch_.data(), static_cast<int>(batch_.size()), batch_tex_, batch_blend_);
   batch_.clear();
@@ -448,6 +492,14 @@ void Canvas::text_impl(double x, double y, const std::string& s, const Color* co
   bool kept = false;
   TextRuns::Run& run = text_runs_.lookup(k, frame_, kept);
   if (!kept) {
+    // The run given to this text may be one the batch still refers to: copied first.
+    for (const Piece& p : pieces_)
+      if (p.run == &run) {
+        take_pieces();
+        break;
+      }
+    run.vertices.clear();
+    run.pages.clear();
     if (const TextRuns::Shape* shape = text_runs_.shape(k, frame_)) {
       // Only moved: the same glyphs, coloured alike, placed anew.
       run.vertices = shape->run.vertices;
@@ -457,14 +509,21 @@ void Canvas::text_impl(double x, double y, const std::string& s, const Color* co
       lay_out(run, x, y, s, corners, alpha, xscale, yscale, angle, sep, wrap);
       text_runs_.keep_shape(run, offsets_, frame_);
     }
+    run.one_page = run.pages.empty() ? -1 : run.pages[0];
+    for (std::uint8_t p : run.pages)
+      if (p != run.pages[0]) run.one_page = -1;
   }
   // Each quad as quad() draws it: (p0, p1, p2) and (p0, p2, p3), six vertices; a run of
   // quads on one page goes at once.
+  if (run.one_page >= 0) {
+    push_kept(run, 0, run.vertices.size(), run.one_page ? &font_->letters : &font_->atlas);
+    return;
+  }
   const std::size_t quads = run.pages.size();
   for (std::size_t q = 0; q < quads;) {
     std::size_t end = q + 1;
     while (end < quads && run.pages[end] == run.pages[q]) ++end;
-    push_many(&run.vertices[6 * q], 6 * (end - q), run.pages[q] ? &font_->letters : &font_->atlas);
+    push_kept(run, 6 * q, 6 * (end - q), run.pages[q] ? &font_->letters : &font_->atlas);
     q = end;
   }
 }

@@ -36,6 +36,14 @@ class RenderBackend {
   virtual void begin_frame() {}
   virtual void clear(Color c) = 0;
   virtual void triangles(const Vertex* v, int count, const Image* texture, Blend blend) = 0;
+  // A run of triangles the canvas knows by `ids` (`n` of them) as well as by its vertices:
+  // runs with the same ids have the same vertices. True when the backend took it so (the
+  // run in the same place of the frame it shows had these ids); false, and triangles()
+  // follows with the vertices, the run to be known by these ids from then on.
+  virtual bool same_triangles(const std::uint64_t* ids, int n, int count, const Image* texture, Blend blend) {
+    (void)ids, (void)n, (void)count, (void)texture, (void)blend;
+    return false;
+  }
   virtual void end_frame() {}
   // True for a backend that throws every triangle away: the Canvas then makes none.
   virtual bool discards() const { return false; }
@@ -185,6 +193,11 @@ class Canvas {
              double yscale, double angle) const;
   // Triangles drawn with one texture, as push would draw them one by one.
   void push_many(const Vertex* v, std::size_t count, const Image* tex);
+  // Vertices [first, first + count) of a kept text's run, as push_many: while the batch
+  // holds nothing else, handed on as they lie, by the run's stamp (see same_triangles).
+  void push_kept(const TextRuns::Run& run, std::size_t first, std::size_t count, const Image* tex);
+  // The kept runs' vertices the batch refers to, copied into it.
+  void take_pieces();
 
   RenderBackend* backend_;
   // The backend draws nothing: every drawing call returns before making a vertex.
@@ -203,6 +216,13 @@ class Canvas {
   std::vector<double> offsets_;  // lay_out's, for the shape it keeps
   long frame_ = 0;
   std::vector<Vertex> batch_;
+  // A batch of kept texts only: where their vertices lie, not yet copied into batch_.
+  struct Piece {
+    const TextRuns::Run* run;
+    std::size_t first, count;
+  };
+  std::vector<Piece> pieces_;
+  std::vector<std::uint64_t> piece_ids_;  // flush's: stamp, first and count of each piece
   const Image* batch_tex_ = nullptr;
   Blend batch_blend_ = Blend::Normal;
 };

@@ -1,6 +1,7 @@
 #include "runtime/text_runs.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "runtime/canvas.h"
@@ -74,8 +75,9 @@ TextRuns::Run& TextRuns::lookup(const Key& key, long frame, bool& kept) {
   Run& r = slots_[set].used <= slots_[set + 1].used ? slots_[set] : slots_[set + 1];
   r.key = key;
   r.used = frame;
-  r.vertices.clear();
-  r.pages.clear();
+  // Unique among every canvas's runs, whatever thread draws them.
+  static std::atomic<std::uint64_t> stamps{0};
+  r.stamp = ++stamps;
   return r;
 }
 

@@ -39,6 +39,12 @@ class TextRuns {
     std::vector<Vertex> vertices;
     std::vector<std::uint8_t> pages;
     long used = -1;
+    // New whenever the run is given to a text to be filled: two runs with the same stamp
+    // hold the same vertices.
+    std::uint64_t stamp = 0;
+    // Every quad on the same page (that one: 0 or 1), or -1: a text drawn again finds its
+    // page here, without reading `pages`.
+    int one_page = -1;
   };
 
   TextRuns();
@@ -46,9 +52,9 @@ class TextRuns {
   TextRuns(const TextRuns&) = delete;
   TextRuns& operator=(const TextRuns&) = delete;
 
-  // The run kept for `key` (kept: true), or else a run emptied for it, to be filled, in
-  // the place of the one of its two that was drawn longest ago. `frame` counts the
-  // Canvas's frames.
+  // The run kept for `key` (kept: true), or else a run given to it with a new stamp, to
+  // be emptied and filled, in the place of the one of its two that was drawn longest ago
+  // (its vertices still there). `frame` counts the Canvas's frames.
   Run& lookup(const Key& key, long frame, bool& kept);
   // A text's shape: its run laid out somewhere, and for each vertex where it lies from
   // the text's place before the turn and the view (x and y as the layout adds them to it).

@@ -250,6 +250,47 @@ TEST(PartialDrawing, GivesTheSamePixelsAsAWholeFrame) {
   EXPECT_GE(drawn_in_part, 3) << "most of these frames should have been drawn in part";
 }
 
+// Frame after frame, runs of triangles stay, come, go and change length, and texts stay,
+// change and move, so the window keeps some runs' vertices where they lie, moves others
+// into their places and now and then makes its list of them again: every frame comes
+// out as it would drawn whole.
+TEST(PartialDrawing, RunsThatStayComeGoAndChangeLength) {
+  Font font = dejavu(16);
+  ASSERT_FALSE(font.glyphs.empty());
+  Sprite arrow = arrow_sprite();
+  auto scene = [&](Canvas& c, int step) {
+    c.begin_frame();
+    c.clear(Color{30, 50, 90});
+    c.set_font(&font);
+    c.set_color(c_white);
+    c.text(20, 20, "Health: 100%");  // stays
+    c.text(20, 40, "Round #" + std::to_string(step % 7));  // changes, as long
+    c.text(20, 60, std::string(static_cast<std::size_t>(1 + step % 9), 'W'));  // changes length
+    if (step % 3 != 0) c.text(20, 80 + step % 2, "here and gone");
+    c.set_color(c_yellow);
+    // A long run that grows and shrinks: the list outgrows what it holds, and is made again.
+    for (int i = 0; i < 40 + (step * 37) % 150; ++i) c.rect(300 + (i % 30) * 8, 200 + (i / 30) * 8, 305 + (i % 30) * 8, 205 + (i / 30) * 8);
+    c.sprite(&arrow, 0, 600, 100 + step % 5, 1, 1, 0);
+    c.set_color(c_white);
+    c.text(600, 400, "Wind#3 m/s");  // stays, after all that changed before it
+    c.end_frame();
+  };
+  SoftwareTarget partial;
+  ASSERT_TRUE(partial.ok());
+  partial.sdl_backend().set_partial(true);
+  Canvas pc(partial.backend());
+  for (int step = 0; step < 60; ++step) {
+    scene(pc, step);
+    SoftwareTarget whole;
+    Canvas wc(whole.backend());
+    scene(wc, step);
+    int wrong = 0;
+    for (int y = 0; y < kScreenHeight; ++y)
+      for (int x = 0; x < kScreenWidth; ++x) wrong += partial.pixel(x, y) != whole.pixel(x, y);
+    ASSERT_EQ(wrong, 0) << "step " << step;
+  }
+}
+
 // See-through pixels come out alike wherever they fall in a run (the runs are blended four
 // pixels at a time and the rest one by one), scaled, flipped or not.
 TEST_F(Frame, SeeThroughRunsBlendAlike) {

@@ -32,17 +32,29 @@ class Both final : public RenderBackend {
     a_.clear(c);
     b_.clear(c);
   }
+  // The first may know a kept run by its ids (it then takes no vertices); the second
+  // always takes them.
+  bool same_triangles(const std::uint64_t* ids, int n, int count, const Image* texture, Blend blend) override {
+    a_knew_ = a_.same_triangles(ids, n, count, texture, blend);
+    if (a_knew_) ++known_;
+    return false;
+  }
   void triangles(const Vertex* v, int count, const Image* texture, Blend blend) override {
-    a_.triangles(v, count, texture, blend);
+    if (!a_knew_) a_.triangles(v, count, texture, blend);
+    a_knew_ = false;
     b_.triangles(v, count, texture, blend);
   }
   void end_frame() override {
     a_.end_frame();
     b_.end_frame();
   }
+  // Runs the first took by their ids alone.
+  long known() const { return known_; }
 
  private:
   RenderBackend &a_, &b_;
+  bool a_knew_ = false;
+  long known_ = 0;
 };
 
 // Draws each frame afresh, as a backend that has kept nothing from the frames before
@@ -123,6 +135,10 @@ TEST_P(WindowFrames, ComeOutAsFramesDrawnWhole) {
     for (int y = 0; y < kScreenHeight; ++y)
       for (int x = 0; x < kScreenWidth; ++x) wrong += window.row(y)[x] != whole.row(y)[x];
     ASSERT_EQ(wrong, 0) << c.screen << ", frame " << f;
+  }
+  // A battle left alone keeps its panel's texts: the window takes them by their ids.
+  if (std::string(c.screen) == "room_game" && !c.autoplay) {
+    EXPECT_GT(both.known(), 0);
   }
 }
 
