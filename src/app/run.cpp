@@ -315,8 +315,9 @@ int run_windowed(const Options& o, ReplaySession& session, bool remember) {
           found.recording.reset();
         }
         // The command line's tools go on: the log of the game played, from its first frame,
-        // and its length (catching up counts).
+        // its length (catching up counts) and the frame loop's figures.
         resumed.trace = o.trace;
+        resumed.stats = o.stats;
         resumed.frames = o.frames;
         const bool resuming = resume && found.recording;
         resume = false;

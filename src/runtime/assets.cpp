@@ -347,11 +347,13 @@ const Sound* Assets::sound(std::string_view name) const {
 
 std::uint64_t Assets::art_clock() const { return later_ ? ++later_->clock : 0; }
 
-void Assets::let_go_of_art_unused_since(std::uint64_t period) const {
-  if (!later_) return;
+bool Assets::let_go_of_art_unused_since(std::uint64_t period, bool wait) const {
+  if (!later_) return true;
   Later& l = *later_;
-  std::lock_guard<std::recursive_mutex> hold(l.lock);
-  if (l.painting > 0) return;  // called from inside a painter: nothing is settled
+  std::unique_lock<std::recursive_mutex> hold(l.lock, std::defer_lock);
+  if (wait) hold.lock();
+  else if (!hold.try_lock()) return false;
+  if (l.painting > 0) return true;  // called from inside a painter: nothing is settled
   auto unused = [period](const Later::Group& g) {
     return !g.kept && g.ready.load(std::memory_order_acquire) && g.looked_up.load(std::memory_order_relaxed) < period;
   };
@@ -364,6 +366,7 @@ void Assets::let_go_of_art_unused_since(std::uint64_t period) const {
     }
   for (Later::Group& g : l.groups)
     if (unused(g)) g.ready.store(false, std::memory_order_release);
+  return true;
 }
 
 int Assets::art_groups_painted() const {
