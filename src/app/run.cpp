@@ -25,6 +25,7 @@
 #include "frontend/setup.h"
 #include "net/match_setup.h"
 #include "net_client/ws_url.h"
+#include "platform/art_release.h"
 #include "platform/download.h"
 #include "platform/kept_text.h"
 #include "platform/main_loop.h"
@@ -363,6 +364,9 @@ int run_windowed(const Options& o, ReplaySession& session, bool remember) {
             [&](Game& g, const platform::LoopConfig& cfg) {
               platform::LoopConfig c = cfg;
               c.fast_until = fast;
+              // The screen that comes on the first frame (the title) is painted before it,
+              // not in it, so that its first frames are all shown.
+              platform::make_art_next(g);
               platform::run_window(g, canvas, input, c);
             },
             [] { return 0; }, seats.get());

@@ -40,7 +40,7 @@ class pause_after_drop : public Instance {
   }
 };
 
-// The art of the screens a player may go to from each screen, one sprite of each group
+// The art of the screens a player may go to from each screen, one sprite or font of each group
 // (the battle's art stays once made, so it needs no naming): made ahead while the screen
 // is on, the next one opens without painting it.
 void art_next(Game& game) {
@@ -49,7 +49,7 @@ void art_next(Game& game) {
     more.insert(more.end(), menu.begin(), menu.end());
     return more;
   };
-  game.set_art_next("startup", {"spr_title_back"});
+  game.set_art_next("startup", {"spr_title_back", "fnt_title"});
   game.set_art_next("title", menu);
   game.set_art_next("menu", {"spr_options_arka", "spr_header", "spr_setting_arka", "spr_credits_back"});
   game.set_art_next("room_settings", menu);

@@ -13,7 +13,7 @@
 namespace korv::platform {
 
 #ifndef __EMSCRIPTEN__
-// Paints on a thread of its own, looking art up as a screen would: the names it was last
+// Paints on a thread of its own, making art as a screen's lookup would: the names it was last
 // handed first, then whatever else stays once made. The assets make each thing whole under
 // their lock, so a frame that wants a thing the painter is making waits for it rather than
 // making it twice, and what reaches a game is the same whichever thread made it.
@@ -32,10 +32,10 @@ class ArtRelease::Painter {
   Painter& operator=(const Painter&) = delete;
 
   // The art wanted next, in place of what was wanted before and is not made yet.
-  void next(const std::vector<std::string>& sprites) {
+  void next(const std::vector<std::string>& names) {
     {
       std::lock_guard<std::mutex> hold(lock_);
-      queue_ = sprites;
+      queue_ = names;
     }
     wake_.notify_one();
   }
@@ -51,7 +51,7 @@ class ArtRelease::Painter {
         const std::string name = std::move(queue_.front());
         queue_.erase(queue_.begin());
         hold.unlock();
-        assets_.sprite(name);
+        assets_.make_named(name);
       } else {
         hold.unlock();
         more = assets_.make_ahead();
@@ -83,14 +83,18 @@ void ArtRelease::after_draw() {
   if (let_go_since_) let_go();
   if (game_->screen() == screen_) return;
   screen_ = game_->screen();
+  const std::vector<std::string>& next = game_->art_next(screen_);
+  if (painter_)
+    for (const std::string& name : next) game_->assets().keep_made(name);
+  if (!held_) {
+    // The new screen was made and drawn within this frame's period: what it looked up
+    // stays, and so does the art made ahead for the screens after it.
+    let_go_since_ = period_;
+    let_go();
+  }
 #ifndef __EMSCRIPTEN__
-  if (painter_) painter_->next(game_->art_next(screen_));
+  if (painter_) painter_->next(next);
 #endif
-  if (held_) return;
-  // The new screen was made and drawn within this frame's period: what it looked up stays,
-  // and so does what the painter makes from now on.
-  let_go_since_ = period_;
-  let_go();
 }
 
 void ArtRelease::let_go() {
@@ -99,6 +103,10 @@ void ArtRelease::let_go() {
   if (!game_->assets().let_go_of_art_unused_since(let_go_since_, !painter_)) return;
   let_go_since_ = 0;
   art::return_freed_memory();
+}
+
+void make_art_next(const Game& game) {
+  for (const std::string& name : game.art_next(game.screen())) game.assets().make_named(name);
 }
 
 bool ArtRelease::make_ahead([[maybe_unused]] double ms_free) {

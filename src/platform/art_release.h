@@ -60,4 +60,8 @@ class ArtRelease {
   std::unique_ptr<Painter> painter_;
 };
 
+// Makes now the art of the screens that may follow the game's current one: before a
+// window's first frame, for the start-up screen, which gives way to the title on it.
+void make_art_next(const Game& game);
+
 }  // namespace korv::platform

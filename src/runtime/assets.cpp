@@ -369,6 +369,26 @@ bool Assets::let_go_of_art_unused_since(std::uint64_t period, bool wait) const {
   return true;
 }
 
+namespace {
+template <class Later>
+typename Later::Group* group_of(Later* later, std::string_view name) {
+  if (!later) return nullptr;
+  if (auto it = later->sprites.find(name); it != later->sprites.end()) return it->second.group;
+  if (auto it = later->fonts.find(name); it != later->fonts.end()) return it->second.group;
+  return nullptr;
+}
+}  // namespace
+
+void Assets::make_named(std::string_view name) const {
+  if (Later::Group* g = group_of(later_.get(), name)) later_->looked_up(*g, *this);
+}
+
+void Assets::keep_made(std::string_view name) const {
+  Later::Group* g = group_of(later_.get(), name);
+  if (g && g->ready.load(std::memory_order_acquire))
+    g->looked_up.store(later_->clock.load(std::memory_order_relaxed), std::memory_order_relaxed);
+}
+
 int Assets::art_groups_painted() const {
   int n = 0;
   if (later_)

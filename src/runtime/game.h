@@ -196,11 +196,11 @@ class Game {
   std::vector<std::string> screen_names() const;
   // Starts the first screen, or the named one, now (before the first frame).
   void start(const std::string& name = "");
-  // The art the screens a player may go to from `screen` show, by a sprite's name of each
-  // group of it: for the window to make ahead while `screen` is on, so that the next screen's
-  // first frame paints none of it. A hint only: the rules never read it.
-  void set_art_next(const std::string& screen, std::vector<std::string> sprites) {
-    art_next_[screen] = std::move(sprites);
+  // The art the screens a player may go to from `screen` show, by the name of a sprite or
+  // font of each group of it: for the window to make ahead while `screen` is on, so that the
+  // next screen's first frame paints none of it. A hint only: the rules never read it.
+  void set_art_next(const std::string& screen, std::vector<std::string> names) {
+    art_next_[screen] = std::move(names);
   }
   const std::vector<std::string>& art_next(const std::string& screen) const;
 
