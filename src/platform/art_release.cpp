@@ -3,6 +3,8 @@
 #include <vector>
 
 #ifndef __EMSCRIPTEN__
+#include <SDL2/SDL.h>
+
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -46,7 +48,7 @@ class ArtRelease::Painter {
     std::unique_lock<std::mutex> hold(lock_);
     for (;;) {
       wake_.wait(hold, [&] { return stop_ || !queue_.empty() || more; });
-      if (stop_) return;
+      if (stop_) break;
       if (!queue_.empty()) {
         const std::string name = std::move(queue_.front());
         queue_.erase(queue_.begin());
@@ -58,6 +60,9 @@ class ArtRelease::Painter {
       }
       hold.lock();
     }
+    // The fonts' rasterizer keeps SDL's per-thread state on this thread, which SDL does not
+    // know of: let go of it here.
+    SDL_TLSCleanup();
   }
 
   const Assets& assets_;
