@@ -14,7 +14,8 @@
 # Changes of screen come from the headless run's match log; the frame of each is found
 # among the window's --stats lines by counting their steps.
 #   bench/screen_changes.sh [path/to/korvinelda]
-# SIZE=1600 measures a 1600 x 960 window (resized by xdotool as it maps); ROUNDS=N repeats.
+# SIZE=1600 measures a 1600 x 960 window (resized by xdotool as it maps); ROUNDS=N repeats;
+# KEEP=1 keeps the recordings, match logs and --stats lines.
 # Needs xvfb and x11-utils (and xdotool for SIZE=1600): apt-get install xvfb x11-utils xdotool
 set -u
 GAME=${1:-./build/release/korvinelda}
@@ -142,7 +143,7 @@ LAST_END=$(awk '$3 == "scores" { f = $1 } $3 == "menu" && f { print f; exit }' "
 FIRST_AT=$(cut_before "$WORK/match.krec" $((FIRST_END - 240)) "$WORK/first.krec")
 LAST_AT=$(cut_before "$WORK/match.krec" $((LAST_END - 240)) "$WORK/last.krec")
 for round in $(seq $ROUNDS); do
-  echo "work: $WORK" >&2
+  [ -z "${KEEP:-}" ] || echo "its files are kept in $WORK" >&2
   window 120 - --replay "$WORK/route.krec"
   report "player's way" "$WORK/route.changes" 0
   window 14 "$WORK/first.krec" --continue
