@@ -49,8 +49,8 @@ void art_next(Game& game) {
     more.insert(more.end(), menu.begin(), menu.end());
     return more;
   };
-  game.set_art_next("startup", {"spr_title_back", "fnt_title"});
-  game.set_art_next("title", menu);
+  game.set_art_next("startup", {"spr_title_back", "fnt_title_word"});
+  game.set_art_next("title", with_menu({"fnt_title"}));
   game.set_art_next("menu", {"spr_options_arka", "spr_header", "spr_setting_arka", "spr_credits_back"});
   game.set_art_next("room_settings", menu);
   game.set_art_next("room_setup", with_menu({"spr_keyboard"}));
