@@ -29,6 +29,7 @@ bool replay_options(const Options& cl, const Recording& rec, Options& out, std::
   o.headless = cl.headless;
   o.screenshot = cl.screenshot;
   o.trace = cl.trace;
+  o.stats = cl.stats;
   o.replay = cl.replay;
   o.frames = cl.frames < 0 ? rec.frames : std::min(cl.frames, rec.frames);
   out = std::move(o);

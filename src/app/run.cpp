@@ -25,6 +25,7 @@
 #include "frontend/setup.h"
 #include "net/match_setup.h"
 #include "net_client/ws_url.h"
+#include "platform/art_release.h"
 #include "platform/download.h"
 #include "platform/kept_text.h"
 #include "platform/main_loop.h"
@@ -315,8 +316,9 @@ int run_windowed(const Options& o, ReplaySession& session, bool remember) {
           found.recording.reset();
         }
         // The command line's tools go on: the log of the game played, from its first frame,
-        // and its length (catching up counts).
+        // its length (catching up counts) and the frame loop's figures.
         resumed.trace = o.trace;
+        resumed.stats = o.stats;
         resumed.frames = o.frames;
         const bool resuming = resume && found.recording;
         resume = false;
@@ -362,6 +364,9 @@ int run_windowed(const Options& o, ReplaySession& session, bool remember) {
             [&](Game& g, const platform::LoopConfig& cfg) {
               platform::LoopConfig c = cfg;
               c.fast_until = fast;
+              // The screen that comes on the first frame (the title) is painted before it,
+              // not in it, so that its first frames are all shown.
+              platform::make_art_next(g);
               platform::run_window(g, canvas, input, c);
             },
             [] { return 0; }, seats.get());

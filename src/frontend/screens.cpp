@@ -40,6 +40,27 @@ class pause_after_drop : public Instance {
   }
 };
 
+// The art of the screens a player may go to from each screen, one sprite or font of each group
+// (the battle's art stays once made, so it needs no naming): made ahead while the screen
+// is on, the next one opens without painting it.
+void art_next(Game& game) {
+  const std::vector<std::string> menu = {"spr_backdrop", "spr_but_singleplayer"};
+  auto with_menu = [&menu](std::vector<std::string> more) {
+    more.insert(more.end(), menu.begin(), menu.end());
+    return more;
+  };
+  game.set_art_next("startup", {"spr_title_back", "fnt_title_word"});
+  game.set_art_next("title", with_menu({"fnt_title"}));
+  game.set_art_next("menu", {"spr_options_arka", "spr_header", "spr_setting_arka", "spr_credits_back"});
+  game.set_art_next("room_settings", menu);
+  game.set_art_next("room_setup", with_menu({"spr_keyboard"}));
+  game.set_art_next("credit", menu);
+  game.set_art_next("online", with_menu({"spr_internet"}));
+  // The round's results, and the main menu of the pause's "New Game".
+  game.set_art_next("room_game", with_menu({"spr_score_backdrop", "spr_header"}));
+  game.set_art_next("scores", with_menu({"spr_store_board"}));
+}
+
 }  // namespace
 
 void install_screens(Game& game) {
@@ -75,6 +96,7 @@ void install_screens(Game& game) {
     }
     g.create<player2_card>(0, 0);
   });
+  art_next(game);
 }
 
 }  // namespace korv

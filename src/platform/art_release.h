@@ -3,11 +3,14 @@
 // whatever pointed at that art has died with its screen (the few objects that outlive
 // screens draw none of it), and a later lookup paints it again. A whole match thus holds
 // the art of the screen it shows, not of every screen it has shown.
-// In the window it also makes ahead, between frames, the art and sound left to first use
-// that stays once made (fonts, sounds, the battle's sprites), so the first frame waits for
-// none of it and later screens seldom do.
+// In the window it also makes ahead the art and sound left to first use: on a painter
+// thread of its own, first the art of the screens a player may go to next (Game::art_next),
+// then what stays once made (fonts, sounds, the battle's sprites), so a screen's first frame
+// seldom paints anything and no frame waits for what is made ahead. In the browser, which
+// has one thread, what stays once made is made between frames instead.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "runtime/assets.h"
@@ -17,8 +20,12 @@ namespace korv::platform {
 
 class ArtRelease {
  public:
-  ArtRelease() = default;
-  explicit ArtRelease(const Game& game) : game_(&game), screen_(game.screen()) {}
+  ArtRelease();
+  explicit ArtRelease(const Game& game);
+  ~ArtRelease();
+  ArtRelease(ArtRelease&&) noexcept;
+  ArtRelease& operator=(ArtRelease&&) noexcept;
+
   // Call before each frame is stepped (or each run of frames drawn once), and after the
   // frame is drawn.
   void before_frame() {
@@ -29,8 +36,9 @@ class ArtRelease {
   // the art of screens left behind stays: painting it again each round would cost more
   // than keeping it for a moment.
   void hold(bool held) { held_ = held; }
-  // Between frames, `ms_free` milliseconds before the next one is due: makes one thing
-  // ahead when there is time for it and a frame has been shown. True when it made one.
+  // Between frames, `ms_free` milliseconds before the next one is due, once a frame has
+  // been shown: starts the painter thread where there is one; elsewhere makes one thing
+  // ahead when there is time for it. True when it made one (the caller need not sleep).
   bool make_ahead(double ms_free);
 
  private:
@@ -38,13 +46,22 @@ class ArtRelease {
   // less on the development machine (a sound 0.1 to 8 ms, a font 5 to 12); the two tunes
   // and the battle's largest step take longer, and leave a frame or two late.
   static constexpr double kAheadMs = 8;
+  class Painter;  // the painter thread
+
+  void let_go();
 
   const Game* game_ = nullptr;
   std::string screen_;
   std::uint64_t period_ = 0;
+  std::uint64_t let_go_since_ = 0;  // a letting go put off while the painter paints; 0: none
   bool held_ = false;
   bool shown_ = false;       // a frame has been drawn
   bool ahead_done_ = false;  // nothing is left to make ahead
+  std::unique_ptr<Painter> painter_;
 };
+
+// Makes now the art of the screens that may follow the game's current one: before a
+// window's first frame, for the start-up screen, which gives way to the title on it.
+void make_art_next(const Game& game);
 
 }  // namespace korv::platform

@@ -347,11 +347,13 @@ const Sound* Assets::sound(std::string_view name) const {
 
 std::uint64_t Assets::art_clock() const { return later_ ? ++later_->clock : 0; }
 
-void Assets::let_go_of_art_unused_since(std::uint64_t period) const {
-  if (!later_) return;
+bool Assets::let_go_of_art_unused_since(std::uint64_t period, bool wait) const {
+  if (!later_) return true;
   Later& l = *later_;
-  std::lock_guard<std::recursive_mutex> hold(l.lock);
-  if (l.painting > 0) return;  // called from inside a painter: nothing is settled
+  std::unique_lock<std::recursive_mutex> hold(l.lock, std::defer_lock);
+  if (wait) hold.lock();
+  else if (!hold.try_lock()) return false;
+  if (l.painting > 0) return true;  // called from inside a painter: nothing is settled
   auto unused = [period](const Later::Group& g) {
     return !g.kept && g.ready.load(std::memory_order_acquire) && g.looked_up.load(std::memory_order_relaxed) < period;
   };
@@ -364,6 +366,27 @@ void Assets::let_go_of_art_unused_since(std::uint64_t period) const {
     }
   for (Later::Group& g : l.groups)
     if (unused(g)) g.ready.store(false, std::memory_order_release);
+  return true;
+}
+
+namespace {
+template <class Later>
+typename Later::Group* group_of(Later* later, std::string_view name) {
+  if (!later) return nullptr;
+  if (auto it = later->sprites.find(name); it != later->sprites.end()) return it->second.group;
+  if (auto it = later->fonts.find(name); it != later->fonts.end()) return it->second.group;
+  return nullptr;
+}
+}  // namespace
+
+void Assets::make_named(std::string_view name) const {
+  if (Later::Group* g = group_of(later_.get(), name)) later_->looked_up(*g, *this);
+}
+
+void Assets::keep_made(std::string_view name) const {
+  Later::Group* g = group_of(later_.get(), name);
+  if (g && g->ready.load(std::memory_order_acquire))
+    g->looked_up.store(later_->clock.load(std::memory_order_relaxed), std::memory_order_relaxed);
 }
 
 int Assets::art_groups_painted() const {

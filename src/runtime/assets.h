@@ -74,8 +74,14 @@ class Assets {
   // asked for since period t began. Its sprites and fonts keep their places and sizes
   // (what still points at them draws nothing) and the next lookup paints the group again.
   // Never call it while another game may be drawing from these assets.
+  // Unless `wait`, it does nothing and answers false while another thread is painting.
   std::uint64_t art_clock() const;
-  void let_go_of_art_unused_since(std::uint64_t period) const;
+  bool let_go_of_art_unused_since(std::uint64_t period, bool wait = true) const;
+  // The group left to first use that holds the sprite or font `name`: made now, as a
+  // lookup would make it (make_named); counted as looked up now if it is made, never made
+  // (keep_made: wanted soon, it stays). Names of no such group are passed over.
+  void make_named(std::string_view name) const;
+  void keep_made(std::string_view name) const;
   // Groups of sprites and fonts left to first use whose pixels are held now.
   int art_groups_painted() const;
 

@@ -210,6 +210,12 @@ void Game::activate_all() {
 
 void Game::add_screen(const std::string& name, ScreenFn fn) { screens_.emplace_back(name, std::move(fn)); }
 
+const std::vector<std::string>& Game::art_next(const std::string& screen) const {
+  static const std::vector<std::string> none;
+  auto it = art_next_.find(screen);
+  return it == art_next_.end() ? none : it->second;
+}
+
 int Game::screen_index(const std::string& name) const {
   for (std::size_t i = 0; i < screens_.size(); ++i)
     if (screens_[i].first == name) return static_cast<int>(i);

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -195,6 +196,13 @@ class Game {
   std::vector<std::string> screen_names() const;
   // Starts the first screen, or the named one, now (before the first frame).
   void start(const std::string& name = "");
+  // The art the screens a player may go to from `screen` show, by the name of a sprite or
+  // font of each group of it: for the window to make ahead while `screen` is on, so that the
+  // next screen's first frame paints none of it. A hint only: the rules never read it.
+  void set_art_next(const std::string& screen, std::vector<std::string> names) {
+    art_next_[screen] = std::move(names);
+  }
+  const std::vector<std::string>& art_next(const std::string& screen) const;
 
  private:
   void adopt(std::unique_ptr<Instance> owned, int kind, double x, double y);
@@ -263,6 +271,7 @@ class Game {
   std::vector<Instance*> instances_;  // creation order; owned through owned_
   std::unordered_map<Handle, std::unique_ptr<Instance>> owned_;
   std::vector<std::pair<std::string, ScreenFn>> screens_;
+  std::map<std::string, std::vector<std::string>, std::less<>> art_next_;
   std::string current_screen_, pending_screen_;
   bool screen_change_ = false;
   std::vector<std::shared_ptr<void>> states_;  // by the state type's number

@@ -1,6 +1,10 @@
 // Letting go of the art of screens left behind, and holding it while a match is caught up.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "platform/art_release.h"
 #include "runtime/assets.h"
 #include "runtime/audio.h"
@@ -20,7 +24,8 @@ struct Looker : Instance {
 struct TwoScreens {
   TwoScreens() {
     for (const char* n : {"spr_one", "spr_two"})
-      assets.add_on_first_use({n}, {}, [n](Assets& a) {
+      assets.add_on_first_use({n}, {}, [this, n](Assets& a) {
+        if (std::this_thread::get_id() != main) ++painted_elsewhere;
         Sprite s;
         s.name = n;
         s.w = s.h = 8;
@@ -41,6 +46,8 @@ struct TwoScreens {
     game->draw();
     release.after_draw();
   }
+  std::thread::id main = std::this_thread::get_id();
+  std::atomic<int> painted_elsewhere{0};
   Assets assets;
   NullBackend backend;
   Canvas canvas{backend};
@@ -66,6 +73,37 @@ TEST(ArtRelease, LetsGoOfTheScreenLeftUnlessHeld) {
   EXPECT_EQ(t.assets.art_groups_painted(), 2);
   // Let go of once the catch-up is over and the screen changes.
   t.release.hold(false);
+  t.frame("two");
+  t.frame();
+  EXPECT_EQ(t.assets.art_groups_painted(), 1);
+}
+
+TEST(ArtRelease, PaintsTheNextScreensArtAheadOnAThreadOfItsOwn) {
+  TwoScreens t;
+  t.game->set_art_next("one", {"spr_two"});
+  t.game->set_art_next("two", {"spr_one"});
+  // Nothing is made ahead before a frame has been shown.
+  EXPECT_FALSE(t.release.make_ahead(16));
+  t.frame();
+  EXPECT_FALSE(t.release.make_ahead(16));  // the painter makes it: the loop may sleep
+  auto painted_both = [&t] {
+    for (int i = 0; i < 500 && t.assets.art_groups_painted() < 2; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return t.assets.art_groups_painted() == 2;
+  };
+  ASSERT_TRUE(painted_both());
+  EXPECT_EQ(t.painted_elsewhere, 1);
+
+  // The second screen opens on its art made ahead, and the first screen's stays, as the
+  // second leads back to it: neither screen paints its own art.
+  t.frame("two");
+  t.frame("one");
+  t.frame();
+  EXPECT_EQ(t.assets.art_groups_painted(), 2);
+  EXPECT_EQ(t.painted_elsewhere, 1);
+
+  // A screen that leads nowhere lets go of the rest as before.
+  t.game->set_art_next("two", {});
   t.frame("two");
   t.frame();
   EXPECT_EQ(t.assets.art_groups_painted(), 1);
