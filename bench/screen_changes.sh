@@ -28,12 +28,8 @@ done
 [ -x "$GAME" ] || { echo "no game at $GAME (build the release preset first)" >&2; exit 1; }
 
 WORK=$(mktemp -d)
-DISPLAY_NO=$((90 + RANDOM % 100))
-Xvfb :$DISPLAY_NO -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB=$!
-export DISPLAY=:$DISPLAY_NO
+. "$(dirname "$0")/xvfb.sh"
 trap 'kill $XVFB 2>/dev/null; [ -n "${KEEP:-}" ] || rm -rf "$WORK"' EXIT
-for i in $(seq 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.05; done
 
 # --- the player's way, as a recording: "frame what" lines, then the file the game reads ---
 # tap X Y: pressed, held two frames, released. hold X Y N: held N frames. key BITS: a key

@@ -32,12 +32,8 @@ done
 [ -x "$GAME" ] || { echo "no game at $GAME (build the release preset first)" >&2; exit 1; }
 
 WORK=$(mktemp -d)
-DISPLAY_NO=$((90 + RANDOM % 100))
-Xvfb :$DISPLAY_NO -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB=$!
-export DISPLAY=:$DISPLAY_NO
+. "$(dirname "$0")/xvfb.sh"
 trap 'kill $XVFB 2>/dev/null; rm -rf "$WORK"' EXIT
-for i in $(seq 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.05; done
 
 now() { date +%s.%N; }
 # Waits until a window of that name is mapped; prints the seconds it took since $1.

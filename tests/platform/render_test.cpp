@@ -200,6 +200,27 @@ TEST(TextMetrics, LinesBreakAtNewlinesAndWrapBetweenWords) {
 namespace korv::platform {
 namespace {
 
+// `scene`'s frames drawn in part, `steps` of them (`before(step)` first), must give exactly
+// the pixels each frame gives drawn whole on a target of its own.
+void expect_drawn_in_part_as_whole(const std::function<void(Canvas&, int)>& scene, int steps,
+                                   const std::function<void(int)>& before = {}) {
+  SoftwareTarget partial;
+  ASSERT_TRUE(partial.ok());
+  partial.sdl_backend().set_partial(true);
+  Canvas pc(partial.backend());
+  for (int step = 0; step < steps; ++step) {
+    if (before) before(step);
+    scene(pc, step);
+    SoftwareTarget whole;
+    Canvas wc(whole.backend());
+    scene(wc, step);
+    int wrong = 0;
+    for (int y = 0; y < kScreenHeight; ++y)
+      for (int x = 0; x < kScreenWidth; ++x) wrong += partial.pixel(x, y) != whole.pixel(x, y);
+    ASSERT_EQ(wrong, 0) << "step " << step;
+  }
+}
+
 // Drawn in part, a frame must come out as it would drawn whole: a sprite moves, a disc
 // appears and another goes, a layer's pixels change, a view shake moves everything.
 TEST(PartialDrawing, GivesTheSamePixelsAsAWholeFrame) {
@@ -275,20 +296,7 @@ TEST(PartialDrawing, RunsThatStayComeGoAndChangeLength) {
     c.text(600, 400, "Wind#3 m/s");  // stays, after all that changed before it
     c.end_frame();
   };
-  SoftwareTarget partial;
-  ASSERT_TRUE(partial.ok());
-  partial.sdl_backend().set_partial(true);
-  Canvas pc(partial.backend());
-  for (int step = 0; step < 60; ++step) {
-    scene(pc, step);
-    SoftwareTarget whole;
-    Canvas wc(whole.backend());
-    scene(wc, step);
-    int wrong = 0;
-    for (int y = 0; y < kScreenHeight; ++y)
-      for (int x = 0; x < kScreenWidth; ++x) wrong += partial.pixel(x, y) != whole.pixel(x, y);
-    ASSERT_EQ(wrong, 0) << "step " << step;
-  }
+  expect_drawn_in_part_as_whole(scene, 60);
 }
 
 // See-through pixels come out alike wherever they fall in a run (the runs are blended four
@@ -530,27 +538,6 @@ TEST(Raster, TurnedImagesTakeTheTexelsOfPixelByPixelSteps) {
 
 namespace korv::platform {
 namespace {
-
-// `scene`'s frames drawn in part, `steps` of them (`before(step)` first), must give exactly
-// the pixels each frame gives drawn whole on a target of its own.
-void expect_drawn_in_part_as_whole(const std::function<void(Canvas&, int)>& scene, int steps,
-                                   const std::function<void(int)>& before = {}) {
-  SoftwareTarget partial;
-  ASSERT_TRUE(partial.ok());
-  partial.sdl_backend().set_partial(true);
-  Canvas pc(partial.backend());
-  for (int step = 0; step < steps; ++step) {
-    if (before) before(step);
-    scene(pc, step);
-    SoftwareTarget whole;
-    Canvas wc(whole.backend());
-    scene(wc, step);
-    int wrong = 0;
-    for (int y = 0; y < kScreenHeight; ++y)
-      for (int x = 0; x < kScreenWidth; ++x) wrong += partial.pixel(x, y) != whole.pixel(x, y);
-    ASSERT_EQ(wrong, 0) << "step " << step;
-  }
-}
 
 // A screen whose still part lies under light that changes all over every frame (the
 // menu's grain): the window keeps the still part's picture and the light of each way the
