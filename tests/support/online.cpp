@@ -1,8 +1,12 @@
 #include "support/online.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,6 +66,28 @@ void pair_up(MatchBot& a, MatchBot& b, const std::string& url) {
 }
 
 namespace {
+
+// Whether a server on this loopback port answers a plain HTTP request within a second: it
+// listens as soon as it starts, but takes connections only once its art is painted.
+bool answers(int port) {
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  if (s < 0) return false;
+  timeval second{1, 0};
+  setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &second, sizeof second);
+  setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &second, sizeof second);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_port = htons(static_cast<std::uint16_t>(port));
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bool ok = false;
+  if (connect(s, reinterpret_cast<const sockaddr*>(&at), sizeof at) == 0) {
+    const char ask[] = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    char reply[16];
+    ok = send(s, ask, sizeof ask - 1, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof ask - 1) && recv(s, reply, sizeof reply, 0) > 0;
+  }
+  close(s);
+  return ok;
+}
 
 // Keeps what the match consumed each frame.
 class Capture final : public InputSource {
@@ -171,6 +197,17 @@ ServerProcess::ServerProcess(const std::vector<std::string>& launcher, const std
       pid_ = -1;
       break;
     }
+  }
+  // It is ready once it answers: a sanitizer build on a loaded machine paints its art for
+  // many seconds first, longer than a test waits for an answer.
+  const double give_up = steady_seconds() + 60;
+  while (port_ > 0 && !answers(port_) && steady_seconds() < give_up) {
+    if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+      pid_ = -1;
+      port_ = 0;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 }
 
