@@ -19,6 +19,7 @@ import path from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 import { chromiumOrSkip } from '../../tests/web/chromium.mjs';
+import { phonePage } from './phone.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const dist = path.resolve(process.argv[2] || path.join(here, '../../web/dist'));
@@ -118,39 +119,22 @@ for (const dpr of startupOnly ? [] : [2, 3]) {
 // the processor as it is and slowed four times (as a phone's is against this machine's).
 const startUps = { 1: [], 4: [] };
 for (const rate of [...Array(runs).fill(1), ...Array(runs).fill(4)]) {
-  const context = await browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
-  const page = await context.newPage();
-  // The first frame is told on the console: waiting on it in the page would load the
-  // driver's own script into the page while the start-up is timed.
-  const shown = new Promise((resolve) => page.on('console', (m) => { if (m.text() === 'first frame') resolve(); }));
-  await page.addInitScript(() => {
-    const put = CanvasRenderingContext2D.prototype.putImageData;
-    CanvasRenderingContext2D.prototype.putImageData = function (...a) {
-      if (window.firstFrame === undefined) {
-        window.firstFrame = performance.now();
-        console.log('first frame');
-      }
-      return put.apply(this, a);
-    };
-    // The moment the game's code starts: the page's Module gets a hook before main runs.
-    let module;
-    Object.defineProperty(window, 'Module', {
-      configurable: true,
-      get() { return module; },
-      set(m) {
-        module = m;
-        m.preRun = [].concat(m.preRun || [], [() => { window.codeStarted = performance.now(); }]);
-      },
-    });
+  // The moment the game's code starts: the page's Module gets a hook before main runs.
+  const { context, page, shown } = await phonePage(browser, {
+    rate,
+    link,
+    before: () => {
+      let module;
+      Object.defineProperty(window, 'Module', {
+        configurable: true,
+        get() { return module; },
+        set(m) {
+          module = m;
+          m.preRun = [].concat(m.preRun || [], [() => { window.codeStarted = performance.now(); }]);
+        },
+      });
+    },
   });
-  const cdp = await context.newCDPSession(page);
-  await cdp.send('Emulation.setCPUThrottlingRate', { rate });
-  if (link > 0) {
-    await cdp.send('Network.enable');
-    await cdp.send('Network.emulateNetworkConditions', {
-      offline: false, latency: 40, downloadThroughput: link * 1e6 / 8, uploadThroughput: link * 1e6 / 8,
-    });
-  }
   await page.goto(`${base}/index.html?seed=1`);
   let timer;
   await Promise.race([shown, new Promise((resolve, reject) => { timer = setTimeout(() => reject(new Error('no first frame in 60 s')), 60000); })]);

@@ -14,6 +14,7 @@ import http from 'node:http';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromiumOrSkip } from '../../tests/web/chromium.mjs';
+import { phonePage } from './phone.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const dist = path.resolve(process.argv[2] || path.join(here, '../../web/dist'));
@@ -38,29 +39,8 @@ const browser = await chromium.launch({
   args: ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
 });
 try {
-  const context = await browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
-  const page = await context.newPage();
-  const shown = new Promise((resolve) => page.on('console', (m) => { if (m.text() === 'first frame') resolve(); }));
-  await page.addInitScript(() => {
-    const put = CanvasRenderingContext2D.prototype.putImageData;
-    CanvasRenderingContext2D.prototype.putImageData = function (...a) {
-      if (window.firstFrame === undefined) {
-        window.firstFrame = performance.now();
-        console.log('first frame');
-      }
-      return put.apply(this, a);
-    };
-  });
-  const cdp = await context.newCDPSession(page);
-  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
   // LINK=MBITS: the files over a phone's link, as in page.mjs.
-  const link = Number(process.env.LINK || 0);
-  if (link > 0) {
-    await cdp.send('Network.enable');
-    await cdp.send('Network.emulateNetworkConditions', {
-      offline: false, latency: 40, downloadThroughput: link * 1e6 / 8, uploadThroughput: link * 1e6 / 8,
-    });
-  }
+  const { page, cdp, shown } = await phonePage(browser, { rate: 4, link: Number(process.env.LINK || 0) });
   await cdp.send('Profiler.enable');
   await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
   await cdp.send('Profiler.start');

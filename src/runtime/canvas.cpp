@@ -79,13 +79,7 @@ Vertex Canvas::vert(double x, double y, Color c, double a, float u, float v) con
 
 void Canvas::push(const Vertex& a, const Vertex& b, const Vertex& c, const Image* tex) {
   if (discarding_) return;
-  if (!pieces_.empty()) {
-    if (tex != batch_tex_ || blend_ != batch_blend_) flush();
-    else take_pieces();
-  }
-  if (!batch_.empty() && (tex != batch_tex_ || blend_ != batch_blend_)) flush();
-  batch_tex_ = tex;
-  batch_blend_ = blend_;
+  copying_into_batch(tex);
   batch_.push_back(a);
   batch_.push_back(b);
   batch_.push_back(c);
@@ -98,19 +92,24 @@ void Canvas::quad(const Vertex& p0, const Vertex& p1, const Vertex& p2, const Ve
 
 void Canvas::push_many(const Vertex* v, std::size_t count, const Image* tex) {
   if (count == 0 || discarding_) return;
-  if (!pieces_.empty()) {
-    if (tex != batch_tex_ || blend_ != batch_blend_) flush();
-    else take_pieces();
-  }
-  if (!batch_.empty() && (tex != batch_tex_ || blend_ != batch_blend_)) flush();
+  copying_into_batch(tex);
+  batch_.insert(batch_.end(), v, v + count);
+}
+
+bool Canvas::joins_batch(const Image* tex) const {
+  return (batch_.empty() && pieces_.empty()) || (tex == batch_tex_ && blend_ == batch_blend_);
+}
+
+void Canvas::copying_into_batch(const Image* tex) {
+  if (!joins_batch(tex)) flush();
+  else if (!pieces_.empty()) take_pieces();  // the kept texts before these go with them
   batch_tex_ = tex;
   batch_blend_ = blend_;
-  batch_.insert(batch_.end(), v, v + count);
 }
 
 void Canvas::push_kept(const TextRuns::Run& run, std::size_t first, std::size_t count, const Image* tex) {
   if (count == 0 || discarding_) return;
-  if ((!batch_.empty() || !pieces_.empty()) && (tex != batch_tex_ || blend_ != batch_blend_)) flush();
+  if (!joins_batch(tex)) flush();
   if (!batch_.empty()) {
     push_many(&run.vertices[first], count, tex);
     return;

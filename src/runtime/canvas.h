@@ -198,6 +198,11 @@ class Canvas {
   void push_kept(const TextRuns::Run& run, std::size_t first, std::size_t count, const Image* tex);
   // The kept runs' vertices the batch refers to, copied into it.
   void take_pieces();
+  // Whether triangles of `tex` (in the blend now) may go in the batch as it is.
+  bool joins_batch(const Image* tex) const;
+  // Before vertices of `tex` are copied into the batch: a batch of another texture or
+  // blend is flushed, kept texts of the same are copied in first.
+  void copying_into_batch(const Image* tex);
 
   RenderBackend* backend_;
   // The backend draws nothing: every drawing call returns before making a vertex.

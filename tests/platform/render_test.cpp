@@ -17,6 +17,15 @@
 namespace korv::platform {
 namespace {
 
+// `im`'s pixels made one by one from a stream of numbers begun at `seed`: pixel(n) of each.
+template <class Fn>
+void fill_from(Image& im, std::uint32_t seed, Fn pixel) {
+  for (auto& p : im.px) {
+    seed = seed * 1664525u + 1013904223u;
+    p = pixel(seed);
+  }
+}
+
 struct Rgb {
   int r, g, b;
 };
@@ -424,11 +433,8 @@ namespace {
 TEST(Raster, UprightQuadsComeOutAsTheirTriangles) {
   constexpr int W = 96, H = 80;
   Image tex = Image::make(13, 7);
-  std::uint32_t seed = 99;
-  for (auto& p : tex.px) {
-    seed = seed * 1664525u + 1013904223u;
-    p = seed >> 8 & 1 ? seed : 0;  // colours of every strength, a third of them clear
-  }
+  // Colours of every strength, a third of them clear.
+  fill_from(tex, 99, [](std::uint32_t n) { return n >> 8 & 1 ? n : 0; });
   struct Case {
     double angle, xscale, yscale, x, y;
   };
@@ -476,11 +482,8 @@ TEST(Raster, UprightQuadsComeOutAsTheirTriangles) {
 TEST(Raster, TurnedImagesTakeTheTexelsOfPixelByPixelSteps) {
   constexpr int W = 120, H = 100;
   Image tex = Image::make(37, 23);
-  std::uint32_t seed = 7;
-  for (auto& p : tex.px) {
-    seed = seed * 1664525u + 1013904223u;
-    p = seed >> 9 & 3 ? seed | 0x01000000u : 0;  // every texel its own, a quarter clear
-  }
+  // Every texel its own, a quarter clear.
+  fill_from(tex, 7, [](std::uint32_t n) { return n >> 9 & 3 ? n | 0x01000000u : 0; });
   struct Case {
     double angle, scale, x, y;
   };
@@ -548,11 +551,9 @@ TEST(PartialDrawing, KeptPicturesAndLightGiveTheSamePixels) {
   Sprite noise = solid_sprite(128, 128, 0, 64, 64);
   noise.frames = 2;
   noise.sheet = Image::make(256, 128);
-  std::uint32_t seed = 7;
-  for (auto& p : noise.sheet.px) {
-    seed = seed * 1664525u + 1013904223u;
-    p = (seed >> 9) % 3 ? rgba(255, 255, 255, static_cast<std::uint8_t>(seed >> 24)) : 0;
-  }
+  fill_from(noise.sheet, 7, [](std::uint32_t n) {
+    return (n >> 9) % 3 ? rgba(255, 255, 255, static_cast<std::uint8_t>(n >> 24)) : 0u;
+  });
   noise.sheet.at(3, 3) = rgba(255, 0, 40, 255);  // one coloured texel: light kept in colour
   Sprite panel = arrow_sprite();
   auto scene = [&](Canvas& c, int step) {
