@@ -53,13 +53,14 @@ peak_kib() { awk '/VmHWM/ {print $2}' /proc/$1/status 2>/dev/null || echo 0; }
 click() { xdotool mousemove $1 $2; sleep 0.2; xdotool mousedown 1; sleep 0.15; xdotool mouseup 1; sleep ${3:-1}; }
 HZ=$(getconf CLK_TCK)
 
-# Measures $SECS s of the process $1, calling $2 (a keep-going hook) every 2 s. Sets CPU
-# (per wall second), WORST (the busiest whole second), MIB (peak).
+# Measures $SECS s of the process $1 (at most $UNTIL s if set), calling $2 (a keep-going
+# hook) every 2 s. Sets CPU (per wall second), WORST (the busiest whole second), MIB (peak).
 measure() {
-  local pid=$1 hook=$2 t0 c0 t1 c1 last tick=0
+  local pid=$1 hook=$2 t0 c0 t1 c1 last tick=0 secs=$SECS
+  [ -n "${UNTIL:-}" ] && (( $(echo "$UNTIL < $secs" | bc -l) )) && secs=$UNTIL
   t0=$(now); c0=$(cpu_ticks $pid); last=$c0; WORST=0
   local x0=$(cpu_ticks $XVFB)
-  local end=$(echo "$t0 + $SECS" | bc -l)
+  local end=$(echo "$t0 + $secs" | bc -l)
   while (( $(echo "$(now) < $end" | bc -l) )); do
     if (( tick % 2 == 0 )); then $hook; fi
     sleep 1
@@ -210,7 +211,9 @@ xscorch "battle left alone" battle nothing
 korvinelda "battle, both sides firing" 800 --screen room_game --autoplay --rounds 30
 atanks "battle, a person firing every 2 s" battle atanks_fire
 xscorch "battle, firing every 2 s" battle xscorch_fire
-korvinelda "title" 800 --screen title
+# The title ends by itself about 9 s after launch and the menu opens: it is measured for at
+# most the 6 s from 2 s after its window maps, so that none of the menu's opening counts.
+UNTIL=6 korvinelda "title" 800 --screen title
 korvinelda "setup, keyboard open" 800 --screen room_keyboard
 korvinelda "settings" 800 --screen room_settings
 korvinelda "credits" 800 --screen credit
