@@ -281,13 +281,9 @@ void LocalStore::digest(std::uint64_t match, Side side, const Holder& holder, co
   if (e) {
     switch (e->match->digest(side, d)) {
       case Match::Verdict::Ok: seq = journal_.act(match, Act{side, Act::Kind::Digest, d.frame, d.hash}); break;
-      case Match::Verdict::OutOfStep: {
-        const std::uint32_t f = e->match->stop_frame();
-        v.stopped = "the match went out of step at frame " + std::to_string(f);
-        end_match(*e, net::encode(net::ServerMessage{net::Stopped{net::StopReason::OutOfStep, f, v.stopped}}),
-                  "stopped: " + v.stopped);
+      case Match::Verdict::OutOfStep:
+        stop_match(*e, net::StopReason::OutOfStep, "the match went out of step at frame ", v);
         break;
-      }
       default:
         v.status = Status::Refused;
         v.why = e->match->why();
@@ -311,13 +307,9 @@ void LocalStore::end(std::uint64_t match, Side side, const Holder& holder, const
         journal_.act(match, Act{side, Act::Kind::End, en.frame, 0});
         finishing(*e, net::Outcome::Played, 0);
         break;
-      case Match::Verdict::Disputed: {
-        const std::uint32_t f = e->match->stop_frame();
-        v.stopped = "the two devices' matches ended at different frames, from frame " + std::to_string(f);
-        end_match(*e, net::encode(net::ServerMessage{net::Stopped{net::StopReason::EndDisputed, f, v.stopped}}),
-                  "stopped: " + v.stopped);
+      case Match::Verdict::Disputed:
+        stop_match(*e, net::StopReason::EndDisputed, "the two devices' matches ended at different frames, from frame ", v);
         break;
-      }
       default:
         v.status = Status::Refused;
         v.why = e->match->why();
@@ -359,6 +351,12 @@ void LocalStore::finishing(Entry& e, net::Outcome outcome, int winner) {
   else job.last_frame = e.match->next_frame() - 1;
   job.agreed = e.match->agreed();
   emit(seq, std::move(ev));
+}
+
+void LocalStore::stop_match(Entry& e, net::StopReason why, const std::string& saying, Verdict& v) {
+  const std::uint32_t f = e.match->stop_frame();
+  v.stopped = saying + std::to_string(f);
+  end_match(e, net::encode(net::ServerMessage{net::Stopped{why, f, v.stopped}}), "stopped: " + v.stopped);
 }
 
 void LocalStore::end_match(Entry& e, const std::string& over, const std::string& summary) {

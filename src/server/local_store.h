@@ -59,6 +59,9 @@ class LocalStore final : public MatchStore {
   std::string new_code();
   void finishing(Entry& e, net::Outcome outcome, int winner);
   void end_match(Entry& e, const std::string& over, const std::string& summary);
+  // Ends a match the two devices no longer agree on: both are told why, from the frame where
+  // they parted (`saying` ends where that frame's number goes).
+  void stop_match(Entry& e, net::StopReason why, const std::string& saying, Verdict& v);
   // Runs `fn` on the server's thread once the journal has kept write `seq` (0: no write),
   // after everything queued before it.
   void later(std::uint64_t seq, std::function<void()> fn);
