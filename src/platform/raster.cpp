@@ -697,9 +697,14 @@ Raster::Kept Raster::kept_glyphs(const Vertex* v, int count, const Image* textur
       texture->px.size() != static_cast<std::size_t>(texture->w) * static_cast<std::size_t>(texture->h) ||
       static_cast<long>(texture->w) * texture->h >= (1l << 24))
     return Kept::Never;
+  const float ox = v[0].x, oy = v[0].y;
+  LastKept& lk = last_kept_;
+  if (lk.v == v && lk.count == count && lk.frame == frame_ && lk.uid == texture->uid && lk.version == texture->version &&
+      std::memcmp(&lk.first, &v[0], sizeof(Vertex)) == 0 && std::memcmp(&lk.last, &v[count - 1], sizeof(Vertex)) == 0)
+    return blend_kept(glyphs_[lk.index], ox, oy);
+  lk.v = nullptr;
   // Every quad as Canvas::quad makes it, upright, left to right and top to bottom, on whole
   // pixels, its texels one to a pixel, of one colour or shading down.
-  const float ox = v[0].x, oy = v[0].y;
   float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
   auto same_colour = [](const Vertex& a, const Vertex& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
   for (int i = 0; i < count; i += 6) {
@@ -762,25 +767,31 @@ Raster::Kept Raster::kept_glyphs(const Vertex* v, int count, const Image* textur
       oldest->seen = frame_;  // made again only if it stays
     }
   }
+  lk = LastKept{v, count, texture->uid, texture->version, frame_, v[0], v[count - 1],
+                static_cast<std::size_t>(g - glyphs_.data())};
+  return blend_kept(*g, ox, oy);
+}
+
+Raster::Kept Raster::blend_kept(const Glyphs& g, float ox, float oy) {
   // The kept picture a texel a pixel, untinted (it holds the colours already), as an
   // upright quad of it would blend it, each row over only the pixels that show something.
-  const int mx = static_cast<int>(ox) + g->bx, my = static_cast<int>(oy) + g->by;
-  for (int y = std::max(cy0_, my); y < std::min(cy1_, my + g->h); ++y) {
-    const auto [first, last] = g->rows[static_cast<std::size_t>(y - my)];
+  const int mx = static_cast<int>(ox) + g.bx, my = static_cast<int>(oy) + g.by;
+  for (int y = std::max(cy0_, my); y < std::min(cy1_, my + g.h); ++y) {
+    const auto [first, last] = g.rows[static_cast<std::size_t>(y - my)];
     const int from = std::max(cx0_, mx + first), to = std::min(cx1_, mx + last);
     if (from >= to) continue;
     std::uint32_t* d = px_ + static_cast<long>(y) * pitch_ + from;
-    const InOrder s{&g->px[static_cast<std::size_t>(y - my) * g->w + (from - mx)]};
+    const InOrder s{&g.px[static_cast<std::size_t>(y - my) * g.w + (from - mx)]};
     if (bgra_)
       span_texels<Blend::Normal, true, false>(d, s, to - from, 0xffffffffu);
     else
       span_texels<Blend::Normal, false, false>(d, s, to - from, 0xffffffffu);
   }
-  for (const Glyphs::Met& m : g->met) {
+  for (const Glyphs::Met& m : g.met) {
     const int x = mx + m.x, y = my + m.y;
     if (x < cx0_ || x >= cx1_ || y < cy0_ || y >= cy1_) continue;
     std::uint32_t& d = px_[static_cast<long>(y) * pitch_ + x];
-    for (int k = 0; k < m.n; ++k) blend_normal(d, g->brought[static_cast<std::size_t>(m.first + k)]);
+    for (int k = 0; k < m.n; ++k) blend_normal(d, g.brought[static_cast<std::size_t>(m.first + k)]);
   }
   return Kept::Drawn;
 }
@@ -875,6 +886,7 @@ bool Raster::make_glyphs(Glyphs& g, const Vertex* v, int count, const Tex& t) {
 
 void Raster::end_frame() {
   ++frame_;
+  last_kept_.v = nullptr;
   std::erase_if(glyphs_, [this](const Glyphs& g) { return frame_ - g.last_used > kKeptSamplesFor; });
   if (!places_.empty() && frame_ - places_used_ > kKeptSamplesFor) {
     std::vector<std::uint32_t>().swap(places_);

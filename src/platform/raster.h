@@ -155,8 +155,22 @@ class Raster {
   };
   // Makes g's picture from the run v (count vertices) of texture t; false when it cannot.
   bool make_glyphs(Glyphs& g, const Vertex* v, int count, const Tex& t);
+  // Blends g's kept picture, its run's first vertex at (ox, oy), inside the clip.
+  Kept blend_kept(const Glyphs& g, float ox, float oy);
   std::vector<Glyphs> glyphs_;
   std::vector<Vertex> shape_;  // scratch: this run's shape
+  // The run last drawn from its kept picture this frame, where it lay: drawn again into
+  // another region of the same frame (the credits' lines, a region each), it is not checked
+  // and looked up again. Forgotten whenever glyphs_ may change.
+  struct LastKept {
+    const Vertex* v = nullptr;
+    int count = 0;
+    std::uint64_t uid = 0;
+    std::uint32_t version = 0;
+    long frame = -1;
+    Vertex first{}, last{};
+    std::size_t index = 0;  // in glyphs_
+  } last_kept_;
   std::vector<std::uint32_t> places_;  // a sheet whose texels hold their own place
   int places_w_ = 0, places_h_ = 0;
   long places_used_ = 0;

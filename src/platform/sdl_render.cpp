@@ -213,17 +213,28 @@ SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
   return r;
 }
 
-// Joins regions that touch, and all of them when there are too many.
+long area_of(const SDL_Rect& r) { return static_cast<long>(r.w) * r.h; }
+
+// Two regions that touch are drawn as one when that draws hardly more pixels than drawing
+// each: regions may overlap (each is drawn whole from what lies beneath it, so a pixel in
+// two comes out the same from either), and a short line of text just above a long one
+// stays a region of its own instead of taking the long one's width.
+constexpr long kJoinSlack = 1024;  // what a region of its own costs besides its pixels
+bool worth_joining(const SDL_Rect& a, const SDL_Rect& b) {
+  return near_or_overlapping(a, b) && area_of(unite(a, b)) <= area_of(a) + area_of(b) + kJoinSlack;
+}
+
+// Joins regions that touch where that draws no more, and all of them when there are too many.
 void merge(std::vector<SDL_Rect>& rs) {
-  // Each region takes in every later one it touches, again while it grows; passes over
-  // them all until none touch (a union may reach one that was passed).
+  // Each region takes in every later one worth joining, again while it grows; passes over
+  // them all until none is (a union may reach one that was passed).
   for (bool again = true; again;) {
     again = false;
     for (std::size_t i = 0; i < rs.size(); ++i)
       for (bool grew = true; grew;) {
         grew = false;
         for (std::size_t j = i + 1; j < rs.size();)
-          if (near_or_overlapping(rs[i], rs[j])) {
+          if (worth_joining(rs[i], rs[j])) {
             rs[i] = unite(rs[i], rs[j]);
             rs.erase(rs.begin() + static_cast<long>(j));
             grew = again = true;
@@ -260,6 +271,7 @@ bool SdlRenderBackend::changed_regions(std::vector<SDL_Rect>& out) {
   // Each change goes to the regions, and to the spots with the command it belongs to (its
   // place in this frame).
   auto changed = [&](std::size_t command, const SDL_Rect& r) {
+    if (r.w <= 0 || r.h <= 0) return;  // off the screen (a letter still flying in)
     rs.push_back(r);
     spots_.note_change(command, r);
   };
@@ -308,8 +320,9 @@ bool SdlRenderBackend::changed_regions(std::vector<SDL_Rect>& out) {
             bd.add(va[k]);
             bd.add(vb[k]);
           }
-          if (!run.empty() && !(bd.x0 - kNear < run.x1 && run.x0 - kNear < bd.x1 && bd.y0 - kNear < run.y1 &&
-                                run.y0 - kNear < bd.y1))
+          // A triangle on no row of the run (the next line of text, below it) starts one of
+          // its own: the two are joined later only where that draws no more.
+          if (!run.empty() && !(bd.x0 - kNear < run.x1 && run.x0 - kNear < bd.x1 && bd.y0 < run.y1 && run.y0 < bd.y1))
             close_run();
           run.x0 = std::min(run.x0, bd.x0);
           run.y0 = std::min(run.y0, bd.y0);
@@ -435,7 +448,8 @@ void SdlRenderBackend::end_frame() {
     const std::size_t from = kept_for_regions();
     auto* pixels = static_cast<std::uint8_t*>(target_.pixels);
     const bool comparing = compare_now();
-    bool compared = false, came_out_same = false;
+    // Pixels compared, and of them those in regions that came out the same.
+    long compared = 0, came_out_same = 0;
     for (const SDL_Rect& r : dirty_) {
       // A shape that moved by less than a pixel may come out as it was (a drifting cloud):
       // a region drawn again with its pixels all the same is not sent to the window. A big
@@ -476,12 +490,14 @@ void SdlRenderBackend::end_frame() {
       }
       spots_.drawn(r);
       const bool same = compare && same_pixels(r);
-      compared |= compare;
-      came_out_same |= same;
+      if (compare) compared += static_cast<long>(r.w) * r.h;
+      if (same) came_out_same += static_cast<long>(r.w) * r.h;
       if (!same) dirty_[kept++] = r;
     }
     dirty_.resize(kept);
-    if (compared) compares_missed_ = came_out_same ? 0 : std::min(compares_missed_ + 1, 1 << 20);
+    // A frame where a sliver came out the same (an underline's end) does not pay for comparing
+    // the rest: at least a quarter of what was compared must be spared.
+    if (compared > 0) compares_missed_ = came_out_same * 4 >= compared ? 0 : std::min(compares_missed_ + 1, 1 << 20);
     if (raster_)
       raster_->unclip();
     else

@@ -750,3 +750,59 @@ TEST(PartialDrawing, KeptLinesOfTextGiveTheSamePixels) {
 
 }  // namespace
 }  // namespace korv::platform
+
+namespace korv::platform {
+namespace {
+
+// Lines of uneven widths rising a pixel a frame one just above the other, and a see-through
+// square crossing them: each line is drawn again in a region of its own width (the regions
+// overlap, and a pixel in two comes out the same from either), not in one box as wide as the
+// widest, and every frame comes out as it would drawn whole.
+TEST(PartialDrawing, RegionsFitLinesOfUnevenWidths) {
+  Font font = dejavu(17);
+  Image sky = Image::make(800, 480);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 800; ++x) sky.at(x, y) = rgba((x * 5 + y) % 256, (y * 3) % 256, (x ^ y) % 256);
+  auto scene = [&](Canvas& c, int step) {
+    c.begin_frame();
+    c.clear(c_black);
+    c.image(&sky, 0, 0, 800, 480);
+    c.set_font(&font);
+    c.set_halign(HAlign::Center);
+    c.set_color(c_white);
+    const double y = 300 - step;
+    c.text(400, y, "How to play");
+    c.text(400, y + 20, "Two tanks take turns in a duel on a hillside, far apart.");
+    c.text(400, y + 40, "Aim");
+    c.set_alpha(0.5);
+    c.set_color(c_yellow);
+    c.rect(330 + 4 * step, 290, 360 + 4 * step, 350);
+    c.set_alpha(1);
+    c.set_halign(HAlign::Left);
+    c.end_frame();
+  };
+  expect_drawn_in_part_as_whole(scene, 12);
+
+  SoftwareTarget t;
+  ASSERT_TRUE(t.ok());
+  t.sdl_backend().set_partial(true);
+  long shown = 0, box = 0;
+  t.sdl_backend().on_drawn([&](const std::vector<SDL_Rect>& rs) {
+    if (rs.empty()) return;
+    SDL_Rect all = rs[0];
+    for (const SDL_Rect& r : rs) {
+      shown += static_cast<long>(r.w) * r.h;
+      SDL_UnionRect(&all, &r, &all);
+    }
+    box += static_cast<long>(all.w) * all.h;
+  });
+  Canvas c(t.backend());
+  scene(c, 0);  // drawn whole
+  shown = box = 0;
+  for (int step = 1; step < 6; ++step) scene(c, step);
+  ASSERT_GT(box, 0);
+  EXPECT_LT(shown * 10, box * 7) << "the short lines took the long one's width";
+}
+
+}  // namespace
+}  // namespace korv::platform
