@@ -279,6 +279,7 @@ int run_windowed(const Options& o, ReplaySession& session, bool remember) {
 #endif
       HushedAudio audio(device_audio);
       platform::SdlInput input;
+      input.watch(window->handle());
       auto placed = [&] {
         if (remember) platform::note_placement(window->handle(), kept);
       };

@@ -1,9 +1,12 @@
 #include "platform/sdl_input.h"
 
+#include <algorithm>
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
 
+#include "platform/x_events.h"
 #include "runtime/canvas.h"
 
 namespace korv::platform {
@@ -79,6 +82,12 @@ EM_JS(int, korv_web_pads, (int* stick), {
 });
 #endif
 
+// SDL's pump runs every frame for this many frames after anything came in (its own
+// follow-ups: a focus change it applies a fifth of a second later, the text an input
+// method sends back for a key), and at least once in this many otherwise (a controller
+// plugged in, the screen saver kept off).
+constexpr int kPumpAfterInput = 60, kPumpAtLeast = 15;
+
 // A trigger counts as pressed past half its travel and as let go below a quarter, so a
 // finger resting near the middle does not flicker it.
 constexpr int kTriggerDown = 16384, kTriggerUp = 8192;
@@ -97,10 +106,29 @@ SdlInput::~SdlInput() {
   for (auto& [id, c] : pads_) SDL_GameControllerClose(c.handle);
 }
 
+void SdlInput::watch(SDL_Window* window) { x_display_ = x_display_of(window); }
+
+bool SdlInput::quiet() {
+  if (!x_display_ || !pads_.empty() || frames_since_input_ < kPumpAfterInput || frames_since_pump_ >= kPumpAtLeast)
+    return false;
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return false;
+  // One read of the socket, where the pump makes four besides polls of the controllers'
+  // devices: the window's events, mouse, keys, touch, resizes and focus all come this way.
+  return !x_events_waiting(x_display_);
+}
+
 void SdlInput::poll(InputState& state, long) {
   state.new_frame();
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) handle(e, state);
+  frames_since_input_ = std::min(frames_since_input_ + 1, kPumpAfterInput);
+  ++frames_since_pump_;
+  if (!quiet()) {
+    frames_since_pump_ = 0;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      frames_since_input_ = 0;
+      handle(e, state);
+    }
+  }
 #ifdef __EMSCRIPTEN__
   int stick[2];
   const int mask = korv_web_pads(stick);

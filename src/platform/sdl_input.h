@@ -38,6 +38,9 @@ class SdlInput final : public InputSource, public Haptics {
     finger_map_ = std::move(from_finger);
   }
 
+  // The window whose X connection poll looks at first (nothing on X11: SDL's pump every frame).
+  void watch(SDL_Window* window);
+
   // One event into the state; poll uses it, tests feed events through it.
   void handle(const SDL_Event& e, InputState& s);
   int pads() const { return static_cast<int>(pads_.size()); }  // controllers open now
@@ -62,6 +65,12 @@ class SdlInput final : public InputSource, public Haptics {
     int stick_x = 0, stick_y = 0;
   };
   std::map<SDL_JoystickID, Controller> pads_;
+
+  // Whether SDL's event pump may be left out this frame: nothing waits on the X connection
+  // or in SDL's queue, and nothing else the pump reads is in use (see poll).
+  bool quiet();
+  void* x_display_ = nullptr;  // Display*, while the window is on X11
+  int frames_since_input_ = 0, frames_since_pump_ = 0;
 
   bool quit_ = false;
   bool text_input_ = false;

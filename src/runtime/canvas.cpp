@@ -436,6 +436,25 @@ double Canvas::text_height(const std::string& s, double sep, double wrap) const 
 }
 
 Canvas::Fit Canvas::fit(const std::string& s, double max_w, double min_xscale) const {
+  if (!font_) return fit_anew(s, max_w, min_xscale);
+  // The HUD fits the same names frame after frame: each glyph's width looked up again
+  // would give the same answer.
+  const std::uint64_t atlas = font_->atlas.uid, letters = font_->letters.uid;
+  for (const KeptFit& k : fits_)
+    if (k.atlas == atlas && k.letters == letters && k.max_w == max_w && k.min_xscale == min_xscale && k.text == s)
+      return k.fit;
+  KeptFit& k = fits_[next_fit_];
+  next_fit_ = (next_fit_ + 1) % fits_.size();
+  k.fit = fit_anew(s, max_w, min_xscale);
+  k.atlas = atlas;
+  k.letters = letters;
+  k.max_w = max_w;
+  k.min_xscale = min_xscale;
+  k.text = s;
+  return k.fit;
+}
+
+Canvas::Fit Canvas::fit_anew(const std::string& s, double max_w, double min_xscale) const {
   const double w = text_width(s);
   if (w <= max_w) return {s, 1};
   if (w * min_xscale <= max_w) return {s, max_w / w};

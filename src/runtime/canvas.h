@@ -2,6 +2,7 @@
 // textured triangles for a RenderBackend. One Canvas per game; draw handlers reach it
 // through Instance::canvas(). Coordinates are the 800 x 480 logical screen.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -163,6 +164,7 @@ class Canvas {
   Fit fit(const std::string& s, double max_w, double min_xscale = 0.75) const;
 
  private:
+  Fit fit_anew(const std::string& s, double max_w, double min_xscale) const;
   struct Pt { double x, y; };
   // One laid-out line of text: bytes [begin, end) of the string and its width in pixels.
   struct Line { std::size_t begin, end; double width; };
@@ -216,6 +218,15 @@ class Canvas {
   double view_x_ = 0, view_y_ = 0, view_roll_ = 0, roll_cos_ = 1, roll_sin_ = 0;
 
   mutable std::vector<Line> lines_;  // scratch for layout(), kept to stay allocation-free
+  // The last texts fitted, by font (its pages' uids), text and room.
+  struct KeptFit {
+    std::uint64_t atlas = 0, letters = 0;
+    double max_w = 0, min_xscale = 0;
+    std::string text;
+    Fit fit;
+  };
+  mutable std::array<KeptFit, 8> fits_;
+  mutable std::size_t next_fit_ = 0;
   TextRuns text_runs_;
   TextRuns::Key text_key_;  // scratch for text_impl, kept to stay allocation-free
   std::vector<double> offsets_;  // lay_out's, for the shape it keeps

@@ -188,11 +188,17 @@ void Game::flush() {
 }
 
 void Game::draw() {
-  draw_order_.clear();
+  drawing_.clear();
   for (Instance* in : instances_)
-    if (usable(in) && in->visible) draw_order_.push_back(in);
-  std::stable_sort(draw_order_.begin(), draw_order_.end(),
-                   [](const Instance* a, const Instance* b) { return a->depth > b->depth; });
+    if (usable(in) && in->visible) drawing_.push_back({in, in->depth});
+  // The sorted order follows from these alone: a frame like the last keeps its order.
+  if (drawing_ != drawn_) {
+    drawn_.swap(drawing_);
+    draw_order_.clear();
+    for (const Drawn& d : drawn_) draw_order_.push_back(d.in);
+    std::stable_sort(draw_order_.begin(), draw_order_.end(),
+                     [](const Instance* a, const Instance* b) { return a->depth > b->depth; });
+  }
   canvas_->begin_frame();
   for (Instance* in : draw_order_)
     if (usable(in)) in->on_draw();

@@ -276,6 +276,14 @@ class Game {
   bool screen_change_ = false;
   std::vector<std::shared_ptr<void>> states_;  // by the state type's number
   std::vector<Instance*> draw_order_;
+  // The instances to draw with their depths, in creation order, this frame and the last:
+  // while they stay the same, so does the order they are drawn in.
+  struct Drawn {
+    Instance* in;
+    double depth;
+    bool operator==(const Drawn& o) const { return in == o.in && depth == o.depth; }
+  };
+  std::vector<Drawn> drawn_, drawing_;
   mutable std::vector<std::unique_ptr<KindIndex>> indexes_;  // by query kind; null until asked
 };
 

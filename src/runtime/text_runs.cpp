@@ -13,6 +13,9 @@ namespace {
 constexpr std::size_t kSets = 512;
 // A run not drawn for this many frames lets go of its vertices.
 constexpr long kUnusedFrames = 300;
+// At most this many of a frame's lookups are remembered in order (a canvas drawing texts
+// without ever starting a frame stops remembering there).
+constexpr std::size_t kOrderKept = 4096;
 
 // Folds v into h so that every bit of either moves the low bits the sets are picked by
 // (a double's differences often lie in its high bits only).
@@ -62,17 +65,31 @@ TextRuns::~TextRuns() = default;
 
 TextRuns::Run& TextRuns::lookup(const Key& key, long frame, bool& kept) {
   if (slots_.empty()) slots_.resize(2 * kSets);  // a Canvas that draws no text holds none
+  // A key is held by at most one slot, so the run found here is the one the hash finds.
+  const std::size_t n = next_order_.size();
+  if (n < order_.size()) {
+    Run& r = slots_[order_[n]];
+    if (r.used >= 0 && r.key == key) {
+      r.used = frame;
+      kept = true;
+      if (n < kOrderKept) next_order_.push_back(order_[n]);
+      return r;
+    }
+  }
   const std::size_t set = 2 * (key.hash() % kSets);
   for (std::size_t k = set; k < set + 2; ++k) {
     Run& r = slots_[k];
     if (r.used >= 0 && r.key == key) {
       r.used = frame;
       kept = true;
+      if (n < kOrderKept) next_order_.push_back(static_cast<std::uint32_t>(k));
       return r;
     }
   }
   kept = false;
-  Run& r = slots_[set].used <= slots_[set + 1].used ? slots_[set] : slots_[set + 1];
+  const std::size_t k = slots_[set].used <= slots_[set + 1].used ? set : set + 1;
+  if (n < kOrderKept) next_order_.push_back(static_cast<std::uint32_t>(k));
+  Run& r = slots_[k];
   r.key = key;
   r.used = frame;
   // Unique among every canvas's runs, whatever thread draws them.
@@ -100,6 +117,8 @@ void TextRuns::keep_shape(const Run& run, const std::vector<double>& offsets, lo
 }
 
 void TextRuns::end_frame(long frame) {
+  order_.swap(next_order_);
+  next_order_.clear();
   if (frame % kUnusedFrames != 0) return;
   for (Run& r : slots_)
     if (r.used >= 0 && frame - r.used > kUnusedFrames) r = Run{};

@@ -67,11 +67,17 @@ class TextRuns {
   // Keeps the shape of a run just laid out (`offsets` two a vertex).
   void keep_shape(const Run& run, const std::vector<double>& offsets, long frame);
 
-  // Runs unused for long give their memory back.
+  // Runs unused for long give their memory back; the texts drawn since the last call are
+  // the order the next frame's lookups try first.
   void end_frame(long frame);
 
  private:
   std::vector<Run> slots_;  // two ways per hash: slots 2h and 2h + 1 of the set h
+  // The slots the last frame's lookups found or filled, in the order they were made, and
+  // this frame's so far: a screen draws its texts in the same order frame after frame, so
+  // the n-th lookup of a frame tries the last frame's n-th run with one comparison before
+  // it works out the key's hash.
+  std::vector<std::uint32_t> order_, next_order_;
   std::vector<Shape> shapes_;  // one a shape hash
 };
 

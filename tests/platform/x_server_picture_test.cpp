@@ -8,64 +8,23 @@
 #include <SDL2/SDL.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <unistd.h>
 
 #include <memory>
 #include <string>
 
 #include "frontend/screens.h"
 #include "platform/sdl_render.h"
-#include "support/process.h"
+#include "support/own_x_server.h"
 #include "platform/shared_assets.h"
 #include "platform/x_server_picture.h"
 #include "runtime/audio.h"
 #include "runtime/game.h"
 #include "runtime/input.h"
 
-extern char** environ;
-
 namespace korv::platform {
 namespace {
 
-// An Xvfb of its own, on the first free display; stopped with the test.
-class OwnServer {
- public:
-  OwnServer() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    const std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> words = {"Xvfb", "-displayfd", fd, "-nolisten", "tcp", "-screen", "0", "1920x1080x24"};
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t acts;
-    posix_spawn_file_actions_init(&acts);
-    posix_spawn_file_actions_addclose(&acts, fds[0]);
-    posix_spawn_file_actions_addopen(&acts, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawnp(&pid_, "Xvfb", &acts, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&acts);
-    close(fds[1]);
-    // It writes its display's number once it takes connections.
-    std::string number;
-    char ch;
-    pollfd ready{fds[0], POLLIN, 0};
-    while (pid_ > 0 && poll(&ready, 1, 10'000) == 1 && read(fds[0], &ch, 1) == 1 && ch != '\n') number += ch;
-    close(fds[0]);
-    if (!number.empty()) display_ = XOpenDisplay((":" + number).c_str());
-  }
-  ~OwnServer() {
-    if (display_) XCloseDisplay(display_);
-    korv::testing::end_process(pid_);
-  }
-  Display* display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  Display* display_ = nullptr;
-};
+using korv::testing::OwnServer;
 
 class Both final : public RenderBackend {
  public:
