@@ -103,6 +103,8 @@ class Raster {
   void ahead(const Vertex* v, int count, const Image* texture, Blend blend);
   // Makes lights for about `ms` milliseconds; false when none is left to make.
   bool work_ahead(double ms);
+  // Lights kept so far, ahead or not.
+  std::uint64_t lights_made() const { return lights_made_; }
 
  private:
   struct Tex {

@@ -52,6 +52,7 @@ class SdlRenderBackend final : public RenderBackend {
     if (raster_) raster_->ahead(v, count, texture, blend);
   }
   bool work_ahead(double ms) override { return raster_ && raster_->work_ahead(ms); }
+  std::uint64_t lights_made() const { return raster_ ? raster_->lights_made() : 0; }
   void invalidate() { stale_ = true; }
   // The target keeps its pixels between frames; only what changed is drawn again.
   void set_partial(bool on) { partial_ = on; }
