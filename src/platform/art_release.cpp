@@ -62,12 +62,11 @@ class ArtRelease::Painter {
         assets_.make_named(name);
         hold.lock();
         if (queue_.empty()) made_ = asked_;
-        hold.unlock();
       } else {
         hold.unlock();
         more = assets_.make_ahead();
+        hold.lock();
       }
-      hold.lock();
     }
     // The fonts' rasterizer keeps SDL's per-thread state on this thread, which SDL does not
     // know of: let go of it here.
