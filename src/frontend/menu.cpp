@@ -79,19 +79,45 @@ void control::on_create() {
   audio().play("snd_menu_giris");
 }
 
+namespace {
+
+// The grain's tiles: one at each place of a 5 x 4 grid, and one five times as big over the
+// whole screen.
+constexpr int kGrainColumns = 5, kGrainRows = 4;
+void grain_tile(Canvas& c, const Sprite* noise, double frame, int i, int j, double rotation) {
+  c.sprite(noise, frame, 128 + 256 * i, 128 + 256 * j, 1, 1, rotation, c_white, 0.03);
+}
+void grain_whole(Canvas& c, const Sprite* noise, double frame, double rotation) {
+  c.sprite(noise, frame, kScreenWidth / 2.0, kScreenHeight / 2.0, 5, 5, rotation, c_white, 0.02);
+}
+
+}  // namespace
+
+void draw_grain_ways(Canvas& c, const Assets& assets) {
+  const Sprite* noise = assets.sprite("spr_noise");
+  c.set_blend(Blend::Add);
+  for (double frame : {0.0, 1.0})
+    for (double rotation : {0.0, 90.0, 180.0, 270.0}) {
+      for (int i = 0; i < kGrainColumns; ++i)
+        for (int j = 0; j < kGrainRows; ++j) grain_tile(c, noise, frame, i, j, rotation);
+      grain_whole(c, noise, frame, rotation);
+    }
+  c.set_blend(Blend::Normal);
+}
+
 void control::on_draw() {
   Canvas& c = canvas();
   Random& r = rng();
   auto rotation = [&r] { return r.choose({0.0, 90.0, 180.0, 270.0}); };
   c.set_blend(Blend::Add);
-  for (int i = 0; i < 5; ++i)
-    for (int j = 0; j < 4; ++j) {
+  for (int i = 0; i < kGrainColumns; ++i)
+    for (int j = 0; j < kGrainRows; ++j) {
       double frame = r.choose({0.0, 1.0});
-      c.sprite(sprite, frame, 128 + 256 * i, 128 + 256 * j, 1, 1, rotation(), c_white, 0.03);
+      grain_tile(c, sprite, frame, i, j, rotation());
     }
   {
     double frame = r.choose({0.0, 1.0});
-    c.sprite(sprite, frame, kScreenWidth / 2.0, kScreenHeight / 2.0, 5, 5, rotation(), c_white, 0.02);
+    grain_whole(c, sprite, frame, rotation());
   }
   c.set_color(c_white);
   c.set_alpha(0.05);

@@ -57,6 +57,10 @@ class control : public Instance {
   void on_create() override;
   void on_draw() override;
 };
+// The grain's noise tiles in every way they may lie (each frame of the sheet, each
+// quarter turn, at each place), as control draws them: for the window to prepare them
+// while the screen before the menu shows (Game::set_drawn_next).
+void draw_grain_ways(Canvas& c, const Assets& assets);
 
 // The game's name over the menu.
 class menu_title : public Instance {

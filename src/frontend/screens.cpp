@@ -49,16 +49,21 @@ void art_next(Game& game) {
     more.insert(more.end(), menu.begin(), menu.end());
     return more;
   };
+  // A screen that may give way to the menu has its art, and its grain's every way, made ahead.
+  auto before_menu = [&game](const char* screen, std::vector<std::string> names) {
+    game.set_art_next(screen, std::move(names));
+    game.set_drawn_next(screen, [&game](Canvas& c) { draw_grain_ways(c, game.assets()); });
+  };
   game.set_art_next("startup", {"spr_title_back", "fnt_title_word"});
-  game.set_art_next("title", with_menu({"fnt_title"}));
+  before_menu("title", with_menu({"fnt_title"}));
   game.set_art_next("menu", {"spr_options_arka", "spr_header", "spr_setting_arka", "spr_credits_back"});
-  game.set_art_next("room_settings", menu);
-  game.set_art_next("room_setup", with_menu({"spr_keyboard"}));
-  game.set_art_next("credit", menu);
-  game.set_art_next("online", with_menu({"spr_internet"}));
+  before_menu("room_settings", menu);
+  before_menu("room_setup", with_menu({"spr_keyboard"}));
+  before_menu("credit", menu);
+  before_menu("online", with_menu({"spr_internet"}));
   // The round's results, and the main menu of the pause's "New Game".
-  game.set_art_next("room_game", with_menu({"spr_score_backdrop", "spr_header"}));
-  game.set_art_next("scores", with_menu({"spr_store_board"}));
+  before_menu("room_game", with_menu({"spr_score_backdrop", "spr_header"}));
+  before_menu("scores", with_menu({"spr_store_board"}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #ifndef __EMSCRIPTEN__
 #include <SDL2/SDL.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -33,14 +34,19 @@ class ArtRelease::Painter {
   Painter(const Painter&) = delete;
   Painter& operator=(const Painter&) = delete;
 
-  // The art wanted next, in place of what was wanted before and is not made yet.
-  void next(const std::vector<std::string>& names) {
+  // The art wanted next, in place of what was wanted before and is not made yet: the
+  // `asked`-th hand-off.
+  void next(const std::vector<std::string>& names, std::uint64_t asked) {
     {
       std::lock_guard<std::mutex> hold(lock_);
       queue_ = names;
+      asked_ = asked;
+      if (queue_.empty()) made_ = asked;
     }
     wake_.notify_one();
   }
+  // The art of the `asked`-th hand-off is made (or a later one's).
+  bool made(std::uint64_t asked) const { return made_.load() >= asked; }
 
  private:
   void run() {
@@ -54,11 +60,13 @@ class ArtRelease::Painter {
         queue_.erase(queue_.begin());
         hold.unlock();
         assets_.make_named(name);
+        hold.lock();
+        if (queue_.empty()) made_ = asked_;
       } else {
         hold.unlock();
         more = assets_.make_ahead();
+        hold.lock();
       }
-      hold.lock();
     }
     // The fonts' rasterizer keeps SDL's per-thread state on this thread, which SDL does not
     // know of: let go of it here.
@@ -69,6 +77,8 @@ class ArtRelease::Painter {
   std::mutex lock_;
   std::condition_variable wake_;
   std::vector<std::string> queue_;
+  std::uint64_t asked_ = 0;
+  std::atomic<std::uint64_t> made_{0};
   bool stop_ = false;
   std::thread thread_;  // last: it starts once the rest is there
 };
@@ -77,7 +87,7 @@ class ArtRelease::Painter {};
 #endif
 
 ArtRelease::ArtRelease() = default;
-ArtRelease::ArtRelease(const Game& game) : game_(&game), screen_(game.screen()) {}
+ArtRelease::ArtRelease(Game& game) : game_(&game), screen_(game.screen()) {}
 ArtRelease::~ArtRelease() = default;
 ArtRelease::ArtRelease(ArtRelease&&) noexcept = default;
 ArtRelease& ArtRelease::operator=(ArtRelease&&) noexcept = default;
@@ -97,9 +107,35 @@ void ArtRelease::after_draw() {
     let_go_since_ = period_;
     let_go();
   }
+  drawn_next_handed_ = false;
 #ifndef __EMSCRIPTEN__
-  if (painter_) painter_->next(next);
+  if (painter_) painter_->next(next, ++painter_asked_);
 #endif
+}
+
+void ArtRelease::hand_drawn_next() {
+  drawn_next_handed_ = true;
+  RenderBackend& backend = game_->canvas().backend();
+  backend.begin_ahead();
+  const Game::DrawnNext* draw = game_->drawn_next(screen_);
+  if (!draw) return;
+  // A canvas of its own, whose triangles go to the backend as ahead(): the game's canvas
+  // and its state are left as they are.
+  class Ahead final : public RenderBackend {
+   public:
+    explicit Ahead(RenderBackend& to) : to_(to) {}
+    void clear(Color) override {}
+    void triangles(const Vertex* v, int count, const Image* texture, Blend blend) override {
+      to_.ahead(v, count, texture, blend);
+    }
+
+   private:
+    RenderBackend& to_;
+  } ahead(backend);
+  Canvas canvas(ahead);
+  canvas.begin_frame();
+  (*draw)(canvas);
+  canvas.end_frame();
 }
 
 void ArtRelease::let_go() {
@@ -115,13 +151,18 @@ void make_art_next(const Game& game) {
 }
 
 bool ArtRelease::make_ahead([[maybe_unused]] double ms_free) {
-  if (!game_ || !shown_ || ahead_done_) return false;
+  if (!game_ || !shown_) return false;
 #ifndef __EMSCRIPTEN__
-  painter_ = std::make_unique<Painter>(game_->assets());
-  painter_->next(game_->art_next(screen_));
-  ahead_done_ = true;  // the painter makes the rest
-  return false;
+  if (!painter_) {
+    painter_ = std::make_unique<Painter>(game_->assets());
+    painter_->next(game_->art_next(screen_), ++painter_asked_);
+  }
+  // What the next screens draw is looked at once their art is made: its lookups then
+  // paint nothing here.
+  if (!drawn_next_handed_ && painter_->made(painter_asked_)) hand_drawn_next();
+  return ms_free >= kAheadAtLeastMs && game_->canvas().backend().work_ahead(kPartMs);
 #else
+  if (ahead_done_) return false;
   if (ms_free < kAheadMs) return false;
   ahead_done_ = !game_->assets().make_ahead();
   return !ahead_done_;

@@ -8,6 +8,10 @@
 // then what stays once made (fonts, sounds, the battle's sprites), so a screen's first frame
 // seldom paints anything and no frame waits for what is made ahead. In the browser, which
 // has one thread, what stays once made is made between frames instead.
+// Once the painter has made the next screens' art, the window's backend is handed what
+// those screens draw the same way frame after frame (Game::drawn_next: the menu's grain)
+// and makes ahead, between frames, what it keeps of it (the grain's lights), so the menu's
+// first frames draw none of it the slow way.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -21,7 +25,7 @@ namespace korv::platform {
 class ArtRelease {
  public:
   ArtRelease();
-  explicit ArtRelease(const Game& game);
+  explicit ArtRelease(Game& game);
   ~ArtRelease();
   ArtRelease(ArtRelease&&) noexcept;
   ArtRelease& operator=(ArtRelease&&) noexcept;
@@ -38,7 +42,8 @@ class ArtRelease {
   void hold(bool held) { held_ = held; }
   // Between frames, `ms_free` milliseconds before the next one is due, once a frame has
   // been shown: starts the painter thread where there is one; elsewhere makes one thing
-  // ahead when there is time for it. True when it made one (the caller need not sleep).
+  // ahead when there is time for it; then a part of what the window's backend makes ahead.
+  // True when it made something (the caller need not sleep).
   bool make_ahead(double ms_free);
 
  private:
@@ -46,17 +51,25 @@ class ArtRelease {
   // less on the development machine (a sound 0.1 to 8 ms, a font 5 to 12); the two tunes
   // and the battle's largest step take longer, and leave a frame or two late.
   static constexpr double kAheadMs = 8;
+  // The backend's work ahead goes in parts of this long, while at least kAheadAtLeastMs
+  // are left before the next frame.
+  static constexpr double kPartMs = 1, kAheadAtLeastMs = 4;
   class Painter;  // the painter thread
 
   void let_go();
+  // Hands the window's backend what the screens after the shown one draw (none: what it
+  // kept for the last screen may go).
+  void hand_drawn_next();
 
-  const Game* game_ = nullptr;
+  Game* game_ = nullptr;
   std::string screen_;
   std::uint64_t period_ = 0;
   std::uint64_t let_go_since_ = 0;  // a letting go put off while the painter paints; 0: none
   bool held_ = false;
   bool shown_ = false;       // a frame has been drawn
   bool ahead_done_ = false;  // nothing is left to make ahead
+  bool drawn_next_handed_ = false;  // for the shown screen
+  std::uint64_t painter_asked_ = 0;  // hand-offs to the painter
   std::unique_ptr<Painter> painter_;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/raster.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -564,18 +565,28 @@ const Raster::Light* Raster::light(const LightKey& key, const Vertex* quad, cons
   }
   if (seen->second == frame_) return nullptr;  // twice in one frame is no sign it stays
   seen_.erase(seen);
-  // Lit onto nothing, moved by whole pixels so it samples exactly as it does where it is.
   std::vector<std::uint32_t> lit(static_cast<std::size_t>(key.w) * static_cast<std::size_t>(key.h), 0);
   Raster scratch(lit.data(), key.w, key.h, key.w, bgra_);
+  if (!light_rows(scratch, key, quad, t, ox, oy, 0, key.h)) return nullptr;
+  return keep_light(key, lit);
+}
+
+bool Raster::light_rows(Raster& scratch, const LightKey& key, const Vertex* quad, const Tex& t, int ox, int oy, int y0,
+                        int y1) {
+  // Lit onto nothing, moved by whole pixels so it samples exactly as it does where it is;
+  // a part of its rows takes the very texels it takes lit whole.
   scratch.keeps_light_ = false;
+  scratch.clip(0, y0, key.w, y1 - y0);
   Vertex moved[6];
   for (int k = 0; k < 6; ++k) {
     moved[k] = quad[k];
     moved[k].x = static_cast<float>(static_cast<double>(quad[k].x) - ox - key.x);
     moved[k].y = static_cast<float>(static_cast<double>(quad[k].y) - oy - key.y);
   }
-  const Tex* tex = &t;
-  if (!scratch.upright_quad(moved, tex, Blend::Add)) return nullptr;
+  return scratch.upright_quad(moved, &t, Blend::Add);
+}
+
+Raster::Light* Raster::keep_light(const LightKey& key, const std::vector<std::uint32_t>& lit) {
   Light l;
   l.key = key;
   l.last_used = frame_;
@@ -589,7 +600,7 @@ const Raster::Light* Raster::light(const LightKey& key, const Vertex* quad, cons
     l.bytes.resize(lit.size() * 4);
     std::memcpy(l.bytes.data(), lit.data(), l.bytes.size());
   }
-  // Room for it: the longest unused go first.
+  // Room for it: the longest unused go first, those named ahead last.
   auto held = [this] {
     std::size_t n = 0;
     for (const Light& o : lights_) n += o.bytes.size();
@@ -597,14 +608,78 @@ const Raster::Light* Raster::light(const LightKey& key, const Vertex* quad, cons
   };
   // Never one this frame uses: the frame's plan may point at it.
   while (held() + l.bytes.size() > kKeptLightAtMost) {
-    auto oldest = std::min_element(lights_.begin(), lights_.end(),
-                                   [](const Light& a, const Light& b) { return a.last_used < b.last_used; });
+    auto oldest = std::min_element(lights_.begin(), lights_.end(), [](const Light& a, const Light& b) {
+      return a.held != b.held ? !a.held : a.last_used < b.last_used;
+    });
     if (oldest == lights_.end() || oldest->last_used == frame_) return nullptr;
     lights_.erase(oldest);
   }
   l.id = ++lights_made_;
   lights_.push_back(std::move(l));
   return &lights_.back();
+}
+
+void Raster::begin_ahead() {
+  ahead_.clear();
+  // Those named for the last screen go as any light unused from now would: the screen
+  // they were made for (the menu) is likely to be the one just come.
+  for (Light& l : lights_)
+    if (l.held) {
+      l.held = false;
+      l.last_used = frame_;
+    }
+}
+
+void Raster::ahead(const Vertex* v, int count, const Image* texture, Blend blend) {
+  if (planning_ || blend != Blend::Add || !texture || texture->w <= 0 || texture->h <= 0 ||
+      texture->px.size() != static_cast<std::size_t>(texture->w) * static_cast<std::size_t>(texture->h))
+    return;
+  const Tex tex{texture->px.data(), texture->w, texture->h, texture->uid, texture->version};
+  // Taken as drawing takes them, into no pixels: only lit_quad hears of them.
+  const int was[4] = {cx0_, cy0_, cx1_, cy1_};
+  cx0_ = cy0_ = cx1_ = cy1_ = 0;
+  noting_ahead_ = true;
+  ahead_image_ = texture;
+  auto quad = [](const Vertex* a) {
+    return std::memcmp(&a[0], &a[3], sizeof(Vertex)) == 0 && std::memcmp(&a[2], &a[4], sizeof(Vertex)) == 0;
+  };
+  for (int i = 0; i + 6 <= count; i += 6)
+    if (quad(v + i)) upright_quad(v + i, &tex, blend);
+  noting_ahead_ = false;
+  ahead_image_ = nullptr;
+  cx0_ = was[0], cy0_ = was[1], cx1_ = was[2], cy1_ = was[3];
+}
+
+bool Raster::work_ahead(double ms) {
+  using Clock = std::chrono::steady_clock;
+  const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms));
+  // Rows at a time: a part of the biggest light (the whole picture, sampled between
+  // texels) takes a fraction of a millisecond.
+  constexpr int kRows = 16;
+  while (!ahead_.empty()) {
+    Ahead& a = ahead_.front();
+    const Image* img = a.image;
+    if (img->uid != a.uid || img->version != a.version ||
+        img->px.size() != static_cast<std::size_t>(img->w) * static_cast<std::size_t>(img->h)) {
+      ahead_.pop_front();  // its art was let go, or changed
+      continue;
+    }
+    const Tex tex{img->px.data(), img->w, img->h, img->uid, img->version};
+    if (a.lit.empty()) {
+      a.lit.assign(static_cast<std::size_t>(a.key.w) * static_cast<std::size_t>(a.key.h), 0);
+      a.scratch = std::make_unique<Raster>(a.lit.data(), a.key.w, a.key.h, a.key.w, bgra_);
+    }
+    const int y1 = std::min(a.key.h, a.rows + kRows);
+    const bool ok = light_rows(*a.scratch, a.key, a.quad, tex, a.ox, a.oy, a.rows, y1);
+    a.rows = y1;
+    if (!ok || a.rows >= a.key.h) {
+      if (ok && std::none_of(lights_.begin(), lights_.end(), [&](const Light& o) { return o.key == a.key; }))
+        if (Light* l = keep_light(a.key, a.lit)) l->held = true;
+      ahead_.pop_front();
+    }
+    if (Clock::now() >= until) break;
+  }
+  return !ahead_.empty();
 }
 
 bool Raster::lit_quad(const Vertex& tl, const Vertex& tr, const Vertex& bl, const Vertex* quad, const Tex& t) {
@@ -629,6 +704,22 @@ bool Raster::lit_quad(const Vertex& tl, const Vertex& tr, const Vertex& bl, cons
     key.corners[4 * k + 1] = static_cast<float>(static_cast<double>(c3[k]->y) - oy);
     key.corners[4 * k + 2] = c3[k]->u;
     key.corners[4 * k + 3] = c3[k]->v;
+  }
+  if (noting_ahead_) {
+    // Kept already: it stays; otherwise it is made between frames (once).
+    auto kept = std::find_if(lights_.begin(), lights_.end(), [&](const Light& o) { return o.key == key; });
+    if (kept != lights_.end()) {
+      kept->held = true;
+    } else if (std::none_of(ahead_.begin(), ahead_.end(), [&](const Ahead& o) { return o.key == key; })) {
+      Ahead& a = ahead_.emplace_back();
+      a.key = key;
+      std::memcpy(a.quad, quad, sizeof(a.quad));
+      a.ox = ox, a.oy = oy;
+      a.image = ahead_image_;
+      a.uid = t.uid;
+      a.version = t.version;
+    }
+    return true;
   }
   const int x0 = std::max(cx0_, bx0), x1 = std::min(cx1_, bx1), y0 = std::max(cy0_, by0), y1 = std::min(cy1_, by1);
   if (planning_) {
@@ -896,7 +987,7 @@ void Raster::end_frame() {
     std::vector<std::pair<std::size_t, std::uint32_t>>().swap(glyph_met_);
   }
   std::erase_if(turned_, [this](const Turned& k) { return frame_ - k.last_used > kKeptSamplesFor; });
-  std::erase_if(lights_, [this](const Light& l) { return frame_ - l.last_used > kKeptSamplesFor; });
+  std::erase_if(lights_, [this](const Light& l) { return !l.held && frame_ - l.last_used > kKeptSamplesFor; });
   std::erase_if(seen_, [this](const auto& e) { return frame_ - e.second > kKeptSamplesFor; });
 }
 

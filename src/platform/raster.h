@@ -16,6 +16,7 @@
 #pragma once
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -78,6 +79,7 @@ class Raster {
     bool grey = false;               // red, green and blue alike: a byte a pixel
     std::vector<std::uint8_t> bytes;  // grey: w x h; otherwise w x h pixels of 4 bytes, alpha 0
     long last_used = 0;
+    bool held = false;  // named ahead: stays until the next hand-off
   };
   // A noted step of the plan, on the pixels [x0, x1) x [y0, y1).
   struct Step {
@@ -91,6 +93,19 @@ class Raster {
   // step's light stays as it is until end_frame.
   const std::vector<Step>& plan() const { return plan_; }
 
+  // Lights made ahead, between frames, for a screen that comes soon (the menu's grain in
+  // every way it lies, handed while the screen before it shows): ahead() takes triangles
+  // as triangles() would (nothing is drawn) and notes the light of each quad it would keep;
+  // work_ahead() makes them, a few rows at a time, exactly as drawing them would. Lights
+  // named so stay, used or not, until begin_ahead() starts the next hand-off, and from
+  // then on as long as any light unused.
+  void begin_ahead();
+  void ahead(const Vertex* v, int count, const Image* texture, Blend blend);
+  // Makes lights for about `ms` milliseconds; false when none is left to make.
+  bool work_ahead(double ms);
+  // Lights kept so far, ahead or not.
+  std::uint64_t lights_made() const { return lights_made_; }
+
  private:
   struct Tex {
     const std::uint32_t* px = nullptr;
@@ -102,7 +117,29 @@ class Raster {
   // same key was drawn on an earlier frame too; null when not kept (yet).
   const Light* light(const LightKey& key, const Vertex* quad, const Tex& t, int ox, int oy);
   bool lit_quad(const Vertex& tl, const Vertex& tr, const Vertex& bl, const Vertex* quad, const Tex& t);
+  // The light of `key` lit onto nothing from `quad`, its rows [y0, y1) (of key.h) into
+  // `lit` (key.w x key.h), by `scratch`, a raster over `lit`.
+  static bool light_rows(Raster& scratch, const LightKey& key, const Vertex* quad, const Tex& t, int ox, int oy,
+                         int y0, int y1);
+  // Keeps a light made into `lit` (key.w x key.h pixels); null when there is no room for it.
+  Light* keep_light(const LightKey& key, const std::vector<std::uint32_t>& lit);
   bool keeps_light_ = true;
+  // A light named ahead, made a few rows at a time: the quad as lit_quad saw it, its image
+  // (looked at again before each part: art let go meanwhile ends it), the rows made so far.
+  struct Ahead {
+    LightKey key;
+    Vertex quad[6];
+    int ox = 0, oy = 0;
+    const Image* image = nullptr;
+    std::uint64_t uid = 0;
+    std::uint32_t version = 0;
+    std::vector<std::uint32_t> lit;
+    std::unique_ptr<Raster> scratch;  // over lit; keeps its turned sheet from part to part
+    int rows = 0;
+  };
+  std::list<Ahead> ahead_;
+  const Image* ahead_image_ = nullptr;  // while ahead() notes: the image of its triangles
+  bool noting_ahead_ = false;
   bool planning_ = false, plan_ok_ = false;
   std::vector<Step> plan_;
   std::vector<std::uint32_t> light_row_;

@@ -44,6 +44,15 @@ class SdlRenderBackend final : public RenderBackend {
   void triangles(const Vertex* v, int count, const Image* texture, Blend blend) override;
   bool same_triangles(const std::uint64_t* ids, int n, int count, const Image* texture, Blend blend) override;
   void end_frame() override;
+  // Made ahead by the rasterizer: the big images' lights (Raster::ahead).
+  void begin_ahead() override {
+    if (raster_) raster_->begin_ahead();
+  }
+  void ahead(const Vertex* v, int count, const Image* texture, Blend blend) override {
+    if (raster_) raster_->ahead(v, count, texture, blend);
+  }
+  bool work_ahead(double ms) override { return raster_ && raster_->work_ahead(ms); }
+  std::uint64_t lights_made() const { return raster_ ? raster_->lights_made() : 0; }
   void invalidate() { stale_ = true; }
   // The target keeps its pixels between frames; only what changed is drawn again.
   void set_partial(bool on) { partial_ = on; }

@@ -46,6 +46,18 @@ class RenderBackend {
     return false;
   }
   virtual void end_frame() {}
+  // Between frames, what a screen that may come next draws the same way frame after frame
+  // (the menu's grain, every way it may lie), drawn nowhere: a backend may make ahead what
+  // it keeps of it, in the time left between frames (work_ahead, false when nothing is
+  // left), and keep it until begin_ahead starts the next hand-off.
+  virtual void begin_ahead() {}
+  virtual void ahead(const Vertex* v, int count, const Image* texture, Blend blend) {
+    (void)v, (void)count, (void)texture, (void)blend;
+  }
+  virtual bool work_ahead(double ms) {
+    (void)ms;
+    return false;
+  }
   // True for a backend that throws every triangle away: the Canvas then makes none.
   virtual bool discards() const { return false; }
 };

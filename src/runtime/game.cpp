@@ -222,6 +222,11 @@ const std::vector<std::string>& Game::art_next(const std::string& screen) const 
   return it == art_next_.end() ? none : it->second;
 }
 
+const Game::DrawnNext* Game::drawn_next(const std::string& screen) const {
+  auto it = drawn_next_.find(screen);
+  return it == drawn_next_.end() ? nullptr : &it->second;
+}
+
 int Game::screen_index(const std::string& name) const {
   for (std::size_t i = 0; i < screens_.size(); ++i)
     if (screens_[i].first == name) return static_cast<int>(i);

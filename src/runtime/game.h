@@ -203,6 +203,13 @@ class Game {
     art_next_[screen] = std::move(names);
   }
   const std::vector<std::string>& art_next(const std::string& screen) const;
+  // What those screens draw the same way frame after frame, for the window to prepare
+  // while `screen` is on (the menu's grain, whose lights take long to make the first
+  // time): `draw` draws it, every way it may lie, onto a canvas that shows nothing. It
+  // looks up only art named in art_next, which is made by then. A hint only, as above.
+  using DrawnNext = std::function<void(Canvas&)>;
+  void set_drawn_next(const std::string& screen, DrawnNext draw) { drawn_next_[screen] = std::move(draw); }
+  const DrawnNext* drawn_next(const std::string& screen) const;
 
  private:
   void adopt(std::unique_ptr<Instance> owned, int kind, double x, double y);
@@ -272,6 +279,7 @@ class Game {
   std::unordered_map<Handle, std::unique_ptr<Instance>> owned_;
   std::vector<std::pair<std::string, ScreenFn>> screens_;
   std::map<std::string, std::vector<std::string>, std::less<>> art_next_;
+  std::map<std::string, DrawnNext, std::less<>> drawn_next_;
   std::string current_screen_, pending_screen_;
   bool screen_change_ = false;
   std::vector<std::shared_ptr<void>> states_;  // by the state type's number

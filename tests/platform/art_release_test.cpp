@@ -21,6 +21,16 @@ struct Looker : Instance {
   void on_draw() override { assets().sprite(name); }
 };
 
+// Draws nothing; counts what it is handed ahead of the screens to come.
+struct AheadHeard final : RenderBackend {
+  void clear(Color) override {}
+  void triangles(const Vertex*, int, const Image*, Blend) override {}
+  void begin_ahead() override { ++begun; }
+  void ahead(const Vertex*, int count, const Image*, Blend) override { triangles_ahead += count / 3; }
+  bool work_ahead(double) override { return ++worked, false; }
+  int begun = 0, triangles_ahead = 0, worked = 0;
+};
+
 struct TwoScreens {
   TwoScreens() {
     for (const char* n : {"spr_one", "spr_two"})
@@ -49,7 +59,7 @@ struct TwoScreens {
   std::thread::id main = std::this_thread::get_id();
   std::atomic<int> painted_elsewhere{0};
   Assets assets;
-  NullBackend backend;
+  AheadHeard backend;
   Canvas canvas{backend};
   RecordingAudio audio;
   ScriptedInput input;
@@ -107,6 +117,36 @@ TEST(ArtRelease, PaintsTheNextScreensArtAheadOnAThreadOfItsOwn) {
   t.frame("two");
   t.frame();
   EXPECT_EQ(t.assets.art_groups_painted(), 1);
+}
+
+TEST(ArtRelease, HandsTheWindowWhatTheNextScreensDrawOnceTheirArtIsMade) {
+  TwoScreens t;
+  t.game->set_art_next("one", {"spr_two"});
+  t.game->set_drawn_next("one", [&t](Canvas& c) { c.sprite(t.assets.sprite("spr_two"), 0, 0, 0); });
+  t.frame();
+  // Looked at once the painter has made its art, so the lookup paints nothing here.
+  for (int i = 0; i < 500 && t.backend.begun == 0; ++i) {
+    t.release.make_ahead(16);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(t.backend.begun, 1);
+  EXPECT_EQ(t.backend.triangles_ahead, 2);  // the sprite's quad
+  EXPECT_EQ(t.painted_elsewhere, 1);
+  // The window's work ahead goes in the time left before a frame, none when little is.
+  const int worked = t.backend.worked;
+  t.release.make_ahead(1);
+  EXPECT_EQ(t.backend.worked, worked);
+  t.release.make_ahead(16);
+  EXPECT_EQ(t.backend.worked, worked + 1);
+
+  // A screen that draws nothing ahead hands nothing: what was made for the last may go.
+  t.frame("two");
+  for (int i = 0; i < 500 && t.backend.begun == 1; ++i) {
+    t.release.make_ahead(16);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(t.backend.begun, 2);
+  EXPECT_EQ(t.backend.triangles_ahead, 2);
 }
 
 }  // namespace

@@ -99,10 +99,24 @@ struct Picture {
   }
 };
 
+// Hands what a canvas draws to a backend as what a coming screen draws (ahead).
+class ToAhead final : public RenderBackend {
+ public:
+  explicit ToAhead(RenderBackend& to) : to_(to) {}
+  void clear(Color) override {}
+  void triangles(const Vertex* v, int count, const Image* texture, Blend blend) override {
+    to_.ahead(v, count, texture, blend);
+  }
+
+ private:
+  RenderBackend& to_;
+};
+
 struct Case {
   const char* screen;
   int frames;
   bool autoplay;
+  bool grain_ahead = false;  // the window was handed the menu's grain while the title showed
 };
 
 class WindowFrames : public ::testing::TestWithParam<Case> {};
@@ -127,6 +141,21 @@ TEST_P(WindowFrames, ComeOutAsFramesDrawnWhole) {
   Game game(Backends{&shared_assets(), &canvas, &audio, input}, 5);
   if (autoplay) autoplay->attach(game);
   install_screens(game);
+  std::uint64_t made_ahead = 0;
+  if (c.grain_ahead) {
+    const Game::DrawnNext* ways = game.drawn_next("title");
+    ASSERT_NE(ways, nullptr);
+    ToAhead to(in_part);
+    Canvas ahead(to);
+    in_part.begin_ahead();
+    ahead.begin_frame();
+    (*ways)(ahead);
+    ahead.end_frame();
+    while (in_part.work_ahead(1)) {
+    }
+    made_ahead = in_part.lights_made();
+    EXPECT_GT(made_ahead, 0u);
+  }
   game.start(c.screen);
   for (int f = 0; f < c.frames && !game.finished(); ++f) {
     game.frame();
@@ -136,6 +165,10 @@ TEST_P(WindowFrames, ComeOutAsFramesDrawnWhole) {
       for (int x = 0; x < kScreenWidth; ++x) wrong += window.row(y)[x] != whole.row(y)[x];
     ASSERT_EQ(wrong, 0) << c.screen << ", frame " << f;
   }
+  // Every light the menu's grain takes was made ahead, in parts, as drawing makes it.
+  if (c.grain_ahead) {
+    EXPECT_EQ(in_part.lights_made(), made_ahead);
+  }
   // A battle left alone keeps its panel's texts: the window takes them by their ids.
   if (std::string(c.screen) == "room_game" && !c.autoplay) {
     EXPECT_GT(both.known(), 0);
@@ -143,13 +176,15 @@ TEST_P(WindowFrames, ComeOutAsFramesDrawnWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WindowFrames,
-                         ::testing::Values(Case{"menu", 200, false}, Case{"startup", 330, false},
+                         ::testing::Values(Case{"menu", 200, false}, Case{"menu", 90, false, true},
+                                           Case{"startup", 330, false},
                                            Case{"credit", 460, false}, Case{"title", 640, false},
                                            Case{"room_game", 360, true},
                                            Case{"room_game", 150, false}, Case{"room_keyboard", 40, false},
                                            Case{"scores", 60, false}),
                          [](const ::testing::TestParamInfo<Case>& i) {
-                           return std::string(i.param.screen) + (i.param.autoplay ? "_autoplay" : "");
+                           return std::string(i.param.screen) + (i.param.autoplay ? "_autoplay" : "") +
+                                  (i.param.grain_ahead ? "_grain_ahead" : "");
                          });
 
 }  // namespace
