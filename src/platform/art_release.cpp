@@ -107,6 +107,10 @@ void ArtRelease::after_draw() {
     let_go_since_ = period_;
     let_go();
   }
+  // What the last screen handed the window to make ahead stops here, unfinished or not: its
+  // sheets are read between frames only while the painter is known not to paint them (the
+  // new screen's hand-off comes once the painter has made its art).
+  game_->canvas().backend().begin_ahead();
   drawn_next_handed_ = false;
 #ifndef __EMSCRIPTEN__
   if (painter_) painter_->next(next, ++painter_asked_);
