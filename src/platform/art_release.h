@@ -69,7 +69,7 @@ class ArtRelease {
   bool shown_ = false;       // a frame has been drawn
   bool ahead_done_ = false;  // nothing is left to make ahead
   bool drawn_next_handed_ = false;  // for the shown screen
-  std::uint64_t painter_asked_ = 0;  // hand-offs to the painter
+  [[maybe_unused]] std::uint64_t painter_asked_ = 0;  // hand-offs to the painter (none in the browser)
   std::unique_ptr<Painter> painter_;
 };
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/pixel_sums.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -15,11 +17,11 @@ namespace korv::platform::compose {
 
 namespace {
 
-// round(a * b / 255) for bytes a, b, as the rasterizer rounds it.
-inline std::uint32_t mul8(std::uint32_t a, std::uint32_t b) {
-  std::uint32_t x = a * b + 128;
-  return (x + (x >> 8)) >> 8;
-}
+using pixel::mul8;
+#if defined(__SSE2__)
+using pixel::div255_epu16;
+using pixel::grey4;
+#endif
 
 inline std::uint32_t add_one(std::uint32_t d, std::uint32_t l) {
   std::uint32_t out = d & 0xff000000u;
@@ -48,9 +50,6 @@ inline std::uint32_t grey_at(const std::uint8_t* const* g, int count, std::uint3
 }
 
 #if defined(__SSE2__)
-// The rasterizer's (x + (x >> 8)) >> 8 in each 16-bit lane is the high half of x * 257 for
-// every x it meets (at most 255 * 255 + 128): one multiply instead of three steps.
-inline __m128i div255_epu16(__m128i x) { return _mm_mulhi_epu16(x, _mm_set1_epi16(257)); }
 
 // The fill's own part of each 16-bit lane (colour times alpha plus the rounding half; its
 // alpha lane 255 times alpha), and what the picture's part is multiplied by.
@@ -71,13 +70,6 @@ struct Over4 {
   }
 };
 
-inline __m128i grey4(const std::uint8_t* g) {  // four bytes as four pixels of that grey, alpha 0
-  int four;
-  std::memcpy(&four, g, 4);
-  __m128i x = _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), _mm_cvtsi32_si128(four));
-  x = _mm_unpacklo_epi16(x, x);
-  return _mm_and_si128(x, _mm_set1_epi32(0x00ffffff));
-}
 #endif
 
 #if KORV_COMPOSE_AVX2

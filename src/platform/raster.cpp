@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "platform/compose.h"
+#include "platform/pixel_sums.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -20,11 +21,11 @@ namespace korv::platform {
 
 namespace {
 
-// round(a * b / 255) for bytes a, b.
-inline std::uint32_t mul8(std::uint32_t a, std::uint32_t b) {
-  std::uint32_t x = a * b + 128;
-  return (x + (x >> 8)) >> 8;
-}
+using pixel::mul8;
+#if defined(__SSE2__)
+using pixel::div255_epu16;
+using pixel::grey4;
+#endif
 
 // f held to [lo, hi] and cut to an int; NaN gives lo.
 inline int held(double f, double lo, double hi) {
@@ -103,9 +104,6 @@ inline std::uint32_t texel_in(std::uint32_t p, std::uint32_t colour) {
 #if defined(__SSE2__)
 // Four pixels at a time, where the processor has the lanes for it: the same sums as the
 // one-pixel versions above, so either way gives the same picture.
-// round(x / 255) of x + 128 in each 16-bit lane: (x + (x >> 8)) >> 8 as the one-pixel sums
-// take it, which for every x met here (at most 255 * 255 + 128) is the high half of x * 257.
-inline __m128i div255_epu16(__m128i x) { return _mm_mulhi_epu16(x, _mm_set1_epi16(257)); }
 inline __m128i swap_rb4(__m128i p) {
   const __m128i ga = _mm_set1_epi32(static_cast<int>(0xff00ff00u));
   const __m128i lo = _mm_set1_epi32(0xff);
@@ -163,13 +161,6 @@ inline void multiply4(std::uint32_t* d, __m128i s) {
   __m128i hi = div255_epu16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), _mm_unpackhi_epi8(s, zero)), half));
   __m128i out = _mm_or_si128(_mm_andnot_si128(alpha, _mm_packus_epi16(lo, hi)), _mm_and_si128(dst, alpha));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
-}
-inline __m128i grey4(const std::uint8_t* g) {  // four bytes as four pixels of that grey, alpha 0
-  int four;
-  std::memcpy(&four, g, 4);
-  __m128i x = _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), _mm_cvtsi32_si128(four));
-  x = _mm_unpacklo_epi16(x, x);
-  return _mm_and_si128(x, _mm_set1_epi32(0x00ffffff));
 }
 inline __m128i colour16_of(std::uint32_t c) {
   return _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(c)), _mm_setzero_si128());
