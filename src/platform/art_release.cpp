@@ -123,6 +123,10 @@ void ArtRelease::hand_drawn_next() {
   backend.begin_ahead();
   const Game::DrawnNext* draw = game_->drawn_next(screen_);
   if (!draw) return;
+  hand_ahead(backend, *draw);
+}
+
+void hand_ahead(RenderBackend& backend, const Game::DrawnNext& draw) {
   // A canvas of its own, whose triangles go to the backend as ahead(): the game's canvas
   // and its state are left as they are.
   class Ahead final : public RenderBackend {
@@ -138,7 +142,7 @@ void ArtRelease::hand_drawn_next() {
   } ahead(backend);
   Canvas canvas(ahead);
   canvas.begin_frame();
-  (*draw)(canvas);
+  draw(canvas);
   canvas.end_frame();
 }
 

@@ -77,4 +77,8 @@ class ArtRelease {
 // window's first frame, for the start-up screen, which gives way to the title on it.
 void make_art_next(const Game& game);
 
+// Hands `backend` what `draw` draws, as what a coming screen draws (RenderBackend::ahead),
+// through a canvas of its own; the hand-off is begun (begin_ahead) by the caller.
+void hand_ahead(RenderBackend& backend, const Game::DrawnNext& draw);
+
 }  // namespace korv::platform

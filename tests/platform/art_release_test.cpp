@@ -56,6 +56,15 @@ struct TwoScreens {
     game->draw();
     release.after_draw();
   }
+  // The time between frames, as the main loop spends it, until `done` holds (5 s at most).
+  template <class Done>
+  bool between_frames_until(Done done) {
+    for (int i = 0; i < 500 && !done(); ++i) {
+      release.make_ahead(16);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+  }
   std::thread::id main = std::this_thread::get_id();
   std::atomic<int> painted_elsewhere{0};
   Assets assets;
@@ -96,12 +105,7 @@ TEST(ArtRelease, PaintsTheNextScreensArtAheadOnAThreadOfItsOwn) {
   EXPECT_FALSE(t.release.make_ahead(16));
   t.frame();
   EXPECT_FALSE(t.release.make_ahead(16));  // the painter makes it: the loop may sleep
-  auto painted_both = [&t] {
-    for (int i = 0; i < 500 && t.assets.art_groups_painted() < 2; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return t.assets.art_groups_painted() == 2;
-  };
-  ASSERT_TRUE(painted_both());
+  ASSERT_TRUE(t.between_frames_until([&t] { return t.assets.art_groups_painted() == 2; }));
   EXPECT_EQ(t.painted_elsewhere, 1);
 
   // The second screen opens on its art made ahead, and the first screen's stays, as the
@@ -125,10 +129,7 @@ TEST(ArtRelease, HandsTheWindowWhatTheNextScreensDrawOnceTheirArtIsMade) {
   t.game->set_drawn_next("one", [&t](Canvas& c) { c.sprite(t.assets.sprite("spr_two"), 0, 0, 0); });
   t.frame();
   // Looked at once the painter has made its art, so the lookup paints nothing here.
-  for (int i = 0; i < 500 && t.backend.begun == 0; ++i) {
-    t.release.make_ahead(16);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  ASSERT_TRUE(t.between_frames_until([&t] { return t.backend.begun > 0; }));
   ASSERT_EQ(t.backend.begun, 1);
   EXPECT_EQ(t.backend.triangles_ahead, 2);  // the sprite's quad
   EXPECT_EQ(t.painted_elsewhere, 1);
@@ -139,13 +140,12 @@ TEST(ArtRelease, HandsTheWindowWhatTheNextScreensDrawOnceTheirArtIsMade) {
   t.release.make_ahead(16);
   EXPECT_EQ(t.backend.worked, worked + 1);
 
-  // A screen that draws nothing ahead hands nothing: what was made for the last may go.
+  // What was handed stops as the screen changes, before the painter paints the next
+  // screen's art; a screen that draws nothing ahead then hands nothing: what was made for
+  // the last may go.
   t.frame("two");
-  for (int i = 0; i < 500 && t.backend.begun == 1; ++i) {
-    t.release.make_ahead(16);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
   EXPECT_EQ(t.backend.begun, 2);
+  EXPECT_TRUE(t.between_frames_until([&t] { return t.backend.begun == 3; }));
   EXPECT_EQ(t.backend.triangles_ahead, 2);
 }
 

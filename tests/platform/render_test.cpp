@@ -26,6 +26,15 @@ void fill_from(Image& im, std::uint32_t seed, Fn pixel) {
   }
 }
 
+// A whole-screen sky that differs from pixel to pixel, for text drawn over it: `slant` sets
+// how its red runs.
+Image busy_sky(int slant) {
+  Image sky = Image::make(800, 480);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 800; ++x) sky.at(x, y) = rgba((x * slant + y) % 256, (y * 3) % 256, (x ^ y) % 256);
+  return sky;
+}
+
 struct Rgb {
   int r, g, b;
 };
@@ -720,9 +729,7 @@ namespace {
 // pixel to pixel, with a band multiplied over them, and when a line is added to the run.
 TEST(PartialDrawing, KeptLinesOfTextGiveTheSamePixels) {
   Font font = dejavu(17);
-  Image sky = Image::make(800, 480);
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 800; ++x) sky.at(x, y) = rgba((x * 7 + y) % 256, (y * 3) % 256, (x ^ y) % 256);
+  const Image sky = busy_sky(7);
   Image band = Image::make(8, 8, rgba(180, 180, 180));
   auto scene = [&](Canvas& c, int step) {
     c.begin_frame();
@@ -760,9 +767,7 @@ namespace {
 // widest, and every frame comes out as it would drawn whole.
 TEST(PartialDrawing, RegionsFitLinesOfUnevenWidths) {
   Font font = dejavu(17);
-  Image sky = Image::make(800, 480);
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 800; ++x) sky.at(x, y) = rgba((x * 5 + y) % 256, (y * 3) % 256, (x ^ y) % 256);
+  const Image sky = busy_sky(5);
   auto scene = [&](Canvas& c, int step) {
     c.begin_frame();
     c.clear(c_black);

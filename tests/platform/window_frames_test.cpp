@@ -11,6 +11,7 @@
 
 #include "app/autoplay.h"
 #include "frontend/screens.h"
+#include "platform/art_release.h"
 #include "platform/sdl_render.h"
 #include "platform/shared_assets.h"
 #include "runtime/audio.h"
@@ -99,19 +100,6 @@ struct Picture {
   }
 };
 
-// Hands what a canvas draws to a backend as what a coming screen draws (ahead).
-class ToAhead final : public RenderBackend {
- public:
-  explicit ToAhead(RenderBackend& to) : to_(to) {}
-  void clear(Color) override {}
-  void triangles(const Vertex* v, int count, const Image* texture, Blend blend) override {
-    to_.ahead(v, count, texture, blend);
-  }
-
- private:
-  RenderBackend& to_;
-};
-
 struct Case {
   const char* screen;
   int frames;
@@ -145,12 +133,8 @@ TEST_P(WindowFrames, ComeOutAsFramesDrawnWhole) {
   if (c.grain_ahead) {
     const Game::DrawnNext* ways = game.drawn_next("title");
     ASSERT_NE(ways, nullptr);
-    ToAhead to(in_part);
-    Canvas ahead(to);
     in_part.begin_ahead();
-    ahead.begin_frame();
-    (*ways)(ahead);
-    ahead.end_frame();
+    hand_ahead(in_part, *ways);
     while (in_part.work_ahead(1)) {
     }
     made_ahead = in_part.lights_made();
